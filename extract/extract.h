@@ -1,0 +1,115 @@
+#pragma once
+// The extraction engine: loads a config file into a table of entries, writes
+// the header row of the result file, finds the header line of each data file
+// and scans its feature lines into one data row.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/text_stream.h"
+
+namespace quelt {
+
+// The value kinds, in the order of entry lines, data file columns and cells.
+enum class TValueKind : int { Act = 0, Nom, Utol, Ltol, Dev, Exc };
+inline constexpr int kValueKinds = 6;
+
+struct TValueKindInfo {
+    std::size_t Width;      // characters of the value text
+    std::size_t FirstColumn;  // 1-based column of the field in a feature line
+    std::string_view TitleEnding;  // " ACT", ...
+};
+const TValueKindInfo& KindInfo(int kind);
+
+// One row of the entry table.
+struct TExtractEntry {
+    char Address[4];  // right-justified with leading blanks, no terminator
+    char SY[2];       // left-justified; SY[0] == '\0' for an entry without SY
+
+    std::int16_t ActWanted;
+    char ActValue[11 + 1];
+    std::int16_t NomWanted;
+    char NomValue[11 + 1];
+    std::int16_t UtolWanted;
+    char UtolValue[8 + 1];
+    std::int16_t LtolWanted;
+    char LtolValue[8 + 1];
+    std::int16_t DevWanted;
+    char DevValue[8 + 1];
+    std::int16_t ExcWanted;
+    char ExcValue[8 + 1];
+
+    std::int16_t Captured;
+
+    std::int16_t& Wanted(int kind);
+    std::int16_t Wanted(int kind) const;
+    char* Value(int kind);
+    const char* Value(int kind) const;
+    // The SY text compared with a line's: two characters, or empty.
+    std::string_view SYText() const;
+};
+
+class TExtract {
+public:
+    // Most entries a count line of four characters can ask for.
+    static constexpr int kMaxEntries = 9999;
+
+    TExtract();
+    ~TExtract();
+    TExtract(const TExtract&) = delete;
+    TExtract& operator=(const TExtract&) = delete;
+
+    bool LoadEntries(TInStream& config);
+    void FreeEntries();
+    void WriteHeader(TOutStream& result);
+    // Makes the folder part of `path` (up to its last path separator) the
+    // current folder; a path without separator changes nothing.
+    bool SetFileDirectory(std::string_view path);
+    bool FindHeader(TInStream& data);
+    void ScanFile(TInStream& data, TOutStream& result);
+
+    bool AllocEntries(int count);
+    void ReadLine(TInStream& data);
+    void CaptureValues(int index);
+    void WriteRow(int count, TOutStream& result);
+
+    // Text utilities, kept on the engine as the forms expect them.
+    static void StripBlanks(char* text, std::size_t n);
+    static void RightJustify(char* text, std::size_t width, std::size_t n);
+
+    // Fields of the engine.
+    std::int16_t EntryCount = 0;
+    char BlankAddress[4];
+    char CurrentAddress[4];
+    char FlagText[2 + 1];
+    char Line[81 + 1];
+    std::size_t LineLength = 0;  // characters stored in Line
+
+    bool HasEntries() const { return entries_ != nullptr; }
+    TExtractEntry* Entries() { return entries_.get(); }
+    const TExtractEntry& Entry(int index) const { return entries_[index]; }
+
+private:
+    void BuildIndex();
+    void ExamineLine();
+
+    std::unique_ptr<TExtractEntry[]> entries_;
+    int allocated_ = 0;
+
+    // Entries looked up by address and SY; built by LoadEntries.
+    struct IndexSlot;
+    std::vector<std::uint64_t> indexKeys_;
+    std::vector<std::int32_t> indexFirst_;  // first entry of a slot's chain
+    std::vector<std::int32_t> indexNext_;   // next entry with the same key
+};
+
+// Folder text that SetFileDirectory makes current: the path up to its last
+// separator ('/'; on Windows also '\\'), or nullopt-like empty flag when
+// there is no separator. `found` tells whether there was one.
+std::string FolderOfPath(std::string_view path, bool& found);
+
+}  // namespace quelt

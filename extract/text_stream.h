@@ -1,0 +1,91 @@
+#pragma once
+// Text streams of the file formats: every line written ends with CR LF; on
+// reading, CR bytes are dropped and a byte 26 (Ctrl-Z) ends the file. Bytes
+// are never translated: whatever 8-bit character set a file uses comes back
+// unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quelt {
+
+// Input stream over a whole file held in one buffer. The buffer is kept from
+// one Open to the next, so reading many files allocates only when a file is
+// larger than any before it.
+class TInStream {
+public:
+    TInStream() = default;
+    TInStream(const TInStream&) = delete;
+    TInStream& operator=(const TInStream&) = delete;
+
+    // Reads the file whole. On failure the stream is not open and has failed.
+    bool Open(const std::filesystem::path& path);
+    // Same rules over text held in memory (tests, fuzzing).
+    void OpenText(std::string_view text);
+    void Close();
+
+    bool IsOpen() const { return open_; }
+    // The end of the file has been met by a read.
+    bool Eof() const { return eof_; }
+    // The stream did not open, a read met the end of the file without storing
+    // anything, or a read was tried after the end of the file had been met.
+    bool Failed() const { return failed_; }
+
+    // Bounded line read: stores at most `limit` characters into dest (which
+    // has room for limit + 1) up to `delim`, and ends them with a terminator.
+    // A delimiter that is met is consumed and not stored. When the limit is
+    // reached first, the read stops there and the delimiter stays unread, even
+    // when it is the very next character. Returns the characters taken from
+    // the file, a consumed delimiter included.
+    std::size_t ReadBounded(char* dest, std::size_t limit, char delim);
+
+    // Decimal integer read: skips white space (blanks, TABs, line ends), takes
+    // an optional sign, then decimal digits up to the first other character,
+    // which stays unread. With no digit the read fails and `value` keeps what
+    // it held. Values beyond the range of long long saturate.
+    bool ReadInt(long long& value);
+
+    // Characters left unread (tests).
+    std::size_t Remaining() const { return text_.size() - pos_; }
+
+private:
+    void Load();  // drops CR bytes, cuts at the first byte 26
+
+    std::string text_;
+    std::size_t pos_ = 0;
+    bool open_ = false;
+    bool eof_ = false;
+    bool failed_ = true;
+};
+
+// Output stream that writes CR LF line ends and flushes at each line end.
+// Once a write has failed, Failed() stays true until the next Open.
+class TOutStream {
+public:
+    TOutStream() = default;
+    ~TOutStream();
+    TOutStream(const TOutStream&) = delete;
+    TOutStream& operator=(const TOutStream&) = delete;
+
+    // Creates the file, or empties it when it exists.
+    bool Open(const std::filesystem::path& path);
+    // Closes the file; false when closing (the last flush) failed.
+    bool Close();
+
+    bool IsOpen() const { return file_ != nullptr; }
+    bool Failed() const { return failed_; }
+
+    void Write(std::string_view text);
+    // Writes CR LF, then flushes to the file.
+    void EndLine();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace quelt

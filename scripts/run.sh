@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Starts the program from the build tree.
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/.."
+if [ -x "$build/app/quelt" ]; then
+  exec "$build/app/quelt"
+fi
+# No GUI built yet: show what the command-line tool makes of the example.
+out=$(mktemp --suffix=.txt)
+"$build/cli/quelt-extract" examples/example.cfg "$out" examples/*.dat || true
+cat "$out"
+rm -f "$out"
