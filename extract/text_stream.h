@@ -17,7 +17,7 @@ namespace quelt {
 // one Open to the next, so reading many files allocates only when a file is
 // larger than any before it.
 class TInStream {
-public:
+  public:
     TInStream() = default;
     TInStream(const TInStream&) = delete;
     TInStream& operator=(const TInStream&) = delete;
@@ -32,7 +32,9 @@ public:
     // The end of the file has been met by a read.
     bool Eof() const { return eof_; }
     // The stream did not open, a read met the end of the file without storing
-    // anything, or a read was tried after the end of the file had been met.
+    // anything, a read was tried after the end of the file had been met, or an
+    // integer read found no digit. Once set it stays set until the next Open;
+    // it does not stop later reads, which go on from where the stream stands.
     bool Failed() const { return failed_; }
 
     // Bounded line read: stores at most `limit` characters into dest (which
@@ -43,16 +45,23 @@ public:
     // the file, a consumed delimiter included.
     std::size_t ReadBounded(char* dest, std::size_t limit, char delim);
 
+    // Reads one whole line up to and including its LF, however long, and
+    // stores only its first `limit` characters (dest has room for limit + 1).
+    // End-of-file and failed states follow the bounded read's rules. Returns
+    // the characters taken, the LF included.
+    std::size_t ReadLineHead(char* dest, std::size_t limit);
+
     // Decimal integer read: skips white space (blanks, TABs, line ends), takes
     // an optional sign, then decimal digits up to the first other character,
     // which stays unread. With no digit the read fails and `value` keeps what
-    // it held. Values beyond the range of long long saturate.
+    // it held; what was skipped stays consumed. Values beyond the range of
+    // long long saturate.
     bool ReadInt(long long& value);
 
     // Characters left unread (tests).
     std::size_t Remaining() const { return text_.size() - pos_; }
 
-private:
+  private:
     void Load();  // drops CR bytes, cuts at the first byte 26
 
     std::string text_;
@@ -65,7 +74,7 @@ private:
 // Output stream that writes CR LF line ends and flushes at each line end.
 // Once a write has failed, Failed() stays true until the next Open.
 class TOutStream {
-public:
+  public:
     TOutStream() = default;
     ~TOutStream();
     TOutStream(const TOutStream&) = delete;
@@ -83,7 +92,7 @@ public:
     // Writes CR LF, then flushes to the file.
     void EndLine();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
 };
