@@ -1,0 +1,35 @@
+#pragma once
+// The file list of a batch run, as the data files field holds it: either a
+// folder followed by file names (the multiple selection of a file dialog), or
+// one path pattern.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelt {
+
+struct TFileList {
+    // true: a folder followed by names; false: one path pattern.
+    bool ListMode = false;
+    // The text the data folder is taken from (up to its last path separator).
+    std::string Directory;
+    // Pattern mode: the pattern searched for.
+    std::string Pattern;
+    // List mode: the names in list order; doubled or trailing blanks give
+    // empty names.
+    std::vector<std::string> Names;
+};
+
+// Without double quotes the old rules hold: a text with a blank is a list, its
+// first blank separates the folder from the names and becomes a path
+// separator, every further blank ends a name, and the data folder is taken
+// from the whole list so changed (so a blank inside the folder part splits
+// the folder there). A text without a blank is a pattern.
+//
+// A text with double quotes is split at the blanks outside quotes, and the
+// quotes are dropped: one part is a pattern, several parts a folder and names,
+// so folders and names may hold blanks ("/data/line 3" a.dat "b c.dat").
+TFileList ParseFileList(std::string_view text);
+
+}  // namespace quelt

@@ -1,0 +1,36 @@
+#pragma once
+// Find first / find next over one folder: the directory search the batch run
+// uses for a path pattern.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelt {
+
+// State of one search. Name holds the bare name of the current match, whole;
+// the batch run also keeps the current name of a list here.
+struct TFindRecord {
+    std::string Name;
+
+    std::vector<std::string> Matches;  // every match of the search, in byte order
+    std::size_t Next = 0;              // index of the match FindNext gives
+};
+
+// True when `name` matches `pattern`: '*' stands for any run of characters,
+// '?' for one character, letters compare without regard to case (ASCII only;
+// other bytes compare as they are). A pattern ending in ".*" also matches a
+// name without a period, so "*.*" matches every name.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+// Searches the folder of `pattern` (the text before its last path separator,
+// or the current folder) for names matching its last component. Files and
+// subdirectories match; hidden entries (names beginning with '.') and other
+// kinds of entry do not. Matches come in byte order of their names. Gives
+// false when nothing matches (an unreadable or missing folder included).
+bool FindFirst(std::string_view pattern, TFindRecord& record);
+// The next match of the search FindFirst began, or false when none is left.
+bool FindNext(TFindRecord& record);
+
+}  // namespace quelt

@@ -1,0 +1,134 @@
+// The file list of the data files field: list or pattern, and the names a
+// list gives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/file_list.h"
+#include "extract/os.h"
+
+namespace quelt {
+namespace {
+
+// The old program's own walk over a list without quotes, step by step: the
+// first blank becomes a separator and the position rests on it; each step
+// moves one on, stops when the character before it is the terminator, and
+// otherwise copies up to the next blank or the terminator.
+TFileList OldWalk(std::string_view field) {
+    std::string buffer(field);  // c_str() supplies the terminator
+    TFileList out;
+    const std::size_t blank = buffer.find(' ');
+    if (blank == std::string::npos) {
+        out.Pattern = buffer;
+        out.Directory = buffer;
+        return out;
+    }
+    out.ListMode = true;
+    buffer[blank] = os::kPreferredSeparator;
+    out.Directory = buffer;
+    const char* list = buffer.c_str();
+    std::size_t position = blank;
+    for (;;) {
+        position += 1;
+        if (list[position - 1] == '\0') break;
+        std::string name;
+        while (list[position] != ' ' && list[position] != '\0') name += list[position++];
+        out.Names.push_back(name);
+    }
+    return out;
+}
+
+struct UnquotedCase {
+    const char* name;
+    std::string_view field;
+    bool listMode;
+    std::string_view names;  // list mode: the names joined by '|' ("" is one empty name)
+};
+
+constexpr UnquotedCase kUnquotedCases[] = {
+    {"Pattern", "/data/*.dat", false, ""},
+    {"SingleFile", "/data/f1.dat", false, ""},
+    {"OneName", "/data f1.dat", true, "f1.dat"},
+    {"TwoNames", "/data f1.dat f2.dat", true, "f1.dat|f2.dat"},
+    {"DoubledBlank", "/data a.dat  b.dat", true, "a.dat||b.dat"},
+    {"TrailingBlank", "/data a.dat ", true, "a.dat|"},
+    {"FolderAndBlankOnly", "/data ", true, ""},
+    {"BlankInFolder", "/data/line 3 a.dat b.dat", true, "3|a.dat|b.dat"},
+    {"LeadingBlank", " a.dat", true, "a.dat"},
+    {"BlankOnly", " ", true, ""},
+    {"ThreeBlanks", "   ", true, "||"},
+    {"NameWithFolder", "/data a.dat sub/b.dat", true, "a.dat|sub/b.dat"},
+    {"LongNames", "/data measurement-part-0001.dat measurement-part-0002.dat", true,
+     "measurement-part-0001.dat|measurement-part-0002.dat"},
+};
+
+std::vector<std::string> Split(std::string_view joined, bool listMode) {
+    std::vector<std::string> parts;
+    if (!listMode) return parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t bar = joined.find('|', from);
+        parts.emplace_back(joined.substr(from, bar - from));
+        if (bar == std::string_view::npos) return parts;
+        from = bar + 1;
+    }
+}
+
+class UnquotedListTest : public testing::TestWithParam<UnquotedCase> {};
+
+TEST_P(UnquotedListTest, AgreesWithTheOldWalk) {
+    const UnquotedCase& c = GetParam();
+    const TFileList got = ParseFileList(c.field);
+    const TFileList walk = OldWalk(c.field);
+    EXPECT_EQ(got.ListMode, c.listMode);
+    EXPECT_EQ(got.ListMode, walk.ListMode);
+    EXPECT_EQ(got.Directory, walk.Directory);
+    EXPECT_EQ(got.Pattern, walk.Pattern);
+    EXPECT_EQ(got.Names, walk.Names);
+    EXPECT_EQ(got.Names, Split(c.names, c.listMode));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileList, UnquotedListTest, testing::ValuesIn(kUnquotedCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct QuotedCase {
+    const char* name;
+    std::string_view field;
+    bool listMode;
+    std::string_view folderOrPattern;
+    std::string_view names;
+};
+
+constexpr QuotedCase kQuotedCases[] = {
+    {"FolderAndNames", R"("/data/line 3" a.dat "b c.dat")", true, "/data/line 3", "a.dat|b c.dat"},
+    {"OnePattern", R"("/data/line 3/*.dat")", false, "/data/line 3/*.dat", ""},
+    {"QuotedNameOnly", R"(/data "b c.dat")", true, "/data", "b c.dat"},
+    {"QuotesInsideAPart", R"("/da"ta x.dat)", true, "/data", "x.dat"},
+    {"UnclosedQuoteRunsToTheEnd", R"("/data/line 3 a.dat)", false, "/data/line 3 a.dat", ""},
+    {"EmptyQuotedName", R"(/data "")", true, "/data", ""},
+};
+
+class QuotedListTest : public testing::TestWithParam<QuotedCase> {};
+
+TEST_P(QuotedListTest, QuotesAreNeverPartOfAName) {
+    const QuotedCase& c = GetParam();
+    const TFileList got = ParseFileList(c.field);
+    ASSERT_EQ(got.ListMode, c.listMode);
+    if (c.listMode) {
+        EXPECT_EQ(got.Directory, std::string(c.folderOrPattern) + os::kPreferredSeparator);
+        EXPECT_EQ(got.Names, Split(c.names, true));
+    } else {
+        EXPECT_EQ(got.Pattern, c.folderOrPattern);
+        EXPECT_EQ(got.Directory, c.folderOrPattern);
+        EXPECT_TRUE(got.Names.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileList, QuotedListTest, testing::ValuesIn(kQuotedCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace quelt

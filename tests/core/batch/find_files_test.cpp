@@ -1,0 +1,138 @@
+// The directory search: wildcard rules, what is returned, and in what order.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch_test_support.h"
+#include "extract/find_files.h"
+
+namespace quelt {
+namespace {
+
+using testing_support::TScratchDir;
+using testing_support::WriteBytes;
+
+struct WildcardCase {
+    const char* name;
+    std::string_view pattern;
+    std::string_view candidate;
+    bool want;
+};
+
+constexpr WildcardCase kWildcardCases[] = {
+    {"StarExtension", "*.dat", "a.dat", true},
+    {"CaseOfName", "*.dat", "A.DAT", true},
+    {"CaseOfPattern", "*.DAT", "part.dat", true},
+    {"LongerExtension", "*.dat", "a.data", false},
+    {"QuestionIsOne", "?.dat", "a.dat", true},
+    {"QuestionNotTwo", "?.dat", "ab.dat", false},
+    {"QuestionNotNone", "?.dat", ".dat", false},
+    {"StarDotStarNoPeriod", "*.*", "README", true},
+    {"StarDotStarPeriods", "*.*", "a.b.c", true},
+    {"PrefixDotStarNoPeriod", "f*.*", "fred", true},
+    {"PrefixDotStarOther", "f*.*", "gred", false},
+    {"NameDotStarBare", "x.*", "x", true},
+    {"NameDotStarLonger", "x.*", "xy", false},
+    {"Literal", "part1.dat", "PART1.DAT", true},
+    {"LiteralDiffers", "part1.dat", "part2.dat", false},
+    {"StarAlone", "*", "anything at all", true},
+    {"StarsInside", "a*b*c", "aXXbYc", true},
+    {"StarsInsideMissingEnd", "a*b*c", "aXXbY", false},
+    {"EmptyPatternEmptyName", "", "", true},
+    {"EmptyPatternName", "", "a", false},
+    {"EightBitExact", "\xe9*.dat", "\xe9t\xe9.dat", true},
+    {"EightBitNotFolded", "\xe9*.dat", "\xc9t\xe9.dat", false},
+    {"ManyStarsNoMatch", "*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+};
+
+class WildcardTest : public testing::TestWithParam<WildcardCase> {};
+
+TEST_P(WildcardTest, Matches) {
+    const WildcardCase& c = GetParam();
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.candidate), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Find, WildcardTest, testing::ValuesIn(kWildcardCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A folder with files of mixed case, a hidden file, a subdirectory and a long name.
+class FindFilesTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"b.dat", "A.dat", "c.DAT", "notes.txt", "README", ".hidden.dat",
+                                 "measurement of part 0001.dat"})
+            WriteBytes(dir_.Path() / name, "x");
+        std::filesystem::create_directory(dir_.Path() / "sub.dat");
+        std::filesystem::create_directory(dir_.Path() / "empty");
+    }
+
+    std::vector<std::string> All(const std::string& pattern) {
+        std::vector<std::string> names;
+        TFindRecord record;
+        for (bool more = FindFirst(pattern, record); more; more = FindNext(record))
+            names.push_back(record.Name);
+        return names;
+    }
+
+    std::string In(const char* last) const { return dir_.Text() + "/" + last; }
+
+    TScratchDir dir_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(FindFilesTest, ExtensionPatternReturnsFilesAndFoldersInByteOrder) {
+    EXPECT_EQ(All(In("*.dat")),
+              (Names{"A.dat", "b.dat", "c.DAT", "measurement of part 0001.dat", "sub.dat"}));
+}
+
+TEST_F(FindFilesTest, StarDotStarReturnsEveryEntryButHiddenOnes) {
+    const Names all{"A.dat",     "README", "b.dat",
+                    "c.DAT",     "empty",  "measurement of part 0001.dat",
+                    "notes.txt", "sub.dat"};
+    EXPECT_EQ(All(In("*.*")), all);
+    EXPECT_EQ(All(In("*")), all);
+}
+
+TEST_F(FindFilesTest, SingleCharacterAndLiteralPatterns) {
+    EXPECT_EQ(All(In("?.dat")), (Names{"A.dat", "b.dat", "c.DAT"}));
+    EXPECT_EQ(All(In("B.DAT")), (Names{"b.dat"}));
+    EXPECT_EQ(All(In("notes.txt")), (Names{"notes.txt"}));
+}
+
+TEST_F(FindFilesTest, NamesAreHeldWhole) {
+    EXPECT_EQ(All(In("*part*")), (Names{"measurement of part 0001.dat"}));
+}
+
+TEST_F(FindFilesTest, NothingMatches) {
+    TFindRecord record;
+    EXPECT_FALSE(FindFirst(In("*.xyz"), record));
+    EXPECT_TRUE(record.Name.empty());
+    EXPECT_FALSE(FindNext(record));
+    // An empty folder gives neither "." nor "..".
+    EXPECT_FALSE(FindFirst(In("empty/*.*"), record));
+    EXPECT_FALSE(FindFirst(In("missing/*.*"), record));
+    EXPECT_FALSE(FindFirst(In("notes.txt/*"), record));
+}
+
+TEST_F(FindFilesTest, FindNextAfterTheLastMatchStaysAtTheEnd) {
+    TFindRecord record;
+    ASSERT_TRUE(FindFirst(In("b.dat"), record));
+    EXPECT_FALSE(FindNext(record));
+    EXPECT_FALSE(FindNext(record));
+    EXPECT_EQ(record.Name, "b.dat");
+}
+
+TEST_F(FindFilesTest, PatternWithoutFolderSearchesTheCurrentFolder) {
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+    const Names found = All("?.dat");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(found, (Names{"A.dat", "b.dat", "c.DAT"}));
+}
+
+}  // namespace
+}  // namespace quelt
