@@ -2,6 +2,7 @@
 // Everything that differs between operating systems lives behind these
 // functions (os.cpp); the rest of the code uses std::filesystem only.
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -26,5 +27,31 @@ bool SetCurrentFolder(const std::filesystem::path& folder);
 // A path from 8-bit text as the user or a file holds it, and back.
 std::filesystem::path PathFromBytes(std::string_view bytes);
 std::string BytesFromPath(const std::filesystem::path& path);
+
+// Pieces of a save that never leaves a half-written file behind. A file
+// handle is the operating system's descriptor; kNoFile marks none.
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+// The file at `path` may be written by this process (an existing file that
+// is read-only to the user may not be replaced either).
+bool IsWritable(const std::filesystem::path& path);
+// Creates `path` for writing; fails when anything exists there already. A new
+// file gets the usual permissions for new files (the umask applies).
+FileHandle CreateNewFile(const std::filesystem::path& path);
+// Writes all of `size` bytes, going on after partial writes; false as soon as
+// a write fails or writes nothing.
+bool WriteAll(FileHandle file, const char* data, std::size_t size);
+// Forces the file's content to the disk.
+bool SyncFile(FileHandle file);
+bool CloseFile(FileHandle file);
+// Gives the open file the permission bits of `perms`.
+bool SetFilePermissions(FileHandle file, std::filesystem::perms perms);
+// Renames `from` to `to` in one step, replacing `to` when it exists; both lie
+// in the same folder.
+bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// Forces the folder's entries (a rename in it) to the disk. Does nothing
+// where folders cannot be synced.
+bool SyncFolder(const std::filesystem::path& folder);
 
 }  // namespace quelt::os

@@ -1,0 +1,80 @@
+#include "config/config_file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "config/safe_save.h"
+#include "extract/text_stream.h"
+
+namespace quelt {
+
+namespace {
+
+unsigned char FoldCase(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+void ReadConfig(TInStream& in, TConfigFile& file) {
+    char buffer[kDescriptionLength + 1];
+    in.ReadBounded(buffer, kDescriptionLength, '\n');
+    file.Description = buffer;
+
+    long long count = 0;
+    if (!in.ReadInt(count) || count < -32768 || count > 32767) count = 0;
+    in.ReadBounded(buffer, kEntryLineLength, '\n');
+
+    file.Lines.clear();
+    for (long long i = 0; i < count; ++i) {
+        in.ReadBounded(buffer, kEntryLineLength, '\n');
+        file.Lines.emplace_back(buffer);
+    }
+}
+
+bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file) {
+    file = TConfigFile{};
+    TInStream in;
+    if (!in.Open(path)) return false;
+    ReadConfig(in, file);
+    return true;
+}
+
+std::string ConfigFileText(std::string_view description, const std::vector<std::string>& lines) {
+    std::string text(description.substr(0, kDescriptionLength));
+    text += "\r\n";
+    text += std::to_string(lines.size());
+    text += "\r\n";
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool WriteConfigFile(const std::filesystem::path& path, std::string_view description,
+                     const std::vector<std::string>& lines) {
+    return SafeSave(path, ConfigFileText(description, lines));
+}
+
+int CompareEntryLines(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
+        const unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::size_t InsertEntryLine(std::vector<std::string>& lines, std::string line) {
+    const auto at = std::upper_bound(
+        lines.begin(), lines.end(), line,
+        [](const std::string& x, const std::string& y) { return EntryLineLess(x, y); });
+    const auto index = static_cast<std::size_t>(at - lines.begin());
+    lines.insert(at, std::move(line));
+    return index;
+}
+
+}  // namespace quelt

@@ -1,0 +1,284 @@
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/text_stream.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string name = (fs::temp_directory_path() / "quelt-config-XXXXXX").string();
+        path_ = mkdtemp(name.data());
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Put(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Entry lines as the form builds them.
+constexpr std::string_view kLine7D = "   7\tD\tX\tX\t \t \t \t ";
+constexpr std::string_view kLine12Z = "  12\tZ\tX\t \t \t \tX\t ";
+constexpr std::string_view kLine12ZA = "  12\tZA\t \t \t \t \t \tX";
+
+// ---- Reading ----------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    std::string_view bytes;
+    std::string_view description;
+    std::vector<std::string_view> lines;
+};
+
+const ReadCase kReadCases[] = {
+    {"Canonical",
+     "Part 7\r\n2\r\n   7\tD\tX\tX\t \t \t \t \r\n  12\tZ\tX\t \t \t \tX\t \r\n",
+     "Part 7",
+     {kLine7D, kLine12Z}},
+    {"LfOnly",
+     "Part 7\n2\n   7\tD\tX\tX\t \t \t \t \n  12\tZ\tX\t \t \t \tX\t \n",
+     "Part 7",
+     {kLine7D, kLine12Z}},
+    {"CountZero", "Nothing\r\n0\r\n", "Nothing", {}},
+    {"CountZeroIgnoresLines", "d\r\n0\r\n   7\tD\tX\tX\t \t \t \t \r\n", "d", {}},
+    {"LeadingZeroCount",
+     "d\r\n010\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n",
+     "d",
+     {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+    {"FewerLinesThanCount", "d\r\n3\r\n   7\tD\tX\tX\t \t \t \t \r\n", "d", {kLine7D, "", ""}},
+    {"MoreLinesThanCount",
+     "d\r\n1\r\n   7\tD\tX\tX\t \t \t \t \r\n  12\tZ\tX\t \t \t \tX\t \r\n",
+     "d",
+     {kLine7D}},
+    {"CountNotANumber", "d\r\nabc\r\n   7\tD\tX\tX\t \t \t \t \r\n", "d", {}},
+    {"CountAbove16Bits", "d\r\n40000\r\n   7\tD\tX\tX\t \t \t \t \r\n", "d", {}},
+    {"CountNegative", "d\r\n-2\r\n   7\tD\tX\tX\t \t \t \t \r\n", "d", {}},
+    {"CountWithTrailingText", "d\r\n1 entry\r\n   7\tD\tX\tX\t \t \t \t \r\n", "d", {kLine7D}},
+    {"EmptyDescription", "\r\n1\r\n   7\tD\tX\tX\t \t \t \t \r\n", "", {kLine7D}},
+    {"HandMadeLinesUnchanged",
+     "d\r\n2\r\n7\tD\tx\tX\t \t \t \t \r\n\r\n",
+     "d",
+     {"7\tD\tx\tX\t \t \t \t ", ""}},
+    {"CtrlZEndsTheFile",
+     "d\r\n2\r\n   7\tD\tX\tX\t \t \t \t \r\n\x1a  12\tZ\tX\t \t \t \tX\t \r\n",
+     "d",
+     {kLine7D, ""}},
+    {"EightBitBytes",
+     "Pr\xfc"
+     "fung \xe9\xff\r\n1\r\n   7\t\xc4\tX\tX\t \t \t \t \r\n",
+     "Pr\xfc"
+     "fung \xe9\xff",
+     {"   7\t\xc4\tX\tX\t \t \t \t "}},
+    // A line is read 20 characters at a time: the rest of a longer one
+    // becomes the next line.
+    {"LongLineSplits",
+     "d\r\n2\r\n12345678901234567890ABC\r\n",
+     "d",
+     {"12345678901234567890", "ABC"}},
+    {"EmptyFile", "", "", {}},
+};
+
+class ReadConfigTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadConfigTest, GivesDescriptionAndLines) {
+    const ReadCase& c = GetParam();
+    TInStream in;
+    in.OpenText(c.bytes);
+    TConfigFile file;
+    ReadConfig(in, file);
+    EXPECT_EQ(file.Description, c.description);
+    ASSERT_EQ(file.Lines.size(), c.lines.size());
+    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(file.Lines[i], c.lines[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, ReadConfigTest, testing::ValuesIn(kReadCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ReadConfigTest, DescriptionLongerThan79SpillsIntoCount) {
+    // The 80th character is read as the count: "7" then the rest of that line.
+    const std::string bytes = std::string(79, 'a') + "7\r\n" + std::string(kLine7D) + "\r\n";
+    TInStream in;
+    in.OpenText(bytes);
+    TConfigFile file;
+    ReadConfig(in, file);
+    EXPECT_EQ(file.Description, std::string(79, 'a'));
+    EXPECT_EQ(file.Lines.size(), 7u);
+    EXPECT_EQ(file.Lines[0], "   7\tD\tX\tX\t \t \t \t ");
+}
+
+TEST(ReadConfigFileTest, MissingFileFailsAndLeavesNothing) {
+    TempFolder folder;
+    TConfigFile file{"old", {"line"}};
+    EXPECT_FALSE(ReadConfigFile(folder.path() / "none.cfg", file));
+    EXPECT_TRUE(file.Description.empty());
+    EXPECT_TRUE(file.Lines.empty());
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+TEST(ConfigFileTextTest, WritesLayoutWithCrLf) {
+    EXPECT_EQ(ConfigFileText("Part 7", {std::string(kLine7D), std::string(kLine12Z)}),
+              "Part 7\r\n2\r\n   7\tD\tX\tX\t \t \t \t \r\n  12\tZ\tX\t \t \t \tX\t \r\n");
+    EXPECT_EQ(ConfigFileText("", {}), "\r\n0\r\n");
+    EXPECT_EQ(ConfigFileText(std::string(85, 'd'), {}), std::string(79, 'd') + "\r\n0\r\n");
+}
+
+struct RoundTripCase {
+    const char* name;
+    std::string_view description;
+    std::vector<std::string_view> lines;
+};
+
+const RoundTripCase kRoundTrips[] = {
+    {"Typical", "Housing, side A", {kLine7D, kLine12Z, kLine12ZA}},
+    {"EmptyDescription", "", {kLine7D}},
+    {"OneBlankDescription", " ", {kLine12Z}},
+    {"Description79",
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678",
+     {kLine7D}},
+    {"EightBit", "\xe4\xf6\xfc \xdf \x80\x9f\xa0\xff", {"   7\t\xe9\tX\tX\t \t \t \t "}},
+    {"HandMade", "d", {"7\tD\tx\tX\t \t \t \t ", "12\t\t\t", "", "   9\tQ"}},
+    {"ManyLines", "d", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+};
+
+class RoundTripTest : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTripTest, WrittenFileReadsBackTheSame) {
+    const RoundTripCase& c = GetParam();
+    TempFolder folder;
+    const fs::path path = folder.path() / "part.cfg";
+    const std::vector<std::string> lines(c.lines.begin(), c.lines.end());
+    ASSERT_TRUE(WriteConfigFile(path, c.description, lines));
+
+    TConfigFile file;
+    ASSERT_TRUE(ReadConfigFile(path, file));
+    EXPECT_EQ(file.Description, c.description);
+    EXPECT_EQ(file.Lines, lines);
+
+    // Saved again without edits, the file keeps every byte.
+    const std::string before = Bytes(path);
+    ASSERT_TRUE(WriteConfigFile(path, file.Description, file.Lines));
+    EXPECT_EQ(Bytes(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, RoundTripTest, testing::ValuesIn(kRoundTrips),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(RoundTripTest, OpenAndSaveThroughTheSortedListKeepsBytes) {
+    // A file in the layout the form writes: lines in list order, 8-bit text.
+    const std::string bytes =
+        "Geh\xe4use \xb0 Seite A\r\n4\r\n"
+        "   7\tD\tX\tX\t \t \t \t \r\n"
+        "  12\tz\tX\t \t \t \tX\t \r\n"
+        "  12\tZA\t \t \t \t \t \tX\r\n"
+        "  12\t\xc4\tX\t \t \t \tX\t \r\n";
+    TempFolder folder;
+    const fs::path path = folder.path() / "part.cfg";
+    Put(path, bytes);
+
+    TConfigFile file;
+    ASSERT_TRUE(ReadConfigFile(path, file));
+    std::vector<std::string> list;
+    for (std::string& line : file.Lines) InsertEntryLine(list, std::move(line));
+    ASSERT_TRUE(WriteConfigFile(path, file.Description, list));
+    EXPECT_EQ(Bytes(path), bytes);
+}
+
+TEST(WriteConfigFileTest, FailedWriteKeepsOldFile) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "missing" / "part.cfg";
+    EXPECT_FALSE(WriteConfigFile(path, "d", {std::string(kLine7D)}));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// ---- List order -------------------------------------------------------------
+
+struct OrderCase {
+    const char* name;
+    std::string_view a;
+    std::string_view b;
+    int want;  // sign of CompareEntryLines(a, b)
+};
+
+constexpr OrderCase kOrderCases[] = {
+    {"Equal", "   7\tD", "   7\tD", 0},
+    {"LettersIgnoreCase", "   7\tz\tX", "   7\tZ\tX", 0},
+    {"TabBeforeBlank", "\t", " ", -1},
+    {"BlankBeforeDigit", " 9", "10", -1},
+    {"DigitBeforeLetter", "9", "a", -1},
+    {"DigitBeforeUpperLetter", "9", "A", -1},
+    {"AscendingAddress", "   7\tZ", "  12\tA", -1},
+    {"FourDigitsAfterThree", " 999\tA", "1000\tA", -1},
+    {"OneCharacterSyFirst", "  12\tZ\tX", "  12\tZA\t ", -1},
+    {"SyIgnoresCase", "  12\ta\tX", "  12\tB\tX", -1},
+    // Letters are folded to lower case: '_' (95) lies below 'a' (97).
+    {"UnderscoreBeforeLetters", "_", "A", -1},
+    {"BracketBeforeLetters", "[", "b", -1},
+    {"EightBitAfterAscii", "\xe9", "z", 1},
+    {"EightBitNotFolded", "\xc4", "\xe4", -1},
+    {"PrefixFirst", "  12", "  12\t", -1},
+    {"EmptyFirst", "", "\t", -1},
+    {"LongerAfter", "   7\tD\tX", "   7\tD", 1},
+};
+
+class OrderTest : public testing::TestWithParam<OrderCase> {};
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+TEST_P(OrderTest, ComparesAsTheListDoes) {
+    const OrderCase& c = GetParam();
+    EXPECT_EQ(Sign(CompareEntryLines(c.a, c.b)), c.want);
+    EXPECT_EQ(Sign(CompareEntryLines(c.b, c.a)), -c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, OrderTest, testing::ValuesIn(kOrderCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(InsertEntryLineTest, SortsInAndReturnsPlace) {
+    std::vector<std::string> list;
+    EXPECT_EQ(InsertEntryLine(list, "  12\tZA\t \t \t \t \t \tX"), 0u);
+    EXPECT_EQ(InsertEntryLine(list, "   7\tD\tX\tX\t \t \t \t "), 0u);
+    EXPECT_EQ(InsertEntryLine(list, "9999\tA\tX\t \t \t \t \t "), 2u);
+    EXPECT_EQ(InsertEntryLine(list, "  12\tZ\tX\t \t \t \tX\t "), 1u);
+    EXPECT_EQ(InsertEntryLine(list, "  12\ta\tX\t \t \t \tX\t "), 1u);
+    const std::vector<std::string> want = {
+        "   7\tD\tX\tX\t \t \t \t ", "  12\ta\tX\t \t \t \tX\t ", "  12\tZ\tX\t \t \t \tX\t ",
+        "  12\tZA\t \t \t \t \t \tX", "9999\tA\tX\t \t \t \t \t "};
+    EXPECT_EQ(list, want);
+}
+
+TEST(InsertEntryLineTest, EqualLinesKeepTheirOrder) {
+    std::vector<std::string> list = {"  12\tZ"};
+    EXPECT_EQ(InsertEntryLine(list, "  12\tz"), 1u);
+    EXPECT_EQ(InsertEntryLine(list, "  12\tZ"), 2u);
+    EXPECT_EQ(list, (std::vector<std::string>{"  12\tZ", "  12\tz", "  12\tZ"}));
+}
+
+}  // namespace
+}  // namespace quelt
