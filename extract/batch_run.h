@@ -1,0 +1,154 @@
+#pragma once
+// The batch run: one config file and a set of data files make one result file.
+// The run is a chain of steps; each step ends by posting the command of the
+// next one, so the caller's event loop runs between two data files. The run
+// reaches the user only through the outlets it is given.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/extract.h"
+#include "extract/file_list.h"
+#include "extract/find_files.h"
+#include "extract/text_stream.h"
+
+namespace quelt {
+
+// Commands of the run, posted without further parameter.
+enum TBatchCommand : int {
+    kCmProcessFile = 500,
+    kCmStartBatch = 501,
+    kCmEndBatch = 502,
+    kCmNextFile = 503,
+};
+
+// Controls the run moves the focus to.
+enum TBatchControl : int {
+    kConfigFileField = 3001,
+    kResultFileField = 3003,
+    kDataFilesField = 3005,
+};
+
+// Caption of every error box and question of the run.
+inline constexpr std::string_view kBatchCaption = "Error";
+
+enum class TAnswer { Yes, No };
+
+// What the run needs of its window.
+class TBatchOutlets {
+  public:
+    virtual ~TBatchOutlets() = default;
+    // Sets the text of the status line.
+    virtual void Status(std::string_view text) = 0;
+    // Message box captioned "Error" with one OK button and no icon; returns
+    // when it is closed.
+    virtual void ErrorBox(std::string_view text) = 0;
+    // Message box captioned "Error" with Yes and No and the exclamation icon.
+    virtual TAnswer Question(std::string_view text) = 0;
+    // Moves the keyboard focus to one of the three fields.
+    virtual void Focus(int control) = 0;
+    // Queues a command; the caller hands it back through TBatchRun::Dispatch.
+    virtual void Post(int command) = 0;
+};
+
+// How a run ended, for callers that report it in their own words.
+enum class TRunEnd {
+    None,              // no run has ended yet
+    Completed,         // End ran ("Processing Complete")
+    ConfigFailed,      // "Error Processing Config File"
+    ResultOpenFailed,  // "Error Opening Result File"
+    WriteFailed,       // "Error Writing Result File"
+    Abandoned,
+};
+
+struct TRunReport {
+    TRunEnd End = TRunEnd::None;
+    int DataRows = 0;
+    int ErrorRows = 0;
+    int BadHeaders = 0;              // questions asked
+    bool StoppedAtQuestion = false;  // answered No
+    int PatternsUnmatched = 0;       // "Couldn't Find File to Process"
+    int FoldersNotSet = 0;           // "Couldn't Set Directory for File to Process"
+};
+
+class TBatchRun {
+  public:
+    // How the data files are reached. The Process form makes the data folder
+    // the process's current folder, and it stays so after the run. A caller
+    // that must keep its current folder opens each data file through the
+    // folder instead; everything else is the same.
+    enum class TFolderMode { MakeCurrent, ResolveNames };
+
+    explicit TBatchRun(TBatchOutlets& outlets, TFolderMode mode = TFolderMode::MakeCurrent);
+    ~TBatchRun();  // abandons a run in progress
+    TBatchRun(const TBatchRun&) = delete;
+    TBatchRun& operator=(const TBatchRun&) = delete;
+
+    // The Process button: shows "Verifying Infomation", checks that no field
+    // is empty (status text and focus for the first empty one), takes the
+    // three texts and posts 501. Does nothing while a run is in progress.
+    void CmProcess(std::string_view configPath, std::string_view resultPath,
+                   std::string_view fileList);
+    // Same start for callers with their own sources (each data argument of
+    // the command-line tool is one pattern); no field is checked.
+    void Begin(std::string_view configPath, std::string_view resultPath,
+               std::vector<TFileList> sources);
+
+    // Runs the handler of a posted command (500 to 503). A command that the
+    // run did not post last, or one arriving after the run was abandoned,
+    // is ignored; gives false then, and for every other number.
+    bool Dispatch(int command);
+
+    // Ends a run between two steps: nothing further runs, the result file is
+    // closed with every row written so far, the entries are released.
+    void Abandon();
+
+    // From the posting of 501 until the run has ended.
+    bool InProgress() const { return inProgress_; }
+    // Bare name of the current data file, whole.
+    const std::string& CurrentName() const { return FindRecord.Name; }
+    const TRunReport& Report() const { return report_; }
+
+    // The run's fields.
+    TExtract Engine;
+    std::string ConfigFilePath;
+    std::string ResultFilePath;
+    std::string FileList;
+    std::string StatusText;
+    std::size_t ListPosition = 0;  // list mode: index of the next name
+    bool ListMode = false;
+    TFindRecord FindRecord;
+    TInStream ConfigStream;
+    TOutStream ResultStream;
+    TInStream DataStream;
+
+  private:
+    // The steps, run through Dispatch only.
+    void CmStartBatch();
+    void CmProcessFile();
+    void CmNextFile();
+    void CmEndBatch();
+    bool LoadConfig();
+    bool OpenResult();
+
+    void PostNext(int command);
+    void Finish(TRunEnd end);
+    void BeginSource();
+    void SourceDone();
+    bool RowWritten();
+    std::filesystem::path DataPath() const;
+
+    TBatchOutlets& outlets_;
+    TFolderMode folderMode_;
+    bool inProgress_ = false;
+    int expected_ = 0;  // the command the run posted last and has not run
+    std::vector<TFileList> sources_;
+    std::size_t source_ = 0;
+    std::string dataFolder_;  // ResolveNames: folder of the current source
+    bool hasDataFolder_ = false;
+    TRunReport report_;
+};
+
+}  // namespace quelt

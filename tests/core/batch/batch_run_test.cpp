@@ -1,0 +1,363 @@
+// Whole batch runs driven through the posted commands, with scripted answers:
+// status texts, boxes, questions, focus moves and the result file's bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "batch_test_support.h"
+#include "extract/batch_run.h"
+#include "scripted_outlets.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::kConfig12X;
+using testing_support::kHeaderRow12X;
+using testing_support::ReadBytes;
+using testing_support::TScratchDir;
+using testing_support::TScriptedOutlets;
+using testing_support::WriteBytes;
+using TFolderMode = TBatchRun::TFolderMode;
+
+constexpr std::string_view kStartLog =
+    "S:Verifying Infomation|P:501|S:Processing Config File . . .";
+
+// root/config.cfg, root/data (a.dat, b.dat, nohead.dat, sub/), root/line 3/a.dat,
+// root/odd (names with a comma, a quote, and a long name). The current folder
+// is put back after each test, since a run may change it.
+class BatchRunFixture {
+  protected:
+    BatchRunFixture() : before_(fs::current_path()) {
+        const fs::path root = dir_.Path();
+        WriteBytes(root / "config.cfg", kConfig12X);
+        WriteBytes(root / "data" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / "data" / "b.dat", testing_support::DataWithout12X());
+        WriteBytes(root / "data" / "nohead.dat", testing_support::DataWithoutHeader());
+        fs::create_directory(root / "data" / "sub");
+        WriteBytes(root / "line 3" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / "odd" / "a,b.dat", testing_support::DataWith12X());
+        WriteBytes(root / "odd" / "q\"1.dat", testing_support::DataWithoutHeader());
+        WriteBytes(root / "odd" / "measurement-part-0001.dat", testing_support::DataWith12X());
+    }
+    ~BatchRunFixture() { fs::current_path(before_); }
+
+    // "{root}" in a field stands for the scratch folder.
+    std::string Field(std::string_view text) const {
+        std::string out(text);
+        for (std::size_t at; (at = out.find("{root}")) != std::string::npos;)
+            out.replace(at, 6, dir_.Text());
+        return out;
+    }
+    std::string Config() const { return (dir_.Path() / "config.cfg").string(); }
+    std::string Result() const { return (dir_.Path() / "result.txt").string(); }
+    std::string ResultBytes() const { return ReadBytes(Result()); }
+
+    TScratchDir dir_;
+    fs::path before_;
+};
+
+struct RunCase {
+    const char* name;
+    std::string_view files;    // the data files field
+    std::string_view answers;  // to the questions, in order
+    std::string_view log;      // what follows kStartLog
+    std::string_view rows;     // what follows the header row
+};
+
+constexpr RunCase kRunCases[] = {
+    {"ListTwoFiles", "{root}/data a.dat b.dat", "",
+     "P:503|P:500|S:Processing a.dat . . .|P:503|P:500|S:Processing b.dat . . .|P:503|P:502|"
+     "S:Processing Complete",
+     "a.dat,12.345,0.005\r\nb.dat, , \r\n"},
+    {"PatternBadHeaderYes", "{root}/data/*.dat", "Y",
+     "P:500|S:Processing a.dat . . .|P:503|P:500|S:Processing b.dat . . .|P:503|P:500|"
+     "S:Processing nohead.dat . . .|Q:Error In Processing header for nohead.dat\nContinue?|"
+     "P:503|P:502|S:Processing Complete",
+     "a.dat,12.345,0.005\r\nb.dat, , \r\nError in processing header for nohead.dat\r\n"},
+    {"PatternBadHeaderNo", "{root}/data/*.dat", "N",
+     "P:500|S:Processing a.dat . . .|P:503|P:500|S:Processing b.dat . . .|P:503|P:500|"
+     "S:Processing nohead.dat . . .|Q:Error In Processing header for nohead.dat\nContinue?|"
+     "P:502|S:Processing Complete",
+     "a.dat,12.345,0.005\r\nb.dat, , \r\n"},
+    {"PatternOneFile", "{root}/data/a.dat", "",
+     "P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete", "a.dat,12.345,0.005\r\n"},
+    {"PatternOtherCase", "{root}/data/A.DAT", "",
+     "P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete", "a.dat,12.345,0.005\r\n"},
+    {"PatternNoMatch", "{root}/data/*.xyz", "",
+     "E:Couldn't Find File to Process|P:502|S:Processing Complete", ""},
+    {"PatternSubdirectory", "{root}/data/*", "YY",
+     "P:500|S:Processing a.dat . . .|P:503|P:500|S:Processing b.dat . . .|P:503|P:500|"
+     "S:Processing nohead.dat . . .|Q:Error In Processing header for nohead.dat\nContinue?|"
+     "P:503|P:500|S:Processing sub . . .|Q:Error In Processing header for sub\nContinue?|"
+     "P:503|P:502|S:Processing Complete",
+     "a.dat,12.345,0.005\r\nb.dat, , \r\nError in processing header for nohead.dat\r\n"
+     "Error in processing header for sub\r\n"},
+    {"FirstAnsweredNo", "{root}/data nohead.dat a.dat", "N",
+     "P:503|P:500|S:Processing nohead.dat . . .|"
+     "Q:Error In Processing header for nohead.dat\nContinue?|P:502|S:Processing Complete",
+     ""},
+    {"EveryAnsweredYes", "{root}/data nohead.dat missing.dat", "YY",
+     "P:503|P:500|S:Processing nohead.dat . . .|"
+     "Q:Error In Processing header for nohead.dat\nContinue?|P:503|P:500|"
+     "S:Processing missing.dat . . .|Q:Error In Processing header for missing.dat\nContinue?|"
+     "P:503|P:502|S:Processing Complete",
+     "Error in processing header for nohead.dat\r\nError in processing header for missing.dat\r\n"},
+    {"DoubledBlank", "{root}/data a.dat  b.dat", "Y",
+     "P:503|P:500|S:Processing a.dat . . .|P:503|P:500|S:Processing  . . .|"
+     "Q:Error In Processing header for \nContinue?|P:503|P:500|S:Processing b.dat . . .|P:503|"
+     "P:502|S:Processing Complete",
+     "a.dat,12.345,0.005\r\nError in processing header for \r\nb.dat, , \r\n"},
+    {"TrailingBlank", "{root}/data a.dat ", "Y",
+     "P:503|P:500|S:Processing a.dat . . .|P:503|P:500|S:Processing  . . .|"
+     "Q:Error In Processing header for \nContinue?|P:503|P:502|S:Processing Complete",
+     "a.dat,12.345,0.005\r\nError in processing header for \r\n"},
+    {"QuotedFolder", R"("{root}/line 3" a.dat)", "",
+     "P:503|P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete",
+     "a.dat,12.345,0.005\r\n"},
+    {"QuotedPattern", R"("{root}/line 3/*.dat")", "",
+     "P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete", "a.dat,12.345,0.005\r\n"},
+    {"LongNameWhole", "{root}/odd measurement-part-0001.dat", "",
+     "P:503|P:500|S:Processing measurement-part-0001.dat . . .|P:503|P:502|S:Processing Complete",
+     "measurement-part-0001.dat,12.345,0.005\r\n"},
+    // Names with a comma or a quote stay one cell, the error row included.
+    {"CommaAndQuoteInNames", "{root}/odd/*", "Y",
+     "P:500|S:Processing a,b.dat . . .|P:503|P:500|"
+     "S:Processing measurement-part-0001.dat . . .|P:503|P:500|S:Processing q\"1.dat . . .|"
+     "Q:Error In Processing header for q\"1.dat\nContinue?|P:503|P:502|S:Processing Complete",
+     "\"a,b.dat\",12.345,0.005\r\nmeasurement-part-0001.dat,12.345,0.005\r\n"
+     "\"Error in processing header for q\"\"1.dat\"\r\n"},
+};
+
+class BatchRunTest : public BatchRunFixture,
+                     public testing::TestWithParam<std::tuple<RunCase, TFolderMode>> {};
+
+TEST_P(BatchRunTest, WholeRun) {
+    const auto& [c, mode] = GetParam();
+    TScriptedOutlets outlets;
+    outlets.Answer(c.answers);
+    TBatchRun run(outlets, mode);
+    run.CmProcess(Config(), Result(), Field(c.files));
+    outlets.RunAll(run);
+
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|" + std::string(c.log));
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + std::string(c.rows));
+    EXPECT_TRUE(outlets.AllAnswered());
+    EXPECT_FALSE(run.InProgress());
+    EXPECT_EQ(run.Report().End, TRunEnd::Completed);
+    EXPECT_FALSE(run.ResultStream.IsOpen());
+    EXPECT_FALSE(run.DataStream.IsOpen());
+    EXPECT_FALSE(run.Engine.HasEntries());
+    if (mode == TFolderMode::ResolveNames) {
+        EXPECT_EQ(fs::current_path(), before_);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, BatchRunTest,
+                         testing::Combine(testing::ValuesIn(kRunCases),
+                                          testing::Values(TFolderMode::MakeCurrent,
+                                                          TFolderMode::ResolveNames)),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).name) +
+                                    (std::get<1>(i.param) == TFolderMode::MakeCurrent
+                                         ? "_MakeCurrent"
+                                         : "_ResolveNames");
+                         });
+
+struct VerifyCase {
+    const char* name;
+    std::string_view config, result, files;
+    std::string_view log;
+};
+
+constexpr VerifyCase kVerifyCases[] = {
+    {"NoConfig", "", "r.txt", "a.dat", "S:Verifying Infomation|S:No Config File Entered|F:3001"},
+    {"NoResult", "c.cfg", "", "a.dat", "S:Verifying Infomation|S:No Result File Entered|F:3003"},
+    {"NoFiles", "c.cfg", "r.txt", "", "S:Verifying Infomation|S:No Files To Process|F:3005"},
+    {"AllEmptyConfigFirst", "", "", "", "S:Verifying Infomation|S:No Config File Entered|F:3001"},
+    {"BlanksPass", " ", " ", " ", "S:Verifying Infomation|P:501"},
+};
+
+class VerifyTest : public testing::TestWithParam<VerifyCase> {};
+
+TEST_P(VerifyTest, OnlyEmptinessIsTested) {
+    const VerifyCase& c = GetParam();
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets);
+    run.CmProcess(c.config, c.result, c.files);
+    EXPECT_EQ(outlets.Log, c.log);
+    EXPECT_EQ(run.InProgress(), !outlets.Queue.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, VerifyTest, testing::ValuesIn(kVerifyCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+class BatchRunFailures : public BatchRunFixture, public testing::Test {};
+
+TEST_F(BatchRunFailures, ConfigMissingLeavesTheResultFileUntouched) {
+    WriteBytes(Result(), "rows of an earlier run\r\n");
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.CmProcess(Field("{root}/none.cfg"), Result(), Field("{root}/data/*.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|F:3001|S:Error Processing Config File");
+    EXPECT_EQ(ResultBytes(), "rows of an earlier run\r\n");
+    EXPECT_EQ(run.Report().End, TRunEnd::ConfigFailed);
+    EXPECT_FALSE(run.InProgress());
+    EXPECT_FALSE(run.Engine.HasEntries());
+}
+
+TEST_F(BatchRunFailures, RejectedConfigLoadsOnceMended) {
+    WriteBytes(Config(), "");
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.CmProcess(Config(), Result(), Field("{root}/data/a.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(run.Report().End, TRunEnd::ConfigFailed);
+    EXPECT_FALSE(fs::exists(Result()));
+
+    WriteBytes(Config(), kConfig12X);
+    run.CmProcess(Config(), Result(), Field("{root}/data/a.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(run.Report().End, TRunEnd::Completed);
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
+}
+
+TEST_F(BatchRunFailures, ResultFileNotOpened) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.CmProcess(Config(), Field("{root}/no folder/result.txt"), Field("{root}/data/*.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:3003");
+    EXPECT_EQ(run.Report().End, TRunEnd::ResultOpenFailed);
+    EXPECT_FALSE(run.InProgress());
+}
+
+TEST_F(BatchRunFailures, ExistingResultFileIsEmptied) {
+    WriteBytes(Result(), std::string(5000, 'x'));
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.CmProcess(Config(), Result(), Field("{root}/data/b.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "b.dat, , \r\n");
+}
+
+TEST_F(BatchRunFailures, FailedWriteStopsTheRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.CmProcess(Config(), "/dev/full", Field("{root}/data/*.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log,
+              std::string(kStartLog) + "|E:Error Writing Result File|S:Processing Stopped");
+    EXPECT_EQ(run.Report().End, TRunEnd::WriteFailed);
+    EXPECT_FALSE(run.InProgress());
+    EXPECT_FALSE(run.ResultStream.IsOpen());
+    EXPECT_FALSE(run.Engine.HasEntries());
+}
+
+TEST_F(BatchRunFailures, SecondStartDuringARunIsRefused) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.CmProcess(Config(), Result(), Field("{root}/data a.dat b.dat"));
+    const std::string afterFirst = outlets.Log;
+    run.CmProcess(Config(), Field("{root}/other.txt"), Field("{root}/data/*.dat"));
+    EXPECT_EQ(outlets.Log, afterFirst);
+    EXPECT_EQ(outlets.Queue.Size(), 1u);
+
+    // Also between two steps of the running chain.
+    int command = 0;
+    ASSERT_TRUE(outlets.Queue.Take(command));
+    ASSERT_TRUE(run.Dispatch(command));
+    const std::string afterStart = outlets.Log;
+    run.CmProcess(Config(), Field("{root}/other.txt"), Field("{root}/data/*.dat"));
+    EXPECT_EQ(outlets.Log, afterStart);
+
+    outlets.RunAll(run);
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\nb.dat, , \r\n");
+    EXPECT_FALSE(fs::exists(Field("{root}/other.txt")));
+}
+
+TEST_F(BatchRunFailures, AbandonKeepsTheRowsSoFarAndRunsNothingMore) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.CmProcess(Config(), Result(), Field("{root}/data a.dat b.dat"));
+    for (int step = 0; step < 3; ++step) {  // 501, 503, 500: the first data file
+        int command = 0;
+        ASSERT_TRUE(outlets.Queue.Take(command));
+        ASSERT_TRUE(run.Dispatch(command));
+    }
+    run.Abandon();
+    EXPECT_FALSE(run.InProgress());
+    EXPECT_FALSE(run.ResultStream.IsOpen());
+    EXPECT_FALSE(run.Engine.HasEntries());
+    EXPECT_EQ(run.Report().End, TRunEnd::Abandoned);
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
+
+    // The command the last step posted reaches a run that has ended.
+    const std::string logged = outlets.Log;
+    int pending = 0;
+    ASSERT_TRUE(outlets.Queue.Take(pending));
+    EXPECT_FALSE(run.Dispatch(pending));
+    EXPECT_EQ(outlets.Log, logged);
+
+    // The next press starts afresh.
+    run.CmProcess(Config(), Result(), Field("{root}/data/b.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "b.dat, , \r\n");
+}
+
+TEST_F(BatchRunFailures, AbandonWhileTheQuestionIsUp) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    outlets.OnQuestion = [&] { run.Abandon(); };
+    outlets.Answer("Y");
+    run.CmProcess(Config(), Result(), Field("{root}/data nohead.dat a.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) +
+                               "|P:503|P:500|S:Processing nohead.dat . . .|"
+                               "Q:Error In Processing header for nohead.dat\nContinue?");
+    EXPECT_EQ(ResultBytes(), kHeaderRow12X);
+    EXPECT_FALSE(run.DataStream.IsOpen());
+}
+
+TEST_F(BatchRunFailures, CommandsNotPostedByTheRunAreIgnored) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets);
+    for (int command : {500, 501, 502, 503, 3007}) EXPECT_FALSE(run.Dispatch(command)) << command;
+    EXPECT_EQ(outlets.Log, "");
+    EXPECT_FALSE(fs::exists(Result()));
+}
+
+// The folder is the text up to the first blank, ".../line", which does not exist.
+TEST_F(BatchRunFailures, BlankInTheFolderPartSplitsTheFolder) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::MakeCurrent);
+    run.CmProcess(Config(), Result(), Field("{root}/line 3 a.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) +
+                               "|E:Couldn't Set Directory for File to Process|P:502|"
+                               "S:Processing Complete");
+    EXPECT_EQ(ResultBytes(), kHeaderRow12X);
+    EXPECT_EQ(fs::current_path(), before_);
+}
+
+TEST_F(BatchRunFailures, RunLeavesTheDataFolderCurrent) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::MakeCurrent);
+    run.CmProcess(Config(), Result(), Field("{root}/data a.dat"));
+    outlets.RunAll(run);
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), dir_.Path() / "data"));
+
+    // Relative paths of the next run resolve there.
+    run.CmProcess("../config.cfg", "relative.txt", "b.dat");
+    outlets.RunAll(run);
+    EXPECT_EQ(ReadBytes(dir_.Path() / "data" / "relative.txt"),
+              std::string(kHeaderRow12X) + "b.dat, , \r\n");
+}
+
+}  // namespace
+}  // namespace quelt
