@@ -19,8 +19,8 @@ enum class TValueKind : int { Act = 0, Nom, Utol, Ltol, Dev, Exc };
 inline constexpr int kValueKinds = 6;
 
 struct TValueKindInfo {
-    std::size_t Width;      // characters of the value text
-    std::size_t FirstColumn;  // 1-based column of the field in a feature line
+    std::size_t Width;             // characters of the value text
+    std::size_t FirstColumn;       // 1-based column of the field in a feature line
     std::string_view TitleEnding;  // " ACT", ...
 };
 const TValueKindInfo& KindInfo(int kind);
@@ -54,7 +54,7 @@ struct TExtractEntry {
 };
 
 class TExtract {
-public:
+  public:
     // Most entries a count line of four characters can ask for.
     static constexpr int kMaxEntries = 9999;
 
@@ -87,29 +87,36 @@ public:
     char CurrentAddress[4];
     char FlagText[2 + 1];
     char Line[81 + 1];
-    std::size_t LineLength = 0;  // characters stored in Line
+    std::size_t LineLength = 0;  // characters stored in Line (a NUL byte is one of them)
+    std::size_t LineTaken = 0;   // characters the last ReadLine took, a line end included
 
     bool HasEntries() const { return entries_ != nullptr; }
     TExtractEntry* Entries() { return entries_.get(); }
     const TExtractEntry& Entry(int index) const { return entries_[index]; }
 
-private:
+  private:
     void BuildIndex();
     void ExamineLine();
 
     std::unique_ptr<TExtractEntry[]> entries_;
     int allocated_ = 0;
 
-    // Entries looked up by address and SY; built by LoadEntries.
-    struct IndexSlot;
-    std::vector<std::uint64_t> indexKeys_;
+    // Entries looked up by address and SY text, so that examining a line costs
+    // one lookup however long the table is. Open addressing over a power-of-two
+    // number of slots; entries with the same key are chained in table order.
+    // Built by LoadEntries; ScanFile rebuilds it when the table was allocated
+    // anew or EntryCount changed since.
+    std::vector<std::uint64_t> indexKeys_;  // 0: empty slot
     std::vector<std::int32_t> indexFirst_;  // first entry of a slot's chain
-    std::vector<std::int32_t> indexNext_;   // next entry with the same key
+    std::vector<std::int32_t> indexNext_;   // next entry with the same key, or -1
+    int indexShift_ = 64;
+    int indexedCount_ = -1;  // EntryCount the index was built for; -1: none
 };
 
-// Folder text that SetFileDirectory makes current: the path up to its last
-// separator ('/'; on Windows also '\\'), or nullopt-like empty flag when
-// there is no separator. `found` tells whether there was one.
+// Folder text that SetFileDirectory makes current: the path up to, not
+// including, its last separator ('/'; on Windows also '\\'). A separator at
+// the very start stands for the root folder and is kept. `found` tells whether
+// the path has a separator; without one the result is empty.
 std::string FolderOfPath(std::string_view path, bool& found);
 
 }  // namespace quelt

@@ -64,6 +64,7 @@ void TInStream::Load() {
     const auto end = std::find(text_.begin(), text_.end(), kCtrlZ);
     text_.erase(std::remove(text_.begin(), end, '\r'), text_.end());
     pos_ = 0;
+    lastStored_ = 0;
     open_ = true;
     eof_ = false;
     failed_ = false;
@@ -71,6 +72,7 @@ void TInStream::Load() {
 
 void TInStream::Close() {
     text_.clear();  // keeps the capacity for the next file
+    lastStored_ = 0;
     pos_ = 0;
     open_ = false;
     eof_ = false;
@@ -79,6 +81,7 @@ void TInStream::Close() {
 
 std::size_t TInStream::ReadBounded(char* dest, std::size_t limit, char delim) {
     dest[0] = '\0';
+    lastStored_ = 0;
     if (!open_ || eof_) {
         failed_ = true;
         return 0;
@@ -91,11 +94,13 @@ std::size_t TInStream::ReadBounded(char* dest, std::size_t limit, char delim) {
         const auto stored = static_cast<std::size_t>(static_cast<const char*>(hit) - from);
         std::memcpy(dest, from, stored);
         dest[stored] = '\0';
+        lastStored_ = stored;
         pos_ += stored + 1;
         return stored + 1;
     }
     std::memcpy(dest, from, span);
     dest[span] = '\0';
+    lastStored_ = span;
     pos_ += span;
     // The limit was stored: stop here, the delimiter stays unread.
     if (span == limit) return span;
@@ -107,6 +112,7 @@ std::size_t TInStream::ReadBounded(char* dest, std::size_t limit, char delim) {
 
 std::size_t TInStream::ReadLineHead(char* dest, std::size_t limit) {
     dest[0] = '\0';
+    lastStored_ = 0;
     if (!open_ || eof_) {
         failed_ = true;
         return 0;
@@ -119,6 +125,7 @@ std::size_t TInStream::ReadLineHead(char* dest, std::size_t limit) {
     const std::size_t stored = std::min(limit, length);
     std::memcpy(dest, from, stored);
     dest[stored] = '\0';
+    lastStored_ = stored;
     if (hit != nullptr) {
         pos_ += length + 1;
         return length + 1;

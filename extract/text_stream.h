@@ -58,7 +58,11 @@ class TInStream {
     // long long saturate.
     bool ReadInt(long long& value);
 
-    // Characters left unread (tests).
+    // Characters the last ReadBounded or ReadLineHead stored; with NUL bytes
+    // in the text this is not the terminated length.
+    std::size_t LastStored() const { return lastStored_; }
+
+    // Characters left unread.
     std::size_t Remaining() const { return text_.size() - pos_; }
 
   private:
@@ -66,6 +70,7 @@ class TInStream {
 
     std::string text_;
     std::size_t pos_ = 0;
+    std::size_t lastStored_ = 0;
     bool open_ = false;
     bool eof_ = false;
     bool failed_ = true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ struct BoundedCase {
     bool failed;
     std::size_t remaining;
 };
+
+// Failure messages name the case.
+void PrintTo(const BoundedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr BoundedCase kBoundedCases[] = {
     {"DelimiterConsumed", "ab\ncd", 5, '\n', "ab", 3, false, false, 2},
@@ -122,6 +128,11 @@ struct IntCase {
     std::size_t remaining;
     bool eof;
 };
+
+// Failure messages name the case.
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr IntCase kIntCases[] = {
     {"Plain", "42\n", true, 42, 1, false},

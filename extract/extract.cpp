@@ -1,0 +1,380 @@
+#include "extract/extract.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "extract/csv.h"
+#include "extract/os.h"
+
+namespace quelt {
+
+namespace {
+
+constexpr TValueKindInfo kKinds[kValueKinds] = {
+    {11, 27, " ACT"}, {11, 38, " NOM"}, {8, 49, " UTOL"},
+    {8, 57, " LTOL"}, {8, 65, " DEV"},  {8, 73, " EXC"},
+};
+
+constexpr char kHeaderMark[4] = {'A', 'D', 'R', '|'};
+constexpr std::size_t kSYColumn = 25;  // 1-based, two columns wide
+
+// Every entry line that does not end the config file takes at least one
+// character per read: address, SY and six flags.
+constexpr std::size_t kMinEntryChars = 8;
+
+// Key of an address and an SY text of 0, 1 or 2 characters; never 0, which
+// marks an empty slot of the index.
+std::uint64_t MakeKey(const char* address, const char* sy, std::size_t syLength) {
+    std::uint64_t key = std::uint64_t{1} << 63;
+    for (int i = 0; i < 4; ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(address[i])} << (8 * i);
+    for (std::size_t i = 0; i < syLength; ++i)
+        key |= std::uint64_t{static_cast<unsigned char>(sy[i])} << (32 + 8 * i);
+    key |= std::uint64_t{syLength} << 48;
+    return key;
+}
+
+std::size_t Slot(std::uint64_t key, int shift) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+bool IsCountSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// The count line's text as a number: leading white space, an optional sign,
+// digits up to the first other character; no digits give 0.
+long CountFromText(const char* text) {
+    while (IsCountSpace(*text)) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long n = 0;
+    while (*text >= '0' && *text <= '9') n = n * 10 + (*text++ - '0');
+    return negative ? -n : n;
+}
+
+}  // namespace
+
+const TValueKindInfo& KindInfo(int kind) {
+    return kKinds[kind];
+}
+
+std::int16_t& TExtractEntry::Wanted(int kind) {
+    switch (static_cast<TValueKind>(kind)) {
+        case TValueKind::Act:
+            return ActWanted;
+        case TValueKind::Nom:
+            return NomWanted;
+        case TValueKind::Utol:
+            return UtolWanted;
+        case TValueKind::Ltol:
+            return LtolWanted;
+        case TValueKind::Dev:
+            return DevWanted;
+        case TValueKind::Exc:
+            break;
+    }
+    return ExcWanted;
+}
+
+std::int16_t TExtractEntry::Wanted(int kind) const {
+    return const_cast<TExtractEntry*>(this)->Wanted(kind);
+}
+
+char* TExtractEntry::Value(int kind) {
+    switch (static_cast<TValueKind>(kind)) {
+        case TValueKind::Act:
+            return ActValue;
+        case TValueKind::Nom:
+            return NomValue;
+        case TValueKind::Utol:
+            return UtolValue;
+        case TValueKind::Ltol:
+            return LtolValue;
+        case TValueKind::Dev:
+            return DevValue;
+        case TValueKind::Exc:
+            break;
+    }
+    return ExcValue;
+}
+
+const char* TExtractEntry::Value(int kind) const {
+    return const_cast<TExtractEntry*>(this)->Value(kind);
+}
+
+std::string_view TExtractEntry::SYText() const {
+    return SY[0] == '\0' ? std::string_view() : std::string_view(SY, 2);
+}
+
+TExtract::TExtract() {
+    std::memset(BlankAddress, ' ', sizeof BlankAddress);
+    std::memset(CurrentAddress, ' ', sizeof CurrentAddress);
+    FlagText[0] = '\0';
+    Line[0] = '\0';
+}
+
+TExtract::~TExtract() = default;
+
+bool TExtract::AllocEntries(int count) {
+    if (count < 0) return false;
+    entries_.reset(new (std::nothrow) TExtractEntry[static_cast<std::size_t>(count)]());
+    indexedCount_ = -1;
+    if (entries_ == nullptr) {
+        allocated_ = 0;
+        return false;
+    }
+    allocated_ = count;
+    return true;
+}
+
+void TExtract::FreeEntries() {
+    entries_.reset();
+    allocated_ = 0;
+    EntryCount = 0;
+    indexedCount_ = -1;
+    indexKeys_.clear();
+    indexKeys_.shrink_to_fit();
+    indexFirst_.clear();
+    indexFirst_.shrink_to_fit();
+    indexNext_.clear();
+    indexNext_.shrink_to_fit();
+}
+
+bool TExtract::LoadEntries(TInStream& config) {
+    EntryCount = 0;
+
+    // The description and count lines are each read whole, up to and with
+    // their line end, so that neither a long description nor a four-digit
+    // count leaves a line end behind for the next read.
+    char unused[1];
+    config.ReadLineHead(unused, 0);
+    char countText[4 + 1];
+    config.ReadLineHead(countText, 4);
+    const long wanted = CountFromText(countText);
+    if (wanted < 0) return false;
+
+    // The table never needs more entries than the rest of the file can hold,
+    // so a short file asking for many entries costs no more than its size.
+    const std::size_t fit = config.Remaining() / kMinEntryChars + 1;
+    const int room = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(wanted), fit));
+    if (!AllocEntries(room)) return false;
+    if (config.Failed()) return false;
+
+    // The fields are read with the bounded read exactly: a field longer than
+    // its limit leaves its delimiter unread, and every later field of the line
+    // takes the text of the field in front of it.
+    char field[5 + 1];
+    while (!config.Eof() && EntryCount != wanted && EntryCount < allocated_) {
+        TExtractEntry& entry = entries_[static_cast<std::size_t>(EntryCount)];
+
+        // After the line end of the last entry line the end of the file has
+        // not been met yet; a read that then finds nothing is no entry line,
+        // so the table holds the lines present.
+        const std::size_t addressTaken = config.ReadBounded(field, 5, '\t');
+        if (addressTaken == 0) break;
+        if (addressTaken >= 5) {
+            std::memcpy(entry.Address, field, 4);
+        } else {
+            const std::size_t k = addressTaken - 1;
+            std::memset(entry.Address, ' ', 4 - k);
+            std::memcpy(entry.Address + (4 - k), field, k);
+        }
+
+        const std::size_t syTaken = config.ReadBounded(field, 4, '\t');
+        entry.SY[0] = field[0];
+        entry.SY[1] = syTaken < 3 ? ' ' : field[1];
+
+        for (int kind = 0; kind < kValueKinds; ++kind) {
+            const char delim = kind == kValueKinds - 1 ? '\n' : '\t';
+            config.ReadBounded(FlagText, 2, delim);
+            if (FlagText[0] == 'X') {
+                entry.Wanted(kind) = 1;
+                std::strcpy(entry.Value(kind), " ");
+            } else {
+                entry.Wanted(kind) = 0;
+            }
+        }
+        entry.Captured = 0;
+        ++EntryCount;
+    }
+    BuildIndex();
+    return true;
+}
+
+void TExtract::BuildIndex() {
+    const auto count = static_cast<std::size_t>(std::max<int>(EntryCount, 0));
+    std::size_t slots = 16;
+    int shift = 60;
+    while (slots < 2 * count) {
+        slots *= 2;
+        --shift;
+    }
+    indexKeys_.assign(slots, 0);
+    indexFirst_.assign(slots, -1);
+    indexNext_.assign(count, -1);
+    indexShift_ = shift;
+    std::vector<std::int32_t> last(slots, -1);  // chain tails, once per table
+    for (std::size_t i = 0; i < count; ++i) {
+        const TExtractEntry& entry = entries_[i];
+        const std::string_view sy = entry.SYText();
+        const std::uint64_t key = MakeKey(entry.Address, sy.data(), sy.size());
+        std::size_t slot = Slot(key, shift);
+        while (indexKeys_[slot] != 0 && indexKeys_[slot] != key) slot = (slot + 1) & (slots - 1);
+        if (indexKeys_[slot] == 0) {
+            indexKeys_[slot] = key;
+            indexFirst_[slot] = static_cast<std::int32_t>(i);
+        } else {
+            indexNext_[static_cast<std::size_t>(last[slot])] = static_cast<std::int32_t>(i);
+        }
+        last[slot] = static_cast<std::int32_t>(i);
+    }
+    indexedCount_ = EntryCount;
+}
+
+void TExtract::WriteHeader(TOutStream& result) {
+    WriteCell(result, "File Name");
+    std::string title;
+    for (int i = 0; i < EntryCount; ++i) {
+        const TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
+        char address[4 + 1];
+        std::memcpy(address, entry.Address, 4);
+        address[4] = '\0';
+        StripBlanks(address, 4);
+        char sy[2 + 1] = {};
+        const std::string_view syText = entry.SYText();
+        std::memcpy(sy, syText.data(), syText.size());
+        StripBlanks(sy, 2);
+        for (int kind = 0; kind < kValueKinds; ++kind) {
+            if (entry.Wanted(kind) != 1) continue;
+            title.assign("ADR:");
+            title.append(address);
+            title.append(" SY:");
+            title.append(sy);
+            title.append(kKinds[kind].TitleEnding);
+            result.Write(",");
+            WriteCell(result, title);
+        }
+    }
+    result.EndLine();
+}
+
+std::string FolderOfPath(std::string_view path, bool& found) {
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (os::IsPathSeparator(path[i])) last = i;
+    found = last != std::string_view::npos;
+    if (!found) return {};
+    return std::string(path.substr(0, last == 0 ? 1 : last));
+}
+
+bool TExtract::SetFileDirectory(std::string_view path) {
+    // The letter in front of the first colon names a drive; where drives mean
+    // nothing, ChangeDrive does nothing.
+    const std::size_t colon = path.find(':');
+    if (colon != std::string_view::npos && colon > 0) {
+        char letter = path[colon - 1];
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter >= 'A' && letter <= 'Z') os::ChangeDrive(letter);
+    }
+    bool found = false;
+    const std::string folder = FolderOfPath(path, found);
+    if (!found) return true;
+    return os::SetCurrentFolder(os::PathFromBytes(folder));
+}
+
+void TExtract::ReadLine(TInStream& data) {
+    LineTaken = data.ReadBounded(Line, 81, '\n');
+    LineLength = data.LastStored();
+    if (LineTaken >= 5 && std::memcmp(Line, BlankAddress, 4) != 0)
+        std::memcpy(CurrentAddress, Line, 4);
+}
+
+bool TExtract::FindHeader(TInStream& data) {
+    if (data.Failed()) return false;
+    for (;;) {
+        ReadLine(data);
+        if (LineLength >= 4 && std::memcmp(Line, kHeaderMark, 4) == 0) return !data.Eof();
+        if (data.Eof()) return false;
+    }
+}
+
+void TExtract::ExamineLine() {
+    const std::size_t syLength =
+        LineLength < kSYColumn ? 0 : std::min<std::size_t>(LineLength - (kSYColumn - 1), 2);
+    if (syLength == 1) return;  // no entry has a one-character SY text
+    const std::uint64_t key = MakeKey(CurrentAddress, Line + (kSYColumn - 1), syLength);
+    const std::size_t mask = indexKeys_.size() - 1;
+    for (std::size_t slot = Slot(key, indexShift_); indexKeys_[slot] != 0;
+         slot = (slot + 1) & mask) {
+        if (indexKeys_[slot] != key) continue;
+        for (std::int32_t i = indexFirst_[slot]; i >= 0;
+             i = indexNext_[static_cast<std::size_t>(i)]) {
+            TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
+            if (entry.Captured != 0) continue;
+            CaptureValues(i);
+            entry.Captured = 1;
+        }
+        return;
+    }
+}
+
+void TExtract::ScanFile(TInStream& data, TOutStream& result) {
+    if (indexedCount_ != EntryCount) BuildIndex();
+    ExamineLine();  // the header line
+    for (;;) {
+        ReadLine(data);
+        if (LineTaken == 0) break;
+        ExamineLine();
+        if (data.Eof()) break;
+    }
+    WriteRow(EntryCount, result);
+}
+
+void TExtract::CaptureValues(int index) {
+    TExtractEntry& entry = entries_[static_cast<std::size_t>(index)];
+    for (int kind = 0; kind < kValueKinds; ++kind) {
+        if (entry.Wanted(kind) != 1) continue;
+        const TValueKindInfo& info = kKinds[kind];
+        const std::size_t from = info.FirstColumn - 1;
+        const std::size_t length =
+            LineLength > from ? std::min(info.Width, LineLength - from) : std::size_t{0};
+        char* value = entry.Value(kind);
+        std::memcpy(value, Line + from, length);
+        value[length] = '\0';
+        StripBlanks(value, length);
+    }
+}
+
+void TExtract::WriteRow(int count, TOutStream& result) {
+    count = std::clamp<int>(count, 0, EntryCount);
+    for (int i = 0; i < count; ++i) {
+        TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
+        for (int kind = 0; kind < kValueKinds; ++kind) {
+            if (entry.Wanted(kind) != 1) continue;
+            char* value = entry.Value(kind);
+            result.Write(",");
+            WriteCell(result, value);
+            std::strcpy(value, " ");
+        }
+        entry.Captured = 0;
+    }
+}
+
+void TExtract::StripBlanks(char* text, std::size_t n) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n && text[i] != '\0'; ++i)
+        if (text[i] != ' ') text[kept++] = text[i];
+    text[kept] = '\0';
+}
+
+void TExtract::RightJustify(char* text, std::size_t width, std::size_t n) {
+    n = std::min(n, width);
+    // Move the characters first: text and result share the buffer.
+    std::memmove(text + (width - n), text, n);
+    std::memset(text, ' ', width - n);
+    text[width] = '\0';
+}
+
+}  // namespace quelt

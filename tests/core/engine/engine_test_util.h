@@ -1,0 +1,99 @@
+#pragma once
+// Small helpers of the engine tests: temporary result files and data lines
+// written field by field.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "extract/extract.h"
+#include "extract/text_stream.h"
+
+namespace quelt::testing_util {
+
+// A folder of its own for each test, removed afterwards.
+class TempDir {
+  public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name =
+            std::string("quelt-engine-") + info->test_suite_name() + "-" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Data text from lines of '~'-separated fields: address, columns 5-24, SY,
+// ACT, NOM, UTOL, LTOL, DEV, EXC. Each field is padded with blanks to its
+// width, except the last field of a line, so that the line ends right after
+// it. A line without '~' is taken as it stands. Lines end with LF.
+inline std::string Lines(std::string_view spec) {
+    static constexpr std::size_t kWidths[] = {4, 20, 2, 11, 11, 8, 8, 8, 8};
+    std::string out;
+    std::size_t start = 0;
+    while (start < spec.size()) {
+        std::size_t end = spec.find('\n', start);
+        const bool hasEnd = end != std::string_view::npos;
+        if (!hasEnd) end = spec.size();
+        const std::string_view line = spec.substr(start, end - start);
+        if (line.find('~') == std::string_view::npos) {
+            out.append(line);
+        } else {
+            std::size_t from = 0;
+            for (std::size_t field = 0;; ++field) {
+                const std::size_t bar = line.find('~', from);
+                const std::string_view text = line.substr(from, bar - from);
+                out.append(text);
+                if (bar == std::string_view::npos) break;
+                if (field < std::size(kWidths) && text.size() < kWidths[field])
+                    out.append(kWidths[field] - text.size(), ' ');
+                from = bar + 1;
+            }
+        }
+        if (hasEnd) out.push_back('\n');
+        start = end + 1;
+    }
+    return out;
+}
+
+// Loads `config`, runs FindHeader and ScanFile over `data` and gives the
+// value cells written, or "<no header>" when FindHeader gave false.
+inline std::string ScanRow(TExtract& engine, const std::filesystem::path& resultPath,
+                           std::string_view data) {
+    TInStream in;
+    in.OpenText(data);
+    TOutStream out;
+    EXPECT_TRUE(out.Open(resultPath));
+    const bool found = engine.FindHeader(in);
+    if (found) engine.ScanFile(in, out);
+    EXPECT_TRUE(out.Close());
+    return found ? Slurp(resultPath) : std::string("<no header>");
+}
+
+inline bool Load(TExtract& engine, std::string_view config) {
+    TInStream in;
+    in.OpenText(config);
+    return engine.LoadEntries(in);
+}
+
+}  // namespace quelt::testing_util

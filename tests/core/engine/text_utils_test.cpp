@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "engine_test_util.h"
+#include "extract/extract.h"
+#include "extract/os.h"
+
+namespace quelt {
+namespace {
+
+struct FolderCase {
+    const char* name;
+    std::string_view path;
+    bool found;
+    std::string_view folder;
+};
+
+// Failure messages name the case.
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr FolderCase kFolderCases[] = {
+    {"NoSeparator", "a.dat", false, ""},
+    {"Pattern", "data/line 3/*.DAT", true, "data/line 3"},
+    {"LastSeparatorCounts", "/data/a/b.dat", true, "/data/a"},
+    {"TrailingSeparator", "data/", true, "data"},
+    {"RootFolder", "/a.dat", true, "/"},
+    {"ListWithSeparatorInNames", "/data/x/a.dat b.dat", true, "/data/x"},
+    {"LongFolder",
+     "/a-folder-name-that-is-rather-long/and-another-one-that-is-long-too/and-a-third-making-it-"
+     "well-over-one-hundred-and-twenty-seven/x.dat",
+     true,
+     "/a-folder-name-that-is-rather-long/and-another-one-that-is-long-too/and-a-third-making-it-"
+     "well-over-one-hundred-and-twenty-seven"},
+};
+
+class FolderOfPathTest : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderOfPathTest, Folder) {
+    const auto& c = GetParam();
+    bool found = !c.found;
+    EXPECT_EQ(FolderOfPath(c.path, found), c.folder);
+    EXPECT_EQ(found, c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, FolderOfPathTest, testing::ValuesIn(kFolderCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FolderOfPath, BackslashOnlyWhereItSeparates) {
+    bool found = false;
+    const std::string folder = FolderOfPath("D:\\DATA\\F1.DAT", found);
+    if (os::IsPathSeparator('\\')) {
+        EXPECT_TRUE(found);
+        EXPECT_EQ(folder, "D:\\DATA");
+    } else {
+        EXPECT_FALSE(found);
+    }
+}
+
+class SetFileDirectoryTest : public testing::Test {
+  protected:
+    void SetUp() override { start_ = std::filesystem::current_path(); }
+    void TearDown() override { std::filesystem::current_path(start_); }
+    std::filesystem::path start_;
+    testing_util::TempDir dir_;
+};
+
+TEST_F(SetFileDirectoryTest, FolderOfPatternBecomesCurrent) {
+    std::filesystem::create_directories(dir_.path() / "line 3");
+    TExtract engine;
+    ASSERT_TRUE(engine.SetFileDirectory(os::BytesFromPath(dir_.path() / "line 3" / "*.DAT")));
+    EXPECT_TRUE(
+        std::filesystem::equivalent(std::filesystem::current_path(), dir_.path() / "line 3"));
+}
+
+TEST_F(SetFileDirectoryTest, NoSeparatorChangesNothing) {
+    std::filesystem::current_path(dir_.path());
+    TExtract engine;
+    EXPECT_TRUE(engine.SetFileDirectory("a.dat"));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path()));
+}
+
+TEST_F(SetFileDirectoryTest, MissingFolderFails) {
+    std::filesystem::current_path(dir_.path());
+    TExtract engine;
+    EXPECT_FALSE(engine.SetFileDirectory(os::BytesFromPath(dir_.path() / "missing" / "a.dat")));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path()));
+}
+
+TEST_F(SetFileDirectoryTest, RelativeFolder) {
+    std::filesystem::create_directories(dir_.path() / "sub");
+    std::filesystem::current_path(dir_.path());
+    TExtract engine;
+    EXPECT_TRUE(engine.SetFileDirectory("sub/a.dat"));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path() / "sub"));
+}
+
+}  // namespace
+}  // namespace quelt
