@@ -52,6 +52,14 @@ std::string BytesFromPath(const std::filesystem::path& path) {
     return path.string();
 }
 
+bool IsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return ::isatty(::fileno(stream)) != 0;
+#endif
+}
+
 #ifdef _WIN32
 
 bool IsWritable(const std::filesystem::path& path) {

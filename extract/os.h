@@ -3,6 +3,7 @@
 // functions (os.cpp); the rest of the code uses std::filesystem only.
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -27,6 +28,9 @@ bool SetCurrentFolder(const std::filesystem::path& folder);
 // A path from 8-bit text as the user or a file holds it, and back.
 std::filesystem::path PathFromBytes(std::string_view bytes);
 std::string BytesFromPath(const std::filesystem::path& path);
+
+// True when `stream` is connected to a terminal (progress displays).
+bool IsTerminal(std::FILE* stream);
 
 // Pieces of a save that never leaves a half-written file behind. A file
 // handle is the operating system's descriptor; kNoFile marks none.
