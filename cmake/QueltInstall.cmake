@@ -1,0 +1,145 @@
+# Install rules, the help file and its settings, desktop integration and the
+# Debian package. Included at the end of the root CMakeLists.txt, once every
+# target exists, so each rule can ask whether its program is built.
+include(GNUInstallDirs)
+
+set(QUELT_HELP_SOURCE_DIR ${PROJECT_SOURCE_DIR}/docs/help)
+set(QUELT_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+# Where the help file lies below an installation prefix. Not under doc/: a
+# Debian system may leave /usr/share/doc out, and the program needs the file.
+set(QUELT_HELP_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/quelt/help)
+
+# The help file and its pictures, copied into the build tree so that the
+# program started from there finds its help. configure_file re-runs the copy
+# whenever a source changes; the glob notices added and removed files.
+file(GLOB_RECURSE quelt_help_files CONFIGURE_DEPENDS RELATIVE ${QUELT_HELP_SOURCE_DIR}
+     ${QUELT_HELP_SOURCE_DIR}/*.html ${QUELT_HELP_SOURCE_DIR}/*.png)
+set(QUELT_BUILD_HELP_FILE ${CMAKE_BINARY_DIR}/help/quelt.html)
+foreach(f IN LISTS quelt_help_files)
+  configure_file(${QUELT_HELP_SOURCE_DIR}/${f} ${CMAKE_BINARY_DIR}/help/${f} COPYONLY)
+endforeach()
+
+# The build tree's Tamrel.ini, beside the quelt executable, names the build
+# tree's copy of the help file.
+if(TARGET quelt)
+  set(QUELT_HELP_FILE ${QUELT_BUILD_HELP_FILE})
+  configure_file(${QUELT_PACKAGING_DIR}/Tamrel.ini.in ${CMAKE_BINARY_DIR}/packaging/Tamrel-build.ini
+                 @ONLY)
+  file(GENERATE OUTPUT $<TARGET_FILE_DIR:quelt>/Tamrel.ini
+       INPUT ${CMAKE_BINARY_DIR}/packaging/Tamrel-build.ini)
+endif()
+
+# Man pages, compressed as Debian wants them when gzip is at hand.
+find_program(QUELT_GZIP gzip)
+function(quelt_install_man page)
+  set(src ${QUELT_PACKAGING_DIR}/man/${page})
+  if(QUELT_GZIP)
+    set(out ${CMAKE_BINARY_DIR}/packaging/man/${page}.gz)
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/man
+      COMMAND ${QUELT_GZIP} -9 -n -c ${src} > ${out}
+      DEPENDS ${src}
+      COMMENT "Compressing man page ${page}"
+      VERBATIM)
+    string(MAKE_C_IDENTIFIER ${page} id)
+    add_custom_target(quelt_man_${id} ALL DEPENDS ${out})
+    install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${src} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
+
+foreach(tool quelt-extract quelt-adjust)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    quelt_install_man(${tool}.1)
+  endif()
+endforeach()
+
+if(TARGET quelt)
+  install(TARGETS quelt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY ${QUELT_HELP_SOURCE_DIR}/ DESTINATION ${QUELT_HELP_INSTALL_DIR}
+          FILES_MATCHING PATTERN "*.html" PATTERN "*.png")
+  install(FILES ${QUELT_PACKAGING_DIR}/quelt.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${QUELT_PACKAGING_DIR}/icons/quelt-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME quelt.png)
+  endforeach()
+  install(FILES ${QUELT_PACKAGING_DIR}/icons/quelt.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+  # The installed Tamrel.ini is made when installing, because only then the
+  # prefix is known (cmake --install --prefix, cpack). It goes to the XDG
+  # config folder of that prefix: /etc/xdg for the prefixes / and /usr,
+  # /etc/opt/... for /opt/..., else <prefix>/etc/xdg, which the program finds
+  # as etc/xdg beside its own folder.
+  install(
+    CODE "set(quelt_ini_template [[${QUELT_PACKAGING_DIR}/Tamrel.ini.in]])
+set(quelt_ini_work [[${CMAKE_BINARY_DIR}/packaging/install]])
+set(quelt_sysconfdir [[${CMAKE_INSTALL_SYSCONFDIR}]])
+set(quelt_help_dir [[${QUELT_HELP_INSTALL_DIR}]])")
+  install(
+    CODE [[
+    set(prefix "${CMAKE_INSTALL_PREFIX}")
+    string(REGEX REPLACE "/+$" "" prefix "${prefix}")
+    if(IS_ABSOLUTE "${quelt_sysconfdir}")
+      set(sysconf "${quelt_sysconfdir}")
+    elseif(prefix STREQUAL "" OR prefix STREQUAL "/usr")
+      set(sysconf "/${quelt_sysconfdir}")
+    elseif(prefix MATCHES "^/opt/" AND quelt_sysconfdir STREQUAL "etc")
+      set(sysconf "/etc${prefix}")
+    else()
+      set(sysconf "${prefix}/${quelt_sysconfdir}")
+    endif()
+    if(IS_ABSOLUTE "${quelt_help_dir}")
+      set(QUELT_HELP_FILE "${quelt_help_dir}/quelt.html")
+    else()
+      set(QUELT_HELP_FILE "${prefix}/${quelt_help_dir}/quelt.html")
+    endif()
+    # One work file per prefix, so installs into different prefixes never
+    # share it.
+    string(MD5 tag "${prefix}")
+    configure_file("${quelt_ini_template}" "${quelt_ini_work}/${tag}/Tamrel.ini" @ONLY)
+    file(INSTALL DESTINATION "${sysconf}/xdg" TYPE FILE FILES "${quelt_ini_work}/${tag}/Tamrel.ini")
+    ]])
+endif()
+
+# The Debian package: make package, or cpack -G DEB in the build tree.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quelt)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The quelt developers")
+set(CPACK_PACKAGE_CONTACT "The quelt developers <quelt-dev@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "extract feature values of measuring machine data files into CSV")
+set(CPACK_PACKAGE_DESCRIPTION
+    "quelt works on the text files of a coordinate measuring machine. It takes\n\
+chosen values (actual, nominal, tolerances, deviation, exception) of chosen\n\
+features from many data files and writes them into one comma-separated\n\
+result file, one row per measured part, ready for a spreadsheet. It edits\n\
+the config files that list those features, and shifts the address record\n\
+numbers of a config file after a measuring program has been renumbered.\n\
+.\n\
+The package holds the desktop program quelt and the command-line tools\n\
+quelt-extract and quelt-adjust.")
+# Install with DESTDIR into the staging tree, so that the prefix the rules
+# see is the package's own (/usr) and Tamrel.ini names the installed help.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The quelt developers <quelt-dev@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET quelt)
+  # The settings file is a configuration file of the package: an edited copy
+  # survives upgrades.
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/debian/conffiles "/etc/xdg/Tamrel.ini\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/debian/conffiles)
+endif()
+include(CPack)
