@@ -1,57 +1,20 @@
 #include "config/safe_save.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "test_files.h"
 
 namespace quelt {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string name = (fs::temp_directory_path() / "quelt-save-XXXXXX").string();
-        path_ = mkdtemp(name.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Put(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
+using namespace testing_files;
 
 std::string AllBytes() {
     std::string s;
@@ -61,42 +24,16 @@ std::string AllBytes() {
 
 constexpr std::string_view kOld = "old content\r\n1\r\n   7\tD\tX\tX\t \t \t \t \r\n";
 
-// Runs SafeSave in a child process and returns what it returned. With
-// `limit` set, the child's files may not grow beyond that many bytes; with
-// SIGXFSZ ignored, a write past the limit falls short or fails instead of
-// killing the process. With `unprivileged`, a child started as root runs as
-// user and group kNobody, so that permissions bind it.
-constexpr uid_t kNobody = 65534;
-constexpr rlim_t kNoLimit = RLIM_INFINITY;
-
+// SafeSave in a child process (see RunInChild); returns what it returned.
 bool SaveInChild(const fs::path& path, std::string_view content, rlim_t limit,
                  bool unprivileged = false) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(3);
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit r{limit, limit};
-        if (limit != kNoLimit && setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(3);
-        _exit(SafeSave(path, content) ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 3) << "could not set up the child";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int rc = RunInChild([&] { return SafeSave(path, content) ? 0 : 1; }, limit, unprivileged);
+    EXPECT_NE(rc, -1) << "the child could not be set up";
+    return rc == 0;
 }
 
 bool SaveUnderFileSizeLimit(const fs::path& path, std::string_view content, rlim_t limit) {
     return SaveInChild(path, content, limit);
-}
-
-// Hands the folder and its file to kNobody when running as root, so that a
-// child dropped to that user owns them as an ordinary user would.
-void HandToUnprivileged(const fs::path& folder, const fs::path& file) {
-    if (geteuid() != 0) return;
-    ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
 }
 
 // ---- Failures: the old file stays byte for byte, no temporary file stays ----
@@ -155,13 +92,13 @@ TEST_P(SafeSaveFailureTest, LeavesOldFileAsItWas) {
             saved = SafeSave(folder.path() / "a.cfg", content);
             break;
         case Failure::ReadOnlyFolder:
-            HandToUnprivileged(folder.path(), path);
+            ASSERT_TRUE(HandToUnprivileged(folder.path(), path));
             fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
             saved = SaveInChild(path, content, kNoLimit, true);
             fs::permissions(folder.path(), fs::perms::owner_all);
             break;
         case Failure::ReadOnlyFile:
-            HandToUnprivileged(folder.path(), path);
+            ASSERT_TRUE(HandToUnprivileged(folder.path(), path));
             fs::permissions(path, fs::perms::owner_read);
             saved = SaveInChild(path, content, kNoLimit, true);
             break;
