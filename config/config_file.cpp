@@ -19,7 +19,7 @@ unsigned char FoldCase(unsigned char c) {
 void ReadConfig(TInStream& in, TConfigFile& file) {
     char buffer[kDescriptionLength + 1];
     in.ReadBounded(buffer, kDescriptionLength, '\n');
-    file.Description = buffer;
+    file.Description.assign(buffer, in.LastStored());
 
     long long count = 0;
     if (!in.ReadInt(count) || count < -32768 || count > 32767) count = 0;
@@ -28,7 +28,7 @@ void ReadConfig(TInStream& in, TConfigFile& file) {
     file.Lines.clear();
     for (long long i = 0; i < count; ++i) {
         in.ReadBounded(buffer, kEntryLineLength, '\n');
-        file.Lines.emplace_back(buffer);
+        file.Lines.emplace_back(buffer, in.LastStored());
     }
 }
 

@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_files;
+using namespace std::string_view_literals;
 
 // Entry lines as the form builds them.
 constexpr std::string_view kLine7D = "   7\tD\tX\tX\t \t \t \t ";
@@ -76,6 +77,7 @@ const ReadCase kReadCases[] = {
      "d",
      {"12345678901234567890", "ABC"}},
     {"EmptyFile", "", "", {}},
+    {"NulBytesKept", "d\0e\r\n1\r\n   7\t\0\tX\r\n"sv, "d\0e"sv, {"   7\t\0\tX"sv}},
 };
 
 class ReadConfigTest : public testing::TestWithParam<ReadCase> {};
