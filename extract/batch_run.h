@@ -110,6 +110,8 @@ class TBatchRun {
     // Bare name of the current data file, whole.
     const std::string& CurrentName() const { return FindRecord.Name; }
     const TRunReport& Report() const { return report_; }
+    // The list of the current data files: one of the sources given to Begin.
+    std::size_t SourceIndex() const { return source_; }
 
     // The run's fields.
     TExtract Engine;

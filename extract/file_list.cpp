@@ -34,15 +34,18 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
 
 }  // namespace
 
+TFileList PatternList(std::string_view pattern) {
+    TFileList list;
+    list.Pattern = pattern;
+    list.Directory = pattern;
+    return list;
+}
+
 TFileList ParseFileList(std::string_view text) {
     TFileList list;
     if (text.find('"') != std::string_view::npos) {
         std::vector<std::string> parts = SplitQuoted(text);
-        if (parts.size() == 1) {
-            list.Pattern = parts[0];
-            list.Directory = parts[0];
-            return list;
-        }
+        if (parts.size() == 1) return PatternList(parts[0]);
         list.ListMode = true;
         list.Directory = parts[0] + os::kPreferredSeparator;
         list.Names.assign(std::make_move_iterator(parts.begin() + 1),
@@ -51,11 +54,7 @@ TFileList ParseFileList(std::string_view text) {
     }
 
     const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) {
-        list.Pattern = text;
-        list.Directory = text;
-        return list;
-    }
+    if (blank == std::string_view::npos) return PatternList(text);
     list.ListMode = true;
     list.Directory = text;
     list.Directory[blank] = os::kPreferredSeparator;

@@ -32,4 +32,7 @@ struct TFileList {
 // so folders and names may hold blanks ("/data/line 3" a.dat "b c.dat").
 TFileList ParseFileList(std::string_view text);
 
+// A list of one path pattern, taken as it stands (blanks and quotes included).
+TFileList PatternList(std::string_view pattern);
+
 }  // namespace quelt
