@@ -1,0 +1,59 @@
+#pragma once
+// The adjust run: shifts the address record numbers of a config file that
+// lie in a range by a fixed amount, and keeps the file's old content in a
+// temp file beside it. No window of its own: progress and failures go to
+// outlets its caller supplies.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quelt {
+
+// The ways a run ends. Every one but Completed has passed its message to the
+// error outlet; the config file is then left byte for byte as it was.
+enum class TAdjustEnd {
+    Completed,
+    NoPeriod,          // "Could not find period in file name"; nothing touched
+    TempFileFailed,    // "Could not open Temp File"
+    ConfigFileFailed,  // "Could not open Config File"
+    InvalidAddress,    // "Invalid address record in Config File"
+    OutOfRange,        // "Adjusted address record out of range"
+};
+
+inline constexpr std::string_view kNoPeriodText = "Could not find period in file name";
+inline constexpr std::string_view kTempFileText = "Could not open Temp File";
+inline constexpr std::string_view kConfigFileText = "Could not open Config File";
+inline constexpr std::string_view kInvalidAddressText = "Invalid address record in Config File";
+inline constexpr std::string_view kOutOfRangeText = "Adjusted address record out of range";
+
+inline constexpr std::string_view kOpeningStatus = "Opening Files ...";
+inline constexpr std::string_view kProcessingStatus = "Processing Config File ...";
+inline constexpr std::string_view kSearchingStatus = "Searching for address record to Change ...";
+inline constexpr std::string_view kAdjustingStatus = "Adjusting address record number ...";
+inline constexpr std::string_view kCompleteStatus = "Processing Complete";
+
+using TTextOutlet = std::function<void(std::string_view)>;
+
+// The temp path of a config file: the path with the character after the
+// last period of its file name replaced by '~' ("part1.cfg" gives
+// "part1.~fg"), or '~' appended when the name ends in that period ("part1."
+// gives "part1.~"). Periods in folder names do not count. False when the
+// file name has no period.
+bool TempPathFor(std::string_view configPath, std::string& tempPath);
+
+// Adjusts the config file at `configPath` (8-bit text as typed): every entry
+// whose address lies in start..end (both inclusive) gets `amount` added.
+// The file is read and checked whole first; then its old content is copied
+// into the temp file, and the new content replaces the file through the safe
+// save. Blank lines are dropped, the count is written back as a bare number,
+// every address right-justified in four columns, and everything else of a
+// line is copied as it stands; each line read is written once. Addresses
+// must be numbers that fit four columns, and shifted ones must stay within
+// 1..9999.
+TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
+                            std::int16_t amount, const TTextOutlet& status,
+                            const TTextOutlet& error);
+
+}  // namespace quelt

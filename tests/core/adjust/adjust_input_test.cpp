@@ -1,0 +1,139 @@
+#include "adjust/adjust_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace quelt {
+namespace {
+
+struct FieldCase {
+    const char* name;
+    std::string_view text;
+    bool empty;
+    int value;
+};
+
+constexpr FieldCase kFields[] = {
+    {"Empty", "", true, 0},
+    {"Digits", "12", false, 12},
+    {"FourDigits", "9999", false, 9999},
+    {"FiveDigitsCutToFour", "12345", false, 1234},
+    {"TrailingText", "7x", false, 7},
+    {"LeadingText", "x7", false, 0},
+    {"SingleBlank", " ", false, 0},
+    {"LeadingBlanks", "  42", false, 42},
+    {"BlanksCountTowardsFour", "   42", false, 4},
+    {"LeadingTab", "\t5", false, 5},
+    {"Minus", "-3", false, -3},
+    {"MinusFourChars", "-999", false, -999},
+    {"Plus", "+12", false, 12},
+    {"SignOnly", "-", false, 0},
+    {"TwoSigns", "+-3", false, 0},
+    {"LeadingZeros", "0012", false, 12},
+    {"Zero", "0", false, 0},
+    {"BlankInside", "1 2", false, 1},
+    {"EightBit", "\xb2", false, 0},
+};
+
+class NumberFieldTest : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(NumberFieldTest, ReadsAsTheFormDoes) {
+    const FieldCase& c = GetParam();
+    const TNumberField field = ReadNumberField(c.text);
+    EXPECT_EQ(field.Empty, c.empty);
+    EXPECT_EQ(field.Value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjust, NumberFieldTest, testing::ValuesIn(kFields),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct CheckCase {
+    const char* name;
+    TAdjustFields fields;
+    std::string_view message;  // empty: every check passes
+    TAdjustField focus;
+};
+
+constexpr TAdjustField kConfig = TAdjustField::ConfigFile;
+constexpr TAdjustField kStart = TAdjustField::Start;
+constexpr TAdjustField kEnd = TAdjustField::End;
+constexpr TAdjustField kAmount = TAdjustField::Amount;
+
+constexpr CheckCase kChecks[] = {
+    {"AllValid", {"part1.cfg", "5", "10", "100"}, "", kConfig},
+    {"StartEqualsEnd", {"part1.cfg", "5", "5", "10"}, "", kConfig},
+    {"NegativeAmount", {"part1.cfg", "5", "10", "-3"}, "", kConfig},
+    {"EverythingEmpty", {"", "", "", ""}, "No Config File Entered", kConfig},
+    {"NoConfigFile", {"", "5", "10", "1"}, "No Config File Entered", kConfig},
+    {"BlankConfigFileIsNotEmpty", {" ", "5", "10", "1"}, "", kConfig},
+    {"NoStart", {"part1.cfg", "", "", ""}, "No Start Number Entered", kStart},
+    {"StartZero", {"part1.cfg", "0", "", ""}, "Invalid Start Number Entered", kStart},
+    {"StartNegative", {"part1.cfg", "-3", "10", "1"}, "Invalid Start Number Entered", kStart},
+    {"StartText", {"part1.cfg", "abc", "10", "1"}, "Invalid Start Number Entered", kStart},
+    {"StartBlank", {"part1.cfg", " ", "10", "1"}, "Invalid Start Number Entered", kStart},
+    {"NoEnd", {"part1.cfg", "5", "", ""}, "No End Number Entered", kEnd},
+    {"EndZero", {"part1.cfg", "5", "0", "1"}, "Invalid End Number Entered", kEnd},
+    {"EndBlank", {"part1.cfg", "5", " ", "1"}, "Invalid End Number Entered", kEnd},
+    {"EndText", {"part1.cfg", "5", "abc", "1"}, "Invalid End Number Entered", kEnd},
+    {"NoAmount", {"part1.cfg", "5", "10", ""}, "No Amount Number Entered", kAmount},
+    {"AmountZero", {"part1.cfg", "5", "10", "0"}, "Invalid Amount Number Entered", kAmount},
+    {"AmountText", {"part1.cfg", "5", "10", "abc"}, "Invalid Amount Number Entered", kAmount},
+    {"AmountBlank", {"part1.cfg", "5", "10", " "}, "Invalid Amount Number Entered", kAmount},
+    {"StartAboveEnd",
+     {"part1.cfg", "10", "5", "1"},
+     "Start Value can not be larger than end value",
+     kStart},
+    // Start above end is looked at only when the other fields pass.
+    {"StartAboveEndButNoAmount", {"part1.cfg", "10", "5", ""}, "No Amount Number Entered", kAmount},
+    {"StartAboveEndButEndInvalid",
+     {"part1.cfg", "10", "-5", "1"},
+     "Invalid End Number Entered",
+     kEnd},
+    {"StartAboveEndButNoConfig", {"", "10", "5", "1"}, "No Config File Entered", kConfig},
+    {"FiveDigitStartCut", {"part1.cfg", "12345", "2000", "1"}, "", kConfig},
+    {"FiveDigitStartAboveEnd",
+     {"part1.cfg", "12345", "1000", "1"},
+     "Start Value can not be larger than end value",
+     kStart},
+};
+
+class CheckFieldsTest : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckFieldsTest, FirstFailingCheckSpeaks) {
+    const CheckCase& c = GetParam();
+    TAdjustValues values;
+    const TAdjustCheck check = CheckAdjustFields(c.fields, values);
+    EXPECT_EQ(check.Passed, c.message.empty());
+    EXPECT_EQ(check.Message, c.message);
+    EXPECT_EQ(check.Focus, c.focus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjust, CheckFieldsTest, testing::ValuesIn(kChecks),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(CheckFieldsTest, StoresEachValueAsConverted) {
+    TAdjustValues values;
+    ASSERT_TRUE(CheckAdjustFields({"part1.cfg", "12345", "2000", "-3x"}, values).Passed);
+    EXPECT_EQ(values.ConfigPath, "part1.cfg");
+    EXPECT_EQ(values.Start, 1234);
+    EXPECT_EQ(values.End, 2000);
+    EXPECT_EQ(values.Amount, -3);
+
+    // A refusal keeps what was converted before it.
+    TAdjustValues partial;
+    EXPECT_FALSE(CheckAdjustFields({"a.cfg", "7", "0", "1"}, partial).Passed);
+    EXPECT_EQ(partial.Start, 7);
+    EXPECT_EQ(partial.End, 0);
+}
+
+TEST(CheckFieldsTest, ConfigPathIsCutTo79Characters) {
+    const std::string longPath(100, 'p');
+    TAdjustValues values;
+    ASSERT_TRUE(CheckAdjustFields({longPath, "1", "2", "3"}, values).Passed);
+    EXPECT_EQ(values.ConfigPath, std::string(79, 'p'));
+}
+
+}  // namespace
+}  // namespace quelt

@@ -1,0 +1,360 @@
+#include "adjust/adjust_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../config/test_files.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_files;
+using namespace std::string_view_literals;
+
+// ---- Temp path --------------------------------------------------------------
+
+struct TempPathCase {
+    const char* name;
+    std::string_view config;
+    std::string_view temp;  // empty: no period in the file name
+};
+
+constexpr TempPathCase kTempPaths[] = {
+    {"Extension", "part1.cfg", "part1.~fg"},
+    {"InFolder", "/data/parts/part1.cfg", "/data/parts/part1.~fg"},
+    {"PeriodInFolderOnly", "/data/my.dir/part1", ""},
+    {"PeriodInFolderAndName", "/data/my.dir/part1.cfg", "/data/my.dir/part1.~fg"},
+    {"NoPeriod", "part1", ""},
+    {"EndsInPeriod", "part1.", "part1.~"},
+    {"LastPeriodCounts", "part1.old.cfg", "part1.old.~fg"},
+    {"OneLetterExtension", "part1.c", "part1.~"},
+    {"HiddenName", ".cfg", ".~fg"},
+    {"RelativeFolder", "../part1.cfg", "../part1.~fg"},
+    {"FolderOnly", "/data/my.dir/", ""},
+    {"Empty", "", ""},
+};
+
+class TempPathTest : public testing::TestWithParam<TempPathCase> {};
+
+TEST_P(TempPathTest, ReplacesCharacterAfterPeriodOfName) {
+    const TempPathCase& c = GetParam();
+    std::string temp = "unchanged";
+    EXPECT_EQ(TempPathFor(c.config, temp), !c.temp.empty());
+    if (!c.temp.empty()) {
+        EXPECT_EQ(temp, c.temp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjust, TempPathTest, testing::ValuesIn(kTempPaths),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- Runs on config files ---------------------------------------------------
+
+// Records what a run passed to its outlets.
+struct Outlets {
+    std::vector<std::string> status;
+    std::vector<std::string> errors;
+    TTextOutlet Status() {
+        return [this](std::string_view s) { status.emplace_back(s); };
+    }
+    TTextOutlet Error() {
+        return [this](std::string_view s) { errors.emplace_back(s); };
+    }
+};
+
+struct RunCase {
+    const char* name;
+    std::string_view before;
+    int start;
+    int end;
+    int amount;
+    TAdjustEnd want;
+    std::string_view after;  // the config file after a completed run
+};
+
+constexpr TAdjustEnd kDone = TAdjustEnd::Completed;
+
+constexpr RunCase kRuns[] = {
+    {"RangeBoundsInclusive",
+     "Part\r\n6\r\n   4\tA\r\n   5\tA\r\n   6\tA\r\n   9\tA\r\n  10\tA\r\n  11\tA\r\n", 5, 10, 100,
+     kDone, "Part\r\n6\r\n   4\tA\r\n 105\tA\r\n 106\tA\r\n 109\tA\r\n 110\tA\r\n  11\tA\r\n"},
+    {"StartEqualsEnd", "d\r\n3\r\n   4\tA\r\n   5\tZ\tX\r\n   6\tA\r\n", 5, 5, 10, kDone,
+     "d\r\n3\r\n   4\tA\r\n  15\tZ\tX\r\n   6\tA\r\n"},
+    {"NegativeAmountMakesDuplicates", "d\r\n3\r\n   5\tA\r\n  10\tA\r\n  12\tB\r\n", 10, 20, -5,
+     kDone, "d\r\n3\r\n   5\tA\r\n   5\tA\r\n   7\tB\r\n"},
+    {"ShiftedOnlyOnce", "d\r\n2\r\n   1\tA\r\n   2\tA\r\n", 1, 5, 1, kDone,
+     "d\r\n2\r\n   2\tA\r\n   3\tA\r\n"},
+    {"UnpaddedAddressesComeBackJustified", "d\r\n2\r\n12\tZ\tX\r\n7\tD\r\n", 10, 20, 1, kDone,
+     "d\r\n2\r\n  13\tZ\tX\r\n   7\tD\r\n"},
+    {"ZeroPaddedAddressAndCount", "d\r\n010\r\n0012\tA\r\n0100\tB\r\n", 50, 200, 5, kDone,
+     "d\r\n10\r\n  12\tA\r\n 105\tB\r\n"},
+    {"FourDigitAddresses", "d\r\n3\r\n1234\tA\r\n 999\tB\r\n9998\tC\r\n", 999, 9000, 1, kDone,
+     "d\r\n3\r\n1235\tA\r\n1000\tB\r\n9998\tC\r\n"},
+    {"ResultBoundsOneAnd9999", "d\r\n2\r\n   5\tA\r\n9990\tB\r\n", 5, 5, -4, kDone,
+     "d\r\n2\r\n   1\tA\r\n9990\tB\r\n"},
+    {"ResultUpTo9999", "d\r\n1\r\n9990\tB\r\n", 9990, 9990, 9, kDone, "d\r\n1\r\n9999\tB\r\n"},
+    {"SignedAddress", "d\r\n2\r\n+12\tA\r\n  -5\tB\r\n", 12, 12, 1, kDone,
+     "d\r\n2\r\n  13\tA\r\n  -5\tB\r\n"},
+    {"BlankLinesDropped", "d\r\n2\r\n\r\n   7\tA\r\n\r\n   \r\n  12\tB\r\n\r\n", 1, 1, 1, kDone,
+     "d\r\n2\r\n   7\tA\r\n  12\tB\r\n"},
+    {"CountWrittenBackBare", "  Part 7  \r\n   3   \r\n   7\tA\r\n", 1, 1, 1, kDone,
+     "  Part 7  \r\n3\r\n   7\tA\r\n"},
+    {"CountZero", "Nothing here\r\n0\r\n", 1, 9999, 5, kDone, "Nothing here\r\n0\r\n"},
+    {"CountNotUsed", "d\r\n1\r\n   7\tA\r\n   8\tB\r\n   9\tC\r\n", 8, 9, 10, kDone,
+     "d\r\n1\r\n   7\tA\r\n  18\tB\r\n  19\tC\r\n"},
+    {"LastLineWithoutLineEnd", "d\r\n2\r\n   7\tA\r\n   8\tB", 8, 8, 1, kDone,
+     "d\r\n2\r\n   7\tA\r\n   9\tB\r\n"},
+    {"LastLineOnlyAddress", "d\r\n1\r\n   8", 8, 8, 1, kDone, "d\r\n1\r\n   9\r\n"},
+    {"LfOnly", "d\n2\n   7\tA\n  12\tB\n", 12, 12, 1, kDone, "d\r\n2\r\n   7\tA\r\n  13\tB\r\n"},
+    {"CtrlZEndsText", "d\r\n1\r\n   7\tA\r\n\x1a  12\tjunk\r\n", 1, 99, 1, kDone,
+     "d\r\n1\r\n   8\tA\r\n"},
+    {"EntryFieldsCopiedAsTheyStand", "d\r\n1\r\n  12\tZA\tX\t \t \tx\tX\t \r\n", 12, 12, 3, kDone,
+     "d\r\n1\r\n  15\tZA\tX\t \t \tx\tX\t \r\n"},
+    {"EightBitBytesKept", "Geh\xe4use \xb0\xff\r\n1\r\n   7\t\xc4\tX\r\n", 7, 7, 1, kDone,
+     "Geh\xe4use \xb0\xff\r\n1\r\n   8\t\xc4\tX\r\n"},
+    {"EmptyDescription", "\r\n1\r\n   7\tA\r\n", 7, 7, 1, kDone, "\r\n1\r\n   8\tA\r\n"},
+    {"DescriptionOnly", "d\r\n", 1, 1, 1, kDone, "d\r\n0\r\n"},
+    // Refused before anything is written: the file stays as it was.
+    {"ResultAbove9999", "d\r\n2\r\n   7\tA\r\n9999\tB\r\n", 9999, 9999, 1, TAdjustEnd::OutOfRange,
+     ""},
+    {"ResultZero", "d\r\n1\r\n   7\tA\r\n", 7, 7, -7, TAdjustEnd::OutOfRange, ""},
+    {"ResultFarBelow", "d\r\n1\r\n   7\tA\r\n", 1, 10, -32768, TAdjustEnd::OutOfRange, ""},
+    {"ResultFarAbove", "d\r\n1\r\n9999\tA\r\n", 1, 9999, 32767, TAdjustEnd::OutOfRange, ""},
+    {"OutOfRangeInLastLine", "d\r\n3\r\n   1\tA\r\n   2\tA\r\n9000\tA\r\n", 1, 9999, 1000,
+     TAdjustEnd::OutOfRange, ""},
+    {"AddressNotANumber", "d\r\n2\r\n   7\tA\r\n  ab\tB\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress,
+     ""},
+    {"LineWithoutAddress", "d\r\n2\r\n   7\tA\r\n\tZ\tX\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress,
+     ""},
+    {"CountNotANumber", "d\r\nthree\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"AddressWiderThanFour", "d\r\n1\r\n12345\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"AddressBelowMinus999", "d\r\n1\r\n-1000\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"HugeAddress", "d\r\n1\r\n99999999999999999999999\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress,
+     ""},
+};
+
+class AdjustRunTest : public testing::TestWithParam<RunCase> {};
+
+TEST_P(AdjustRunTest, RewritesOrLeavesConfigFile) {
+    const RunCase& c = GetParam();
+    TempFolder folder;
+    const fs::path config = folder.path() / "part1.cfg";
+    const fs::path temp = folder.path() / "part1.~fg";
+    Put(config, c.before);
+
+    Outlets out;
+    const TAdjustEnd end = AdjustConfigFile(
+        config.string(), static_cast<std::int16_t>(c.start), static_cast<std::int16_t>(c.end),
+        static_cast<std::int16_t>(c.amount), out.Status(), out.Error());
+    EXPECT_EQ(end, c.want);
+    if (c.want == kDone) {
+        EXPECT_EQ(Bytes(config), c.after);
+        EXPECT_EQ(Bytes(temp), c.before);
+        EXPECT_TRUE(out.errors.empty());
+        ASSERT_FALSE(out.status.empty());
+        EXPECT_EQ(out.status.back(), kCompleteStatus);
+    } else {
+        EXPECT_EQ(Bytes(config), c.before);
+        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_EQ(out.errors.size(), 1u);
+    }
+    EXPECT_EQ(Names(folder.path()).size(), c.want == kDone ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjust, AdjustRunTest, testing::ValuesIn(kRuns),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(AdjustRunTest, LongDescriptionAndRestCopiedWhole) {
+    // Longer than the 79 and 127 characters the fields were once read with.
+    const std::string description(200, 'd');
+    const std::string rest = "\tZ\t" + std::string(300, 'r');
+    const std::string before = description + "\r\n2\r\n   7" + rest + "\r\n  12\tB\r\n";
+    TempFolder folder;
+    const fs::path config = folder.path() / "part1.cfg";
+    Put(config, before);
+    Outlets out;
+    ASSERT_EQ(AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error()), kDone);
+    EXPECT_EQ(Bytes(config), description + "\r\n2\r\n   8" + rest + "\r\n  12\tB\r\n");
+}
+
+TEST(AdjustRunTest, TempFileFollowsEachRun) {
+    TempFolder folder;
+    const fs::path config = folder.path() / "part1.cfg";
+    const fs::path temp = folder.path() / "part1.~fg";
+    const std::string original = "d\r\n2\r\n7\tA\r\n  12\tB";
+    Put(config, original);
+    Outlets out;
+
+    ASSERT_EQ(AdjustConfigFile(config.string(), 1, 10, 5, out.Status(), out.Error()), kDone);
+    const std::string first = Bytes(config);
+    EXPECT_EQ(first, "d\r\n2\r\n  12\tA\r\n  12\tB\r\n");
+    EXPECT_EQ(Bytes(temp), original);
+
+    // The second run works on what the first left.
+    ASSERT_EQ(AdjustConfigFile(config.string(), 12, 12, 1, out.Status(), out.Error()), kDone);
+    EXPECT_EQ(Bytes(config), "d\r\n2\r\n  13\tA\r\n  13\tB\r\n");
+    EXPECT_EQ(Bytes(temp), first);
+}
+
+TEST(AdjustRunTest, StatusTextsInOrder) {
+    TempFolder folder;
+    const fs::path config = folder.path() / "part1.cfg";
+    Put(config, "d\r\n2\r\n   5\tA\r\n   9\tB\r\n");
+    Outlets out;
+    ASSERT_EQ(AdjustConfigFile(config.string(), 5, 5, 1, out.Status(), out.Error()), kDone);
+    const std::vector<std::string> want = {
+        std::string(kOpeningStatus),   std::string(kProcessingStatus),
+        std::string(kSearchingStatus), std::string(kAdjustingStatus),
+        std::string(kSearchingStatus), std::string(kCompleteStatus)};
+    EXPECT_EQ(out.status, want);
+}
+
+TEST(AdjustRunTest, FolderWithPeriodKeepsTempBesideConfig) {
+    TempFolder folder;
+    const fs::path dir = folder.path() / "my.dir";
+    fs::create_directory(dir);
+    Put(dir / "part1.cfg", "d\r\n1\r\n   7\tA\r\n");
+    Outlets out;
+    ASSERT_EQ(AdjustConfigFile((dir / "part1.cfg").string(), 7, 7, 1, out.Status(), out.Error()),
+              kDone);
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
+    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"my.dir"});
+}
+
+TEST(AdjustRunTest, NameEndingInPeriodGetsTildeAppended) {
+    TempFolder folder;
+    Put(folder.path() / "part1.", "d\r\n1\r\n   7\tA\r\n");
+    Outlets out;
+    ASSERT_EQ(
+        AdjustConfigFile((folder.path() / "part1.").string(), 7, 7, 1, out.Status(), out.Error()),
+        kDone);
+    EXPECT_EQ(Bytes(folder.path() / "part1.~"), "d\r\n1\r\n   7\tA\r\n");
+    EXPECT_EQ(Bytes(folder.path() / "part1."), "d\r\n1\r\n   8\tA\r\n");
+}
+
+// ---- Failures with files ----------------------------------------------------
+
+enum class Trouble {
+    NoPeriodInName,    // /x/my.dir/part1
+    ConfigMissing,     // nothing to read
+    ConfigIsFolder,    // a folder where the file should be
+    TempIsFolder,      // the temp copy cannot be written
+    NamedLikeTemp,     // part1.~fg would be its own temp file
+    ConfigWriteFails,  // the disk fills while the new content is written
+};
+
+struct TroubleCase {
+    const char* name;
+    Trouble trouble;
+    TAdjustEnd want;
+    std::string_view message;
+    std::vector<std::string_view> status;
+};
+
+const TroubleCase kTroubles[] = {
+    {"NoPeriodInName",
+     Trouble::NoPeriodInName,
+     TAdjustEnd::NoPeriod,
+     "Could not find period in file name",
+     {}},
+    {"ConfigMissing",
+     Trouble::ConfigMissing,
+     TAdjustEnd::ConfigFileFailed,
+     "Could not open Config File",
+     {kOpeningStatus}},
+    {"ConfigIsFolder",
+     Trouble::ConfigIsFolder,
+     TAdjustEnd::ConfigFileFailed,
+     "Could not open Config File",
+     {kOpeningStatus}},
+    {"TempIsFolder",
+     Trouble::TempIsFolder,
+     TAdjustEnd::TempFileFailed,
+     "Could not open Temp File",
+     {kOpeningStatus}},
+    {"NamedLikeTemp",
+     Trouble::NamedLikeTemp,
+     TAdjustEnd::TempFileFailed,
+     "Could not open Temp File",
+     {kOpeningStatus}},
+    {"ConfigWriteFails",
+     Trouble::ConfigWriteFails,
+     TAdjustEnd::ConfigFileFailed,
+     "Could not open Config File",
+     {kOpeningStatus, kProcessingStatus, kSearchingStatus, kAdjustingStatus}},
+};
+
+class AdjustTroubleTest : public testing::TestWithParam<TroubleCase> {};
+
+TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
+    const TroubleCase& c = GetParam();
+    TempFolder folder;
+    // Unpadded, so that the new content is longer than the old.
+    const std::string before = "d\r\n1\r\n7\tA\r\n";
+    fs::path config = folder.path() / "part1.cfg";
+    std::set<std::string> names = {"part1.cfg"};
+    switch (c.trouble) {
+        case Trouble::NoPeriodInName:
+            fs::create_directory(folder.path() / "my.dir");
+            config = folder.path() / "my.dir" / "part1";
+            names = {"my.dir"};
+            break;
+        case Trouble::ConfigMissing:
+            names = {};
+            break;
+        case Trouble::ConfigIsFolder:
+            fs::create_directory(config);
+            break;
+        case Trouble::TempIsFolder:
+            fs::create_directory(folder.path() / "part1.~fg");
+            names = {"part1.cfg", "part1.~fg"};
+            break;
+        case Trouble::NamedLikeTemp:
+            config = folder.path() / "part1.~fg";
+            names = {"part1.~fg"};
+            break;
+        case Trouble::ConfigWriteFails:
+            names = {"part1.cfg", "part1.~fg"};
+            break;
+    }
+    if (c.trouble != Trouble::ConfigMissing && c.trouble != Trouble::ConfigIsFolder)
+        Put(config, before);
+
+    // What the run reported, as one text, so that a child can hand it back.
+    const auto run = [&]() -> int {
+        Outlets out;
+        const TAdjustEnd end =
+            AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error());
+        const bool asWanted =
+            out.errors == std::vector<std::string>{std::string(c.message)} &&
+            out.status == std::vector<std::string>(c.status.begin(), c.status.end());
+        EXPECT_EQ(out.errors, std::vector<std::string>{std::string(c.message)});
+        EXPECT_EQ(out.status, std::vector<std::string>(c.status.begin(), c.status.end()));
+        return asWanted ? static_cast<int>(end) : 99;
+    };
+    if (c.trouble == Trouble::ConfigWriteFails) {
+        // Room for the temp copy, not for the longer new content.
+        EXPECT_EQ(RunInChild(run, before.size()), static_cast<int>(c.want));
+        EXPECT_EQ(Bytes(folder.path() / "part1.~fg"), before);
+    } else {
+        EXPECT_EQ(run(), static_cast<int>(c.want));
+    }
+    if (fs::is_regular_file(config)) {
+        EXPECT_EQ(Bytes(config), before);
+    }
+    if (c.trouble == Trouble::NoPeriodInName) {
+        EXPECT_EQ(Names(folder.path() / "my.dir"), std::set<std::string>{"part1"});
+    }
+    EXPECT_EQ(Names(folder.path()), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjust, AdjustTroubleTest, testing::ValuesIn(kTroubles),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace quelt
