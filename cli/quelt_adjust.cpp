@@ -1,0 +1,92 @@
+// quelt-adjust: the adjust run from the command line, with the Config Adjust
+// form's checks of its four fields and the same run, so that the same inputs
+// give the same config file bytes.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "adjust/adjust_input.h"
+#include "adjust/adjust_run.h"
+
+namespace {
+
+using namespace quelt;
+
+enum TExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,  // an argument was refused or the run failed
+};
+
+void Message(std::string_view text, std::string_view detail = {}) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (!detail.empty()) {
+        std::fputs(": ", stderr);
+        std::fwrite(detail.data(), 1, detail.size(), stderr);
+    }
+    std::fputc('\n', stderr);
+}
+
+constexpr const char* kDescription =
+    "Adds AMOUNT to the address record number of every entry of the config file CONFIG\n"
+    "whose address lies from START to END, both included; everything else is copied.\n"
+    "Every address is written back right-justified in four columns and blank lines\n"
+    "among the entries are dropped. The old content is kept in the temp file beside\n"
+    "CONFIG: the name with the character after its last period replaced by '~'\n"
+    "(part1.cfg keeps it in part1.~fg, part1. in part1.~).\n"
+    "\n"
+    "The numbers are read as the form reads its fields: their first four characters,\n"
+    "an optional sign and the digits up to the first other character. START and END\n"
+    "must be at least 1, START not larger than END, AMOUNT not 0; every shifted\n"
+    "address must stay from 1 to 9999. CONFIG is checked whole before anything is\n"
+    "written, so a failed run leaves it byte for byte as it was.";
+
+constexpr const char* kFooter =
+    "Exit codes:\n"
+    "  0  the run completed\n"
+    "  1  an argument was refused or the run failed; CONFIG is unchanged\n"
+    "\n"
+    "Messages go to standard error.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{kDescription, "quelt-adjust"};
+    app.footer(kFooter);
+    app.set_version_flag("--version", QUELT_VERSION, "Print the version and exit");
+
+    std::string config;
+    std::string start;
+    std::string end;
+    std::string amount;
+    app.add_option("CONFIG", config, "Config file (.cfg) to adjust")->required();
+    app.add_option("START", start, "First address record number of the range")->required();
+    app.add_option("END", end, "Last address record number of the range")->required();
+    app.add_option("AMOUNT", amount, "Amount to add; negative shifts downwards")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);  // prints help, the version, or the error
+        return code == 0 ? kExitOk : kExitFailed;
+    }
+
+    TAdjustValues values;
+    const TAdjustCheck check = CheckAdjustFields({config, start, end, amount}, values);
+    if (!check.Passed) {
+        Message(check.Message);
+        return kExitFailed;
+    }
+
+    std::string temp;
+    TempPathFor(values.ConfigPath, temp);
+    const auto onError = [&](std::string_view text) {
+        Message(text, text == kTempFileText ? std::string_view(temp) : values.ConfigPath);
+    };
+    const TAdjustEnd way = AdjustConfigFile(
+        values.ConfigPath, values.Start, values.End, values.Amount, [](std::string_view) {},
+        onError);
+    return way == TAdjustEnd::Completed ? kExitOk : kExitFailed;
+}

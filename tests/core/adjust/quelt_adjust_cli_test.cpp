@@ -1,0 +1,145 @@
+// quelt-adjust run as a program, against the core run with the same inputs.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../config/test_files.h"
+#include "adjust/adjust_input.h"
+#include "adjust/adjust_run.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_files;
+
+struct Program {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs the built quelt-adjust with `args`, in `folder`, and takes its
+// standard error.
+Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeFds[1], 2);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(QUELT_ADJUST_BINARY));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUELT_ADJUST_BINARY, argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    Program program;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        program.err.append(buffer, static_cast<std::size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) program.exitCode = WEXITSTATUS(status);
+    return program;
+}
+
+struct CliCase {
+    const char* name;
+    std::string_view config;  // the CONFIG argument, a name in the test folder
+    std::string_view start;
+    std::string_view end;
+    std::string_view amount;
+    std::string_view message;  // first line of standard error; empty when completed
+};
+
+constexpr CliCase kCases[] = {
+    {"Shift", "part1.cfg", "5", "12", "100", ""},
+    {"NegativeAmount", "part1.cfg", "10", "9999", "-3", ""},
+    {"FiveDigitEndCut", "part1.cfg", "1", "99999", "1", ""},
+    {"TrailingTextIgnored", "part1.cfg", "7x", "12", "2", ""},
+    {"EmptyConfig", "", "1", "2", "3", "No Config File Entered"},
+    {"EmptyStart", "part1.cfg", "", "2", "3", "No Start Number Entered"},
+    {"StartZero", "part1.cfg", "0", "2", "3", "Invalid Start Number Entered"},
+    {"StartText", "part1.cfg", "abc", "2", "3", "Invalid Start Number Entered"},
+    {"EmptyEnd", "part1.cfg", "1", "", "3", "No End Number Entered"},
+    {"EndBlank", "part1.cfg", "1", " ", "3", "Invalid End Number Entered"},
+    {"EmptyAmount", "part1.cfg", "1", "2", "", "No Amount Number Entered"},
+    {"AmountZero", "part1.cfg", "1", "2", "0", "Invalid Amount Number Entered"},
+    {"StartAboveEnd", "part1.cfg", "12", "5", "1", "Start Value can not be larger than end value"},
+    {"NoPeriod", "part1", "1", "2", "3", "Could not find period in file name: part1"},
+    {"Missing", "none.cfg", "1", "2", "3", "Could not open Config File: none.cfg"},
+    {"OutOfRange", "part1.cfg", "1", "20", "9990",
+     "Adjusted address record out of range: part1.cfg"},
+};
+
+class QueltAdjustTest : public testing::TestWithParam<CliCase> {};
+
+TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
+    const CliCase& c = GetParam();
+    const std::string before = "Part 7\r\n3\r\n   5\tA\tX\r\n12\tZ\tX\r\n\r\n  40\tB\tX";
+    TempFolder core;
+    TempFolder cli;
+    for (const TempFolder* folder : {&core, &cli}) {
+        Put(folder->path() / "part1.cfg", before);
+        Put(folder->path() / "part1", before);
+    }
+
+    TAdjustValues values;
+    const TAdjustCheck check = CheckAdjustFields({c.config, c.start, c.end, c.amount}, values);
+    bool completed = false;
+    if (check.Passed) {
+        const std::string path = (core.path() / values.ConfigPath).string();
+        completed = AdjustConfigFile(
+                        path, values.Start, values.End, values.Amount, [](std::string_view) {},
+                        [](std::string_view) {}) == TAdjustEnd::Completed;
+    }
+
+    const Program program = RunAdjust(cli.path(), {std::string(c.config), std::string(c.start),
+                                                   std::string(c.end), std::string(c.amount)});
+    EXPECT_EQ(program.exitCode, completed ? 0 : 1) << program.err;
+    EXPECT_EQ(completed, c.message.empty());
+    EXPECT_EQ(program.err.substr(0, program.err.find('\n')), c.message);
+    EXPECT_EQ(Names(cli.path()), Names(core.path()));
+    for (const std::string& name : Names(core.path()))
+        EXPECT_EQ(Bytes(cli.path() / name), Bytes(core.path() / name)) << name;
+    if (completed) {
+        EXPECT_NE(Bytes(cli.path() / "part1.cfg"), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, QueltAdjustTest, testing::ValuesIn(kCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(QueltAdjustTest, HelpAndVersion) {
+    TempFolder folder;
+    const Program version = RunAdjust(folder.path(), {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    const Program help = RunAdjust(folder.path(), {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    const Program missing = RunAdjust(folder.path(), {"part1.cfg", "1", "2"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.empty());
+}
+
+TEST(QueltAdjustTest, AmountAfterDoubleDash) {
+    TempFolder folder;
+    Put(folder.path() / "part1.cfg", "d\r\n1\r\n  12\tA\r\n");
+    const Program program = RunAdjust(folder.path(), {"--", "part1.cfg", "1", "20", "-2"});
+    EXPECT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_EQ(Bytes(folder.path() / "part1.cfg"), "d\r\n1\r\n  10\tA\r\n");
+}
+
+}  // namespace
+}  // namespace quelt
