@@ -1,0 +1,95 @@
+#pragma once
+// Numbers of the dialog templates, menus, icon, controls and commands.
+
+namespace quelt::res {
+
+// Dialog templates.
+inline constexpr int kSplashDialog = 1000;
+inline constexpr int kConfigDialog = 2000;
+inline constexpr int kProcessDialog = 3000;
+inline constexpr int kAdjustDialog = 4000;
+inline constexpr int kAboutDialog = 22000;
+
+// Menus and icon.
+inline constexpr int kMainMenu = 100;
+inline constexpr int kConfigMenu = 2100;
+inline constexpr int kMainIcon = 1001;
+
+// Standard dialog ids.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+// Main window menu 100.
+inline constexpr int kCmFunctionsConfig = 101;
+inline constexpr int kCmFunctionsProcess = 102;
+inline constexpr int kCmFunctionsAdjust = 103;
+inline constexpr int kCmExit = 24310;
+inline constexpr int kCmHelpContents = 2001;
+inline constexpr int kCmHelpAbout = 2009;
+
+// Configuration form, template 2000 and menu 2100.
+inline constexpr int kConfigList = 2101;
+inline constexpr int kConfigAddress = 2102;
+inline constexpr int kConfigSY = 2103;
+inline constexpr int kConfigActual = 2104;
+inline constexpr int kConfigUpperTol = 2105;
+inline constexpr int kConfigLowerTol = 2106;
+inline constexpr int kConfigNominal = 2107;
+inline constexpr int kConfigDeviation = 2108;
+inline constexpr int kConfigException = 2109;
+inline constexpr int kConfigValues = 2110;
+inline constexpr int kConfigClear = 2111;
+inline constexpr int kConfigDelete = 2112;
+inline constexpr int kConfigEnter = 2113;
+inline constexpr int kConfigFileName = 2114;
+inline constexpr int kConfigHelp = 2115;
+inline constexpr int kConfigDescription = 2116;
+inline constexpr int kCmFileNew = 24331;
+inline constexpr int kCmFileOpen = 24332;
+inline constexpr int kCmFileSave = 24333;
+inline constexpr int kCmFileSaveAs = 24334;
+inline constexpr int kCmConfigExit = 2207;
+
+// Process form, template 3000.
+inline constexpr int kProcessConfigFile = 3001;
+inline constexpr int kProcessBrowseConfig = 3002;
+inline constexpr int kProcessResultFile = 3003;
+inline constexpr int kProcessBrowseResult = 3004;
+inline constexpr int kProcessDataFiles = 3005;
+inline constexpr int kProcessBrowseFiles = 3006;
+inline constexpr int kProcessButton = 3007;
+inline constexpr int kProcessStatus = 3008;
+inline constexpr int kProcessDescription = 3009;
+inline constexpr int kProcessHelp = 998;
+// Steps of a batch run, posted by the Process form to itself.
+inline constexpr int kCmProcessFile = 500;
+inline constexpr int kCmStartBatch = 501;
+inline constexpr int kCmEndBatch = 502;
+inline constexpr int kCmNextFile = 503;
+
+// Config Adjust form, template 4000.
+inline constexpr int kAdjustAmount = 4001;
+inline constexpr int kAdjustBrowse = 4002;
+inline constexpr int kAdjustConfigFile = 4003;
+inline constexpr int kAdjustEnd = 4004;
+inline constexpr int kAdjustStart = 4005;
+inline constexpr int kAdjustStatus = 4006;
+inline constexpr int kAdjustProcess = 4007;
+inline constexpr int kAdjustDescription = 4008;
+inline constexpr int kAdjustHelp = 998;
+// The adjust run, posted by the form to itself.
+inline constexpr int kCmAdjust = 4100;
+
+// About box, template 22000.
+inline constexpr int kAboutVersion = 22001;
+
+// Help contexts of the forms' Help buttons.
+inline constexpr int kHelpContextConfig = 1;
+inline constexpr int kHelpContextProcess = 2;
+inline constexpr int kHelpContextAdjust = 3;
+
+// The splash's one timer.
+inline constexpr int kSplashTimer = 1;
+inline constexpr int kSplashTimerMs = 5000;
+
+}  // namespace quelt::res

@@ -1,0 +1,214 @@
+#include "app/resources/templates.h"
+
+#include "app/resources/resource_ids.h"
+
+namespace quelt::res {
+namespace {
+
+using K = TControlKind;
+constexpr std::string_view kDialogFont = "MS Sans Serif";
+constexpr unsigned kField = kBorder | kTabStop | kAutoHScroll;
+constexpr unsigned kFixedField = kBorder | kTabStop;  // no horizontal scrolling
+constexpr unsigned kDialogStyle = kWsPopup | kWsCaption | kWsSysMenu | kWsModalFrame;
+
+// Splash.
+constexpr TControlSpec kSplashControls[] = {
+    {K::Static, -1, "Tamrel", {21, 28, 142, 12}, kCentered},
+    {K::BlackFrame, -1, "", {15, 17, 155, 74}, kBorder},
+};
+
+// Configuration form. Template order is the order of the controls on the
+// form; the TAB order is kConfigTabOrder.
+constexpr TControlSpec kConfigControls[] = {
+    {K::BlackFrame, -1, "", {87, 9, 183, 25}, 0},
+    {K::Static, -1, "Config File :", {93, 18, 42, 9}, 0},
+    {K::Static, kConfigFileName, "", {141, 18, 117, 12}, 0},
+    {K::Static, -1, "Description", {47, 40, 41, 8}, 0},
+    {K::Edit, kConfigDescription, "", {93, 38, 169, 12}, kField},
+    {K::Static, -1, "Address Record", {14, 57, 54, 9}, 0},
+    {K::ComboBox, kConfigAddress, "", {14, 69, 45, 12}, kField},
+    {K::Static, -1, "SY Value", {14, 93, 36, 9}, 0},
+    {K::ComboBox, kConfigSY, "", {14, 105, 45, 13}, kField | kSorted},
+    {K::GroupBox, kConfigValues, "Values", {101, 57, 143, 60}, 0},
+    {K::CheckBox, kConfigActual, "Actual", {110, 70, 36, 10}, kTabStop},
+    {K::CheckBox, kConfigUpperTol, "Upper Tolerance", {110, 85, 69, 10}, kTabStop},
+    {K::CheckBox, kConfigLowerTol, "Lower Tolerance", {110, 100, 69, 10}, kTabStop},
+    {K::CheckBox, kConfigNominal, "Nominal", {188, 70, 39, 10}, kTabStop},
+    {K::CheckBox, kConfigDeviation, "Deviation", {188, 85, 48, 10}, kTabStop},
+    {K::CheckBox, kConfigException, "Exception", {188, 100, 48, 10}, kTabStop},
+    {K::DefPushButton, kConfigEnter, "Enter", {278, 61, 50, 14}, kTabStop},
+    {K::PushButton, kConfigDelete, "Delete", {278, 84, 50, 14}, kTabStop | kDisabled},
+    {K::PushButton, kConfigClear, "Clear", {278, 108, 50, 14}, kTabStop},
+    {K::PushButton, kConfigHelp, "Help", {278, 130, 50, 14}, kTabStop},
+    {K::Static, -1, "ADR", {26, 144, 24, 8}, 0},
+    {K::Static, -1, "SY ", {56, 144, 24, 8}, 0},
+    {K::Static, -1, "ACT", {83, 144, 24, 8}, 0},
+    {K::Static, -1, "NOM", {113, 144, 24, 8}, 0},
+    {K::Static, -1, "UTOL", {143, 144, 24, 8}, 0},
+    {K::Static, -1, "LTOL", {176, 144, 24, 8}, 0},
+    {K::Static, -1, "DEV", {209, 144, 24, 8}, 0},
+    {K::Static, -1, "EXC", {242, 144, 24, 8}, 0},
+    {K::ListBox,
+     kConfigList,
+     "",
+     {23, 156, 279, 66},
+     kSorted | kNotify | kExpandTabs | kVScroll | kBorder,
+     "Entry list"},
+};
+constexpr int kConfigTabOrder[] = {
+    kConfigAddress, kConfigSY,        kConfigActual,      kConfigUpperTol, kConfigLowerTol,
+    kConfigNominal, kConfigDeviation, kConfigException,   kConfigEnter,    kConfigDelete,
+    kConfigClear,   kConfigHelp,      kConfigDescription,
+};
+
+// Process form.
+constexpr TControlSpec kProcessControls[] = {
+    {K::Static, -1, "Config File", {10, 6, 39, 8}, 0},
+    {K::Edit, kProcessConfigFile, "", {7, 15, 106, 15}, kField},
+    {K::PushButton, kProcessBrowseConfig, "Browse ...", {121, 15, 50, 14}, kTabStop},
+    {K::BlackFrame, -1, "", {7, 38, 210, 48}, 0},
+    {K::Static, -1, "Description", {13, 44, 41, 8}, 0},
+    {K::Static, kProcessDescription, "", {14, 59, 192, 21}, 0},
+    {K::Static, -1, "Result File", {10, 109, 42, 8}, 0},
+    {K::Edit, kProcessResultFile, "", {7, 118, 106, 15}, kField},
+    {K::PushButton, kProcessBrowseResult, "Browse ...", {124, 118, 50, 14}, kTabStop},
+    {K::Static, -1, "Files to Process", {201, 107, 57, 8}, 0},
+    {K::Edit, kProcessDataFiles, "", {198, 117, 106, 15}, kField},
+    {K::PushButton, kProcessBrowseFiles, "Browse ...", {315, 117, 50, 14}, kTabStop},
+    {K::DefPushButton, kProcessButton, "Process", {283, 14, 50, 14}, kTabStop},
+    {K::PushButton, kIdCancel, "Cancel", {283, 42, 50, 14}, kTabStop},
+    {K::PushButton, kProcessHelp, "Help", {284, 71, 50, 14}, kTabStop},
+    {K::Static, -1, "Status", {171, 150, 30, 8}, 0},
+    {K::Static, kProcessStatus, "", {80, 167, 195, 12}, 0},
+    {K::BlackFrame, -1, "", {70, 159, 214, 28}, 0},
+};
+
+// Config Adjust form.
+constexpr TControlSpec kAdjustControls[] = {
+    {K::Static, -1, "Config File", {26, 6, 40, 12}, 0},
+    {K::Edit, kAdjustConfigFile, "", {24, 22, 117, 15}, kField},
+    {K::PushButton, kAdjustBrowse, "Browse . . .", {151, 24, 50, 14}, kTabStop},
+    {K::Static, -1, "Start Address", {20, 101, 49, 8}, 0},
+    {K::Edit, kAdjustStart, "", {19, 112, 38, 11}, kFixedField},
+    {K::Static, -1, "End Address", {94, 103, 46, 8}, 0},
+    {K::Edit, kAdjustEnd, "", {93, 113, 40, 12}, kFixedField},
+    {K::Static, -1, "Amount to Adjust", {165, 104, 60, 8}, 0},
+    {K::Edit, kAdjustAmount, "", {165, 114, 54, 12}, kFixedField},
+    {K::Static, -1, "Status", {43, 137, 32, 8}, 0},
+    {K::DefPushButton, kAdjustProcess, "Process", {13, 186, 50, 14}, kTabStop},
+    {K::PushButton, kIdCancel, "Cancel", {92, 187, 50, 14}, kTabStop},
+    {K::PushButton, kAdjustHelp, "Help", {165, 186, 50, 14}, kTabStop},
+    {K::BlackFrame, -1, "", {39, 149, 162, 19}, 0},
+    {K::Static, kAdjustStatus, "", {45, 154, 152, 11}, 0},
+    {K::Static, kAdjustDescription, "", {29, 63, 165, 25}, 0, "Description"},
+    {K::BlackFrame, -1, "", {23, 44, 180, 50}, 0},
+    {K::Static, -1, "Description", {30, 50, 43, 8}, 0},
+};
+
+// About box.
+constexpr TControlSpec kAboutControls[] = {
+    {K::Static, -1, "Tamrel", {6, 4, 164, 8}, kCentered | kNoPrefix},
+    {K::Static, kAboutVersion, "", {9, 25, 160, 10}, kCentered | kNoPrefix, "Version"},
+    {K::DefPushButton, kIdOk, "OK", {67, 118, 40, 14}, kTabStop},
+};
+
+constexpr TDialogTemplate kTemplates[] = {
+    {kSplashDialog,
+     "",
+     {9, 10, 186, 111},
+     kDialogFont,
+     8,
+     kWsPopup | kWsVisible | kWsBorder,
+     0,
+     kSplashControls},
+    {kConfigDialog,
+     "Configuration",
+     {20, 20, 343, 224},
+     kDialogFont,
+     8,
+     kDialogStyle,
+     kConfigMenu,
+     kConfigControls,
+     kConfigTabOrder},
+    {kProcessDialog,
+     "Process",
+     {21, 74, 372, 196},
+     kDialogFont,
+     8,
+     kDialogStyle,
+     0,
+     kProcessControls},
+    {kAdjustDialog,
+     "Config Adjust",
+     {67, 33, 233, 208},
+     kDialogFont,
+     8,
+     kWsCaption | kWsSysMenu | kWsModalFrame,
+     0,
+     kAdjustControls},
+    {kAboutDialog,
+     "About quelt",
+     {12, 17, 176, 140},
+     kDialogFont,
+     8,
+     kDialogStyle,
+     0,
+     kAboutControls},
+};
+
+constexpr TMenuItemSpec kMainFunctions[] = {
+    {kCmFunctionsConfig, "&Config"},
+    {kCmFunctionsProcess, "&Process"},
+    {kCmFunctionsAdjust, "&Adjust"},
+    {0, ""},
+    {kCmExit, "E&xit"},
+};
+constexpr TMenuItemSpec kMainHelp[] = {
+    {kCmHelpContents, "&Contents"},
+    {0, ""},
+    {kCmHelpAbout, "&About..."},
+};
+constexpr TMenuPopupSpec kMainPopups[] = {
+    {"&Functions", kMainFunctions},
+    {"&Help", kMainHelp},
+};
+
+constexpr TMenuItemSpec kConfigFile[] = {
+    {kCmFileNew, "&New", "Create a new Config File"},
+    {kCmFileOpen, "&Open...", "Opens a config file"},
+    {kCmFileSave, "&Save", "Saves this Config"},
+    {kCmFileSaveAs, "Save &As...", "Saves this config with a new name"},
+    {0, ""},
+    {kCmConfigExit, "E&xit"},
+};
+constexpr TMenuPopupSpec kConfigPopups[] = {
+    {"&File", kConfigFile},
+};
+
+constexpr TMenuSpec kMenus[] = {
+    {kMainMenu, kMainPopups},
+    {kConfigMenu, kConfigPopups},
+};
+
+}  // namespace
+
+const TDialogTemplate* FindDialogTemplate(int number) {
+    for (const TDialogTemplate& t : kTemplates)
+        if (t.Number == number) return &t;
+    return nullptr;
+}
+
+const TMenuSpec* FindMenu(int number) {
+    for (const TMenuSpec& m : kMenus)
+        if (m.Number == number) return &m;
+    return nullptr;
+}
+
+std::span<const TDialogTemplate> AllDialogTemplates() {
+    return kTemplates;
+}
+std::span<const TMenuSpec> AllMenus() {
+    return kMenus;
+}
+
+}  // namespace quelt::res

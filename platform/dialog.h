@@ -1,0 +1,196 @@
+#pragma once
+// TDialog: a modal dialog built from a dialog template by number.
+//
+// A form derives from TDialog, binds its command numbers to handlers in its
+// constructor and runs with Execute(). The window and its controls exist only
+// while Execute() runs: they are built anew from the template at every run
+// and destroyed when it returns, while the form object and its fields live
+// on. Outside a run the control calls below do nothing and return empty
+// values.
+//
+//     class TAbout : public TDialog {
+//     public:
+//         TAbout(TServices& s, QWidget* parent) : TDialog(s, parent, res::kAboutDialog) {}
+//     protected:
+//         void SetupWindow() override { SetText(res::kAboutVersion, "1.1"); }
+//     };
+//     TAbout(services, mainWindow).Execute();
+//
+// Every way of closing goes through the command kIdCancel (2): the Cancel
+// button, Escape, the window's close button and PostClose(). Unless the form
+// binds kIdCancel (or kIdOk, 1) itself, these call CloseWindow(), which asks
+// CanClose() first.
+//
+// Push buttons never become the default merely by having the focus: Enter
+// (in an edit, a check box, anywhere in the dialog) presses the button that
+// is the default push button at that moment, as SetButtonStyle() last set it.
+// Space presses the focused button.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/dialog_template.h"
+#include "platform/services.h"
+
+class QDialog;
+class QTimer;
+
+namespace quelt {
+
+class TDialogWindow;
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+// A rectangle in screen coordinates, right and bottom exclusive.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+enum class TNotify { SelChange, DoubleClick };
+enum class TButtonStyle { Push, DefPush };
+
+class TDialog {
+  public:
+    using THandler = std::function<void()>;
+
+    // `parent` is the owner window (the main window, another form's Window())
+    // or nullptr; it is only looked at when the window is built.
+    TDialog(TServices& services, QWidget* parent, int templateNumber);
+    virtual ~TDialog();
+    TDialog(const TDialog&) = delete;
+    TDialog& operator=(const TDialog&) = delete;
+
+    // Builds the window and its controls from the template, moves the focus
+    // to the first TAB stop, calls SetupWindow(), runs the dialog modally and
+    // destroys the window and its timers. Returns the result given to
+    // CloseWindow() or EndDialog(); -1 when the template does not exist or the
+    // dialog is already open.
+    int Execute();
+    bool IsOpen() const;
+    // The window while open, else nullptr. Owner for nested dialogs.
+    QDialog* Window() const;
+    TServices& Services() const { return services_; }
+    const TDialogTemplate* Template() const { return template_; }
+
+    // ---- Commands ---------------------------------------------------------
+    // Button clicks dispatch the button's id, menu items their command
+    // number, posted commands their number.
+    void Bind(int command, THandler handler);
+    template <class T>
+    void Bind(int command, void (T::*handler)()) {
+        Bind(command, [this, handler] { (static_cast<T*>(this)->*handler)(); });
+    }
+    // List-box notifications of control `id`; SelChange comes only from the
+    // user's mouse and keys, not from the program's own changes.
+    void BindNotify(int id, TNotify code, THandler handler);
+    template <class T>
+    void BindNotify(int id, TNotify code, void (T::*handler)()) {
+        BindNotify(id, code, [this, handler] { (static_cast<T*>(this)->*handler)(); });
+    }
+    // Runs the handler bound to `command`; unbound kIdOk and kIdCancel call
+    // CloseWindow() with that result. Returns whether anything ran.
+    bool Dispatch(int command);
+    void DispatchNotify(int id, TNotify code);
+    // Queues `command` for this dialog. Whichever event loop runs next
+    // delivers it (the dialog's own, a nested message box's or file dialog's),
+    // queued commands in the order they were posted. A command still queued
+    // when the window closes is dropped; with no window open nothing is
+    // queued.
+    void PostCommand(int command);
+    // Queues a close request, handled like the window's close button.
+    void PostClose();
+
+    // ---- Closing ----------------------------------------------------------
+    // Asks CanClose(); when it agrees, ends the modal run with `result`.
+    bool CloseWindow(int result = kIdCancel);
+    // Ends the modal run with `result` without asking.
+    void EndDialog(int result);
+
+    // ---- Controls, by id ---------------------------------------------------
+    // The widget of control `id`: QLabel (static), QLineEdit (edit, simple
+    // combo box), QPushButton, QCheckBox, QGroupBox, QFrame (black frame),
+    // QListWidget (list box). nullptr for unknown ids, -1, or when closed.
+    QWidget* Control(int id) const;
+    template <class W>
+    W* ControlAs(int id) const {
+        return qobject_cast<W*>(Control(id));
+    }
+    // The widget of the control at `index` in template order (also for id -1).
+    QWidget* ControlAt(std::size_t index) const;
+    // The id of the control that has (or will get, once the window is
+    // active) the focus; 0 when none, -1 for an unnamed control.
+    int FocusedId() const;
+
+    // Text of edits, statics, buttons, check boxes and group boxes. Text is
+    // UTF-8; SetText shows bytes that are not valid UTF-8 as Latin-1, so it
+    // takes file content as read. Statics show their text as plain text.
+    std::string GetText(int id) const;
+    void SetText(int id, std::string_view text);
+    // The same for paths and file lists, in the local 8-bit encoding.
+    std::string GetPathText(int id) const;
+    void SetPathText(int id, std::string_view path);
+
+    void Enable(int id, bool enabled = true);
+    bool IsEnabled(int id) const;
+    bool IsChecked(int id) const;
+    void SetCheck(int id, bool checked);
+    void SetFocus(int id);
+    // Makes push button `id` an ordinary or the default push button and
+    // redraws it. Making one button the default makes every other button of
+    // the dialog an ordinary one.
+    void SetButtonStyle(int id, TButtonStyle style);
+    bool IsDefaultButton(int id) const;
+
+    // A message box owned by this dialog's window.
+    TAnswer MessageBox(const std::string& text, const std::string& caption,
+                       TButtons buttons = TButtons::Ok, TIcon icon = TIcon::None);
+
+    // ---- Timers and geometry -----------------------------------------------
+    // Starts (or restarts) timer `id`; EvTimer(id) runs every `milliseconds`
+    // until KillTimer(id) or the window closes.
+    void SetTimer(int id, int milliseconds);
+    void KillTimer(int id);
+    TRect WindowRect() const;       // the window, frame included
+    TRect DesktopRect() const;      // the screen the window is on
+    void MoveWindow(int x, int y);  // top-left of the frame; size kept
+
+  protected:
+    // After the controls exist, before the window shows.
+    virtual void SetupWindow() {}
+    // Consulted by CloseWindow(); false keeps the dialog open.
+    virtual bool CanClose() { return true; }
+    virtual void EvTimer(int id);
+    // After the modal run, before the controls are destroyed.
+    virtual void CleanupWindow() {}
+
+  private:
+    friend class TDialogWindow;
+    void Build();
+    void Teardown();
+
+    TServices& services_;
+    QPointer<QWidget> parent_;
+    int templateNumber_;
+    const TDialogTemplate* template_ = nullptr;
+    std::map<int, THandler> handlers_;
+    std::map<std::pair<int, TNotify>, THandler> notifyHandlers_;
+
+    // Exists only while open.
+    TDialogWindow* window_ = nullptr;
+    std::map<int, QWidget*> controls_;
+    std::vector<QWidget*> ordered_;
+    std::map<int, QTimer*> timers_;
+};
+
+}  // namespace quelt

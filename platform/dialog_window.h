@@ -1,0 +1,78 @@
+#pragma once
+// The Qt widgets behind TDialog; forms do not use these directly.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+namespace quelt {
+
+class TDialog;
+
+// The window of one run of a TDialog.
+class TDialogWindow : public QDialog {
+    Q_OBJECT
+  public:
+    TDialogWindow(TDialog& owner, QWidget* parent, bool thinBorder);
+
+    // True from construction until done() ends the run.
+    bool Running() const { return running_; }
+
+    void done(int result) override;
+    void accept() override;
+    void reject() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    TDialog& owner_;
+    bool thinBorder_;
+    bool running_ = true;
+};
+
+// One-line field. Without auto-scroll it takes no more text than it can show.
+class TLineEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    TLineEdit(QWidget* parent, bool autoScroll);
+
+  private:
+    bool Fits(const QString& text) const;
+    QString lastFitting_;
+};
+
+// List box; reports selection changes caused by the user and double-clicks.
+class TListBox : public QListWidget {
+    Q_OBJECT
+  public:
+    TListBox(QWidget* parent, std::function<void()> onUserSelChange,
+             std::function<void()> onDoubleClick);
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    int userDepth_ = 0;
+    std::function<void()> onDoubleClick_;
+};
+
+// Draws item texts with TABs expanded to tab stops every `tabStop` pixels.
+class TTabDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    TTabDelegate(QObject* parent, int tabStop);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  private:
+    int tabStop_;
+};
+
+}  // namespace quelt

@@ -1,0 +1,58 @@
+#pragma once
+// TFrameWindow: the main window's base. A caption, a menu bar built from a
+// menu spec, an icon, a command table, and an empty client area.
+//
+//     class TQueltDlgWindow : public TFrameWindow {
+//     public:
+//         TQueltDlgWindow(TServices& s) : TFrameWindow(s, "Tamrel", res::kMainMenu) {
+//             Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
+//         }
+//     };
+//
+// Unbound, the Exit command (kCmFrameExit, 24310) closes the window.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <QMainWindow>
+
+#include "platform/services.h"
+
+namespace quelt {
+
+inline constexpr int kCmFrameExit = 24310;
+
+class TFrameWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    using THandler = std::function<void()>;
+
+    // `menuNumber` 0 builds no menu.
+    TFrameWindow(TServices& services, const std::string& caption, int menuNumber,
+                 QWidget* parent = nullptr);
+    ~TFrameWindow() override;
+
+    TServices& Services() const { return services_; }
+
+    void Bind(int command, THandler handler);
+    template <class T>
+    void Bind(int command, void (T::*handler)()) {
+        Bind(command, [this, handler] { (static_cast<T*>(this)->*handler)(); });
+    }
+    // Runs the handler bound to `command`; unbound Exit closes the window.
+    // Returns whether anything ran.
+    bool Dispatch(int command);
+
+    // The menu item of `command`, or nullptr (for tests and for hiding).
+    QAction* MenuAction(int command) const;
+    // Takes the item of `command` out of the menu; a separator left first,
+    // last or doubled in its pop-up goes with it.
+    void RemoveMenuItem(int command);
+
+  private:
+    TServices& services_;
+    std::map<int, THandler> handlers_;
+};
+
+}  // namespace quelt

@@ -1,0 +1,89 @@
+#include "platform/help_viewer.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "platform/text.h"
+
+namespace quelt {
+
+THelpWindow::THelpWindow() : QWidget(nullptr), browser_(new QTextBrowser(this)) {
+    setWindowTitle(tr("Help"));
+    setObjectName(QStringLiteral("helpWindow"));
+    browser_->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser_);
+    resize(640, 520);
+}
+
+void THelpWindow::ShowFile(const QUrl& file, const QString& anchor) {
+    message_.clear();
+    anchor_ = anchor;
+    QUrl target = file;
+    if (!anchor.isEmpty()) target.setFragment(anchor);
+    // Read the file anew at every request, so that a changed file shows.
+    if (browser_->source().adjusted(QUrl::RemoveFragment) == file) browser_->setSource(QUrl());
+    browser_->setSource(target);
+    if (anchor.isEmpty()) {
+        browser_->verticalScrollBar()->setValue(0);
+        browser_->horizontalScrollBar()->setValue(0);
+    } else {
+        browser_->scrollToAnchor(anchor);
+    }
+}
+
+void THelpWindow::ShowMessage(const QString& message) {
+    anchor_.clear();
+    message_ = message;
+    browser_->setSource(QUrl());
+    browser_->setPlainText(message);
+}
+
+THelpViewer::THelpViewer()
+    : OpenExternal([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+
+THelpViewer::~THelpViewer() {
+    delete window_.data();
+}
+
+THelpWindow& THelpViewer::EnsureWindow() {
+    if (!window_) window_ = new THelpWindow();
+    return *window_;
+}
+
+void THelpViewer::Show(const std::string& helpFile, THelpCommand command, int context) {
+    const QString name = QStringFromPath(helpFile);
+    const QFileInfo info(name);
+    QString message;
+    if (name.isEmpty())
+        message = QObject::tr("No help file is named in %1.").arg(QStringLiteral("Tamrel.ini"));
+    else if (!info.isFile() || !info.isReadable())
+        message = QObject::tr("The help file \"%1\" cannot be opened.").arg(name);
+    else if (info.size() == 0)
+        message = QObject::tr("The help file \"%1\" is empty.").arg(name);
+
+    const QString suffix = info.suffix().toLower();
+    const bool html = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    if (message.isEmpty() && !html) {
+        if (OpenExternal && OpenExternal(url)) return;
+        message = QObject::tr("No viewer could open the help file \"%1\".").arg(name);
+    }
+
+    THelpWindow& window = EnsureWindow();
+    if (message.isEmpty())
+        window.ShowFile(url, command == THelpCommand::Context
+                                 ? QStringLiteral("context-%1").arg(context)
+                                 : QString());
+    else
+        window.ShowMessage(message);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace quelt

@@ -1,0 +1,37 @@
+#pragma once
+// TQtServices: the real services, on Qt's own widgets (never the desktop's
+// native dialogs, so that every platform behaves alike).
+
+#include <string>
+
+#include "platform/help_viewer.h"
+#include "platform/services.h"
+
+namespace quelt {
+
+class TQtServices : public TServices {
+  public:
+    // `settingsFile` is looked for as platform/settings.h says.
+    explicit TQtServices(std::string settingsFile = "Tamrel.ini");
+
+    TAnswer MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                       TButtons buttons, TIcon icon) override;
+    std::optional<std::string> FileOpen(QWidget* owner, const TFileRequest& request) override;
+    std::optional<std::string> FileSave(QWidget* owner, const TFileRequest& request) override;
+    std::string ReadSetting(const std::string& section, const std::string& key,
+                            const std::string& defaultValue) override;
+    void Help(QWidget* owner, const std::string& helpFile, THelpCommand command,
+              int context) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+    THelpViewer& HelpViewer() { return help_; }
+
+  private:
+    std::optional<std::string> RunFileDialog(QWidget* owner, const TFileRequest& request,
+                                             TFileDialogKind kind);
+    std::string settingsFile_;
+    THelpViewer help_;
+};
+
+}  // namespace quelt

@@ -1,0 +1,47 @@
+#include "platform/services.h"
+
+namespace quelt {
+
+const char* ToString(TButtons buttons) {
+    switch (buttons) {
+        case TButtons::Ok:
+            return "Ok";
+        case TButtons::YesNo:
+            return "YesNo";
+        case TButtons::YesNoCancel:
+            return "YesNoCancel";
+    }
+    return "?";
+}
+
+const char* ToString(TIcon icon) {
+    switch (icon) {
+        case TIcon::None:
+            return "None";
+        case TIcon::Question:
+            return "Question";
+        case TIcon::Exclamation:
+            return "Exclamation";
+        case TIcon::Information:
+            return "Information";
+        case TIcon::Stop:
+            return "Stop";
+    }
+    return "?";
+}
+
+const char* ToString(TAnswer answer) {
+    switch (answer) {
+        case TAnswer::Ok:
+            return "Ok";
+        case TAnswer::Cancel:
+            return "Cancel";
+        case TAnswer::Yes:
+            return "Yes";
+        case TAnswer::No:
+            return "No";
+    }
+    return "?";
+}
+
+}  // namespace quelt

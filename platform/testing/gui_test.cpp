@@ -1,0 +1,98 @@
+#include "platform/testing/gui_test.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include "platform/dialog.h"
+#include "platform/text.h"
+
+namespace quelt::testing {
+
+void PumpEvents(int ms) {
+    QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (!deadline.hasExpired());
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+int ExecuteWith(TDialog& dialog, std::function<void()> script) {
+    QTimer::singleShot(0, [&dialog, script = std::move(script)] {
+        if (!dialog.IsOpen()) {
+            ADD_FAILURE() << "the dialog is not open when its script starts";
+            return;
+        }
+        script();
+        if (dialog.IsOpen()) dialog.EndDialog(kIdCancel);
+    });
+    return dialog.Execute();
+}
+
+void WhenModalOpens(std::function<void(QWidget* modal)> action, int timeoutMs) {
+    QWidget* before = QApplication::activeModalWidget();
+    auto* timer = new QTimer(qApp);
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != before && modal->isVisible()) {
+            timer->deleteLater();
+            timer->stop();
+            action(modal);
+        } else if (QDateTime::currentMSecsSinceEpoch() - start > timeoutMs) {
+            timer->deleteLater();
+            timer->stop();
+            ADD_FAILURE() << "no modal window opened within " << timeoutMs << " ms";
+        }
+    });
+    timer->start(10);
+}
+
+TModalWatchdog::TModalWatchdog(int limitMs) : limitMs_(limitMs) {
+    timer_.setInterval(100);
+    connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
+}
+
+void TModalWatchdog::Start() {
+    watched_ = nullptr;
+    timer_.start();
+}
+
+void TModalWatchdog::Stop() {
+    timer_.stop();
+    watched_ = nullptr;
+}
+
+void TModalWatchdog::Check() {
+    QWidget* modal = QApplication::activeModalWidget();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (modal != watched_) {
+        watched_ = modal;
+        since_ = now;
+        return;
+    }
+    if (!modal || now - since_ < limitMs_) return;
+    std::string what = modal->metaObject()->className();
+    what += " \"" + Utf8FromQString(modal->windowTitle()) + "\"";
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) what += ": " + Utf8FromQString(box->text());
+    ADD_FAILURE() << "modal window left open for " << limitMs_ << " ms, closed: " << what;
+    watched_ = nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->done(QDialog::Rejected);
+    else
+        modal->close();
+}
+
+}  // namespace quelt::testing

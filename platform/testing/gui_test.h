@@ -1,0 +1,53 @@
+#pragma once
+// Helpers for GUI tests: running the event loop for a while, running a form
+// with a script, and the watchdog that closes a modal window nobody answers.
+//
+// Link quelt_platform_testing: it brings the scripted services
+// (scripted_services.h), these helpers and a main() that creates the
+// QApplication (offscreen when there is no display, no native dialogs) and
+// arms the watchdog around every test.
+
+#include <functional>
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace quelt {
+class TDialog;
+}
+
+namespace quelt::testing {
+
+// Processes events (posted commands, timers) for `ms` milliseconds.
+void PumpEvents(int ms);
+// Processes events until `done` holds or `timeoutMs` passed; returns `done()`.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Runs `dialog` modally; `script` runs once the dialog's event loop is
+// running, with the window and controls in place. A dialog the script leaves
+// open is then ended with EndDialog(kIdCancel). Returns Execute()'s result.
+int ExecuteWith(TDialog& dialog, std::function<void()> script);
+
+// Calls `action` once the next modal window (message box, file dialog, form)
+// has opened, from within its event loop; gives up after `timeoutMs`.
+void WhenModalOpens(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+
+// Fails the running test and closes the window when a modal window stays
+// open longer than the limit. The test main arms one around every test.
+class TModalWatchdog : public QObject {
+  public:
+    explicit TModalWatchdog(int limitMs = 10000);
+    void Start();
+    void Stop();
+    void SetLimit(int limitMs) { limitMs_ = limitMs; }
+
+  private:
+    void Check();
+    QTimer timer_;
+    QPointer<QWidget> watched_;
+    qint64 since_ = 0;
+    int limitMs_;
+};
+
+}  // namespace quelt::testing

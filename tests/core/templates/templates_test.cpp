@@ -1,0 +1,374 @@
+// The dialog templates and menus as data: consistency over all of them, and
+// transcriptions checked against the tables they come from.
+
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/resources/resource_ids.h"
+#include "app/resources/templates.h"
+
+namespace quelt::res {
+namespace {
+
+const TControlSpec* FindControl(const TDialogTemplate& t, int id) {
+    for (const TControlSpec& c : t.Controls)
+        if (c.Id == id) return &c;
+    return nullptr;
+}
+
+constexpr int kAllTemplates[] = {kSplashDialog, kConfigDialog, kProcessDialog, kAdjustDialog,
+                                 kAboutDialog};
+
+class EveryTemplate : public testing::TestWithParam<int> {
+  protected:
+    const TDialogTemplate& T() const { return *FindDialogTemplate(GetParam()); }
+};
+
+TEST_P(EveryTemplate, Exists) {
+    const TDialogTemplate* t = FindDialogTemplate(GetParam());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Number, GetParam());
+    EXPECT_EQ(t->FontName, "MS Sans Serif");
+    EXPECT_EQ(t->PointSize, 8);
+}
+
+TEST_P(EveryTemplate, IdsAreUniqueExceptMinusOne) {
+    std::set<int> seen;
+    for (const TControlSpec& c : T().Controls) {
+        if (c.Id == -1) continue;
+        EXPECT_TRUE(seen.insert(c.Id).second) << "id " << c.Id << " twice";
+    }
+}
+
+TEST_P(EveryTemplate, EveryControlLiesInsideTheDialog) {
+    const TDluRect& d = T().Rect;
+    for (const TControlSpec& c : T().Controls) {
+        SCOPED_TRACE("control " + std::to_string(c.Id) + " \"" + std::string(c.Text) + "\"");
+        EXPECT_GE(c.Rect.X, 0);
+        EXPECT_GE(c.Rect.Y, 0);
+        EXPECT_GT(c.Rect.W, 0);
+        EXPECT_GT(c.Rect.H, 0);
+        EXPECT_LE(c.Rect.X + c.Rect.W, d.W);
+        EXPECT_LE(c.Rect.Y + c.Rect.H, d.H);
+    }
+}
+
+TEST_P(EveryTemplate, TabOrderNamesTabStopsOnly) {
+    const std::vector<int> order = TabOrderOf(T());
+    std::set<int> seen;
+    for (int id : order) {
+        const TControlSpec* c = FindControl(T(), id);
+        ASSERT_NE(c, nullptr) << "tab order names missing id " << id;
+        EXPECT_NE(id, -1);
+        EXPECT_TRUE(c->Style & kTabStop) << id;
+        EXPECT_TRUE(seen.insert(id).second) << id;
+    }
+    for (const TControlSpec& c : T().Controls)
+        if (c.Style & kTabStop) {
+            EXPECT_TRUE(seen.count(c.Id)) << "tab stop " << c.Id << " not visited";
+        }
+}
+
+TEST_P(EveryTemplate, EveryAddressedControlHasAnAccessibleName) {
+    for (std::size_t i = 0; i < T().Controls.size(); ++i) {
+        const TControlSpec& c = T().Controls[i];
+        if (c.Kind == TControlKind::BlackFrame) continue;
+        EXPECT_FALSE(AccessibleNameOf(T(), i).empty()) << "control " << c.Id;
+    }
+}
+
+TEST_P(EveryTemplate, MenuExistsWhenNamed) {
+    if (T().Menu != 0) {
+        EXPECT_NE(FindMenu(T().Menu), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplate, testing::ValuesIn(kAllTemplates),
+                         [](const auto& i) { return std::to_string(i.param); });
+
+struct TDialogCase {
+    const char* Name;
+    int Number;
+    std::string_view Caption;
+    TDluRect Rect;
+    std::size_t Controls;
+};
+
+constexpr TDialogCase kDialogs[] = {
+    {"Splash", kSplashDialog, "", {9, 10, 186, 111}, 2},
+    {"Configuration", kConfigDialog, "Configuration", {20, 20, 343, 224}, 29},
+    {"Process", kProcessDialog, "Process", {21, 74, 372, 196}, 18},
+    {"Adjust", kAdjustDialog, "Config Adjust", {67, 33, 233, 208}, 18},
+    {"About", kAboutDialog, "About quelt", {12, 17, 176, 140}, 3},
+};
+
+class DialogTranscription : public testing::TestWithParam<TDialogCase> {};
+
+TEST_P(DialogTranscription, CaptionPlaceSizeAndCount) {
+    const TDialogCase& c = GetParam();
+    const TDialogTemplate& t = *FindDialogTemplate(c.Number);
+    EXPECT_EQ(t.Caption, c.Caption);
+    EXPECT_EQ(t.Rect.X, c.Rect.X);
+    EXPECT_EQ(t.Rect.Y, c.Rect.Y);
+    EXPECT_EQ(t.Rect.W, c.Rect.W);
+    EXPECT_EQ(t.Rect.H, c.Rect.H);
+    EXPECT_EQ(t.Controls.size(), c.Controls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, DialogTranscription, testing::ValuesIn(kDialogs),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+struct TControlCase {
+    const char* Name;
+    int Template;
+    int Id;
+    TControlKind Kind;
+    std::string_view Text;
+    TDluRect Rect;
+    unsigned Style;
+};
+
+constexpr TControlCase kControls[] = {
+    {"ProcessConfigField",
+     kProcessDialog,
+     kProcessConfigFile,
+     TControlKind::Edit,
+     "",
+     {7, 15, 106, 15},
+     kBorder | kTabStop | kAutoHScroll},
+    {"ProcessButton",
+     kProcessDialog,
+     kProcessButton,
+     TControlKind::DefPushButton,
+     "Process",
+     {283, 14, 50, 14},
+     kTabStop},
+    {"ProcessHelp",
+     kProcessDialog,
+     kProcessHelp,
+     TControlKind::PushButton,
+     "Help",
+     {284, 71, 50, 14},
+     kTabStop},
+    {"ProcessBrowseResult",
+     kProcessDialog,
+     kProcessBrowseResult,
+     TControlKind::PushButton,
+     "Browse ...",
+     {124, 118, 50, 14},
+     kTabStop},
+    {"ProcessStatus",
+     kProcessDialog,
+     kProcessStatus,
+     TControlKind::Static,
+     "",
+     {80, 167, 195, 12},
+     0},
+    {"AdjustStart",
+     kAdjustDialog,
+     kAdjustStart,
+     TControlKind::Edit,
+     "",
+     {19, 112, 38, 11},
+     kBorder | kTabStop},
+    {"AdjustBrowse",
+     kAdjustDialog,
+     kAdjustBrowse,
+     TControlKind::PushButton,
+     "Browse . . .",
+     {151, 24, 50, 14},
+     kTabStop},
+    {"AdjustDescription",
+     kAdjustDialog,
+     kAdjustDescription,
+     TControlKind::Static,
+     "",
+     {29, 63, 165, 25},
+     0},
+    {"ConfigList",
+     kConfigDialog,
+     kConfigList,
+     TControlKind::ListBox,
+     "",
+     {23, 156, 279, 66},
+     kSorted | kNotify | kExpandTabs | kVScroll | kBorder},
+    {"ConfigDelete",
+     kConfigDialog,
+     kConfigDelete,
+     TControlKind::PushButton,
+     "Delete",
+     {278, 84, 50, 14},
+     kTabStop | kDisabled},
+    {"ConfigUpperTol",
+     kConfigDialog,
+     kConfigUpperTol,
+     TControlKind::CheckBox,
+     "Upper Tolerance",
+     {110, 85, 69, 10},
+     kTabStop},
+    {"ConfigSY",
+     kConfigDialog,
+     kConfigSY,
+     TControlKind::ComboBox,
+     "",
+     {14, 105, 45, 13},
+     kBorder | kTabStop | kAutoHScroll | kSorted},
+    {"AboutVersion",
+     kAboutDialog,
+     kAboutVersion,
+     TControlKind::Static,
+     "",
+     {9, 25, 160, 10},
+     kCentered | kNoPrefix},
+    {"AboutOk",
+     kAboutDialog,
+     kIdOk,
+     TControlKind::DefPushButton,
+     "OK",
+     {67, 118, 40, 14},
+     kTabStop},
+};
+
+class ControlTranscription : public testing::TestWithParam<TControlCase> {};
+
+TEST_P(ControlTranscription, MatchesTheTable) {
+    const TControlCase& c = GetParam();
+    const TControlSpec* s = FindControl(*FindDialogTemplate(c.Template), c.Id);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Kind, c.Kind);
+    EXPECT_EQ(s->Text, c.Text);
+    EXPECT_EQ(s->Rect.X, c.Rect.X);
+    EXPECT_EQ(s->Rect.Y, c.Rect.Y);
+    EXPECT_EQ(s->Rect.W, c.Rect.W);
+    EXPECT_EQ(s->Rect.H, c.Rect.H);
+    EXPECT_EQ(s->Style, c.Style);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, ControlTranscription, testing::ValuesIn(kControls),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(TemplateOrder, ProcessFormKeepsItsTableOrder) {
+    const TDialogTemplate& t = *FindDialogTemplate(kProcessDialog);
+    const std::vector<int> want = {
+        kProcessConfigFile, kProcessBrowseConfig, kProcessResultFile, kProcessBrowseResult,
+        kProcessDataFiles,  kProcessBrowseFiles,  kProcessButton,     kIdCancel,
+        kProcessHelp};
+    EXPECT_EQ(TabOrderOf(t), want);
+    EXPECT_EQ(t.Controls.front().Text, "Config File");
+    EXPECT_EQ(t.Controls.back().Kind, TControlKind::BlackFrame);
+}
+
+TEST(TemplateOrder, ConfigurationFormTabsFromAddressToDescription) {
+    const std::vector<int> want = {
+        kConfigAddress, kConfigSY,        kConfigActual,     kConfigUpperTol, kConfigLowerTol,
+        kConfigNominal, kConfigDeviation, kConfigException,  kConfigEnter,    kConfigDelete,
+        kConfigClear,   kConfigHelp,      kConfigDescription};
+    EXPECT_EQ(TabOrderOf(*FindDialogTemplate(kConfigDialog)), want);
+}
+
+TEST(TemplateOrder, ConfigurationColumnCaptionsOverTheList) {
+    const TDialogTemplate& t = *FindDialogTemplate(kConfigDialog);
+    const std::pair<std::string_view, int> want[] = {{"ADR", 26},  {"SY ", 56},   {"ACT", 83},
+                                                     {"NOM", 113}, {"UTOL", 143}, {"LTOL", 176},
+                                                     {"DEV", 209}, {"EXC", 242}};
+    std::size_t next = 0;
+    for (const TControlSpec& c : t.Controls) {
+        if (next < std::size(want) && c.Text == want[next].first) {
+            EXPECT_EQ(c.Rect.X, want[next].second) << c.Text;
+            EXPECT_EQ(c.Rect.Y, 144) << c.Text;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, std::size(want));
+}
+
+struct TNameCase {
+    const char* Name;
+    int Template;
+    int Id;
+    std::string_view Want;
+};
+
+constexpr TNameCase kNames[] = {
+    {"ProcessConfigField", kProcessDialog, kProcessConfigFile, "Config File"},
+    {"ProcessDataFiles", kProcessDialog, kProcessDataFiles, "Files to Process"},
+    {"ProcessStatusLine", kProcessDialog, kProcessStatus, "Status"},
+    {"ProcessDescription", kProcessDialog, kProcessDescription, "Description"},
+    {"AdjustAmount", kAdjustDialog, kAdjustAmount, "Amount to Adjust"},
+    {"AdjustStatusLine", kAdjustDialog, kAdjustStatus, "Status"},
+    {"AdjustDescription", kAdjustDialog, kAdjustDescription, "Description"},
+    {"ConfigFileName", kConfigDialog, kConfigFileName, "Config File :"},
+    {"ConfigAddress", kConfigDialog, kConfigAddress, "Address Record"},
+    {"ConfigSY", kConfigDialog, kConfigSY, "SY Value"},
+    {"ConfigDescription", kConfigDialog, kConfigDescription, "Description"},
+    {"ConfigCheckBox", kConfigDialog, kConfigNominal, "Nominal"},
+    {"AboutVersion", kAboutDialog, kAboutVersion, "Version"},
+};
+
+class AccessibleNames : public testing::TestWithParam<TNameCase> {};
+
+TEST_P(AccessibleNames, NameTheField) {
+    const TDialogTemplate& t = *FindDialogTemplate(GetParam().Template);
+    for (std::size_t i = 0; i < t.Controls.size(); ++i)
+        if (t.Controls[i].Id == GetParam().Id) {
+            EXPECT_EQ(AccessibleNameOf(t, i), GetParam().Want);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, AccessibleNames, testing::ValuesIn(kNames),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(Menus, MainMenuHasFunctionsThenHelp) {
+    const TMenuSpec* m = FindMenu(kMainMenu);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Popups.size(), 2u);
+    EXPECT_EQ(m->Popups[0].Text, "&Functions");
+    EXPECT_EQ(m->Popups[1].Text, "&Help");
+    const std::pair<int, std::string_view> functions[] = {
+        {101, "&Config"}, {102, "&Process"}, {103, "&Adjust"}, {0, ""}, {24310, "E&xit"}};
+    const std::pair<int, std::string_view> help[] = {
+        {2001, "&Contents"}, {0, ""}, {2009, "&About..."}};
+    ASSERT_EQ(m->Popups[0].Items.size(), std::size(functions));
+    for (std::size_t i = 0; i < std::size(functions); ++i) {
+        EXPECT_EQ(m->Popups[0].Items[i].Command, functions[i].first);
+        EXPECT_EQ(m->Popups[0].Items[i].Text, functions[i].second);
+    }
+    ASSERT_EQ(m->Popups[1].Items.size(), std::size(help));
+    for (std::size_t i = 0; i < std::size(help); ++i) {
+        EXPECT_EQ(m->Popups[1].Items[i].Command, help[i].first);
+        EXPECT_EQ(m->Popups[1].Items[i].Text, help[i].second);
+    }
+}
+
+TEST(Menus, ConfigurationFileMenuWithHints) {
+    const TMenuSpec* m = FindMenu(kConfigMenu);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Popups.size(), 1u);
+    EXPECT_EQ(m->Popups[0].Text, "&File");
+    struct Item {
+        int Command;
+        std::string_view Text, Hint;
+    };
+    const Item want[] = {{24331, "&New", "Create a new Config File"},
+                         {24332, "&Open...", "Opens a config file"},
+                         {24333, "&Save", "Saves this Config"},
+                         {24334, "Save &As...", "Saves this config with a new name"},
+                         {0, "", ""},
+                         {2207, "E&xit", ""}};
+    ASSERT_EQ(m->Popups[0].Items.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(m->Popups[0].Items[i].Command, want[i].Command);
+        EXPECT_EQ(m->Popups[0].Items[i].Text, want[i].Text);
+        EXPECT_EQ(m->Popups[0].Items[i].Hint, want[i].Hint);
+    }
+}
+
+TEST(Lookup, UnknownNumbersGiveNothing) {
+    EXPECT_EQ(FindDialogTemplate(3001), nullptr);
+    EXPECT_EQ(FindMenu(101), nullptr);
+}
+
+}  // namespace
+}  // namespace quelt::res
