@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build tree: the Google Benchmark programs in
+# BUILD/bench (and BUILD/bench/gui when built), then the end-to-end timing of
+# quelt-extract against cat and mawk.
+#
+#   scripts/run-bench.sh [BUILD=build]
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/.."
+
+if [ ! -d "$build/bench" ]; then
+  echo "run-bench: no benchmarks in $build (configure with QUELT_WITH_BENCH=ON, no sanitizers)" >&2
+  exit 1
+fi
+
+shopt -s nullglob
+for exe in "$build"/bench/*_bench "$build"/bench/gui/*_bench; do
+  [ -x "$exe" ] || continue
+  echo "== $(basename "$exe")"
+  "$exe" --benchmark_counters_tabular=true
+done
+
+echo "== extract_vs_cat"
+bench/extract_vs_cat.sh "$build"
