@@ -40,6 +40,16 @@ bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file) {
     return true;
 }
 
+bool ReadConfigDescription(const std::filesystem::path& path, std::string& description) {
+    description.clear();
+    TInStream in;
+    if (!in.Open(path)) return false;
+    char buffer[kDescriptionLength + 1];
+    in.ReadBounded(buffer, kDescriptionLength, '\n');
+    description.assign(buffer, in.LastStored());
+    return true;
+}
+
 std::string ConfigFileText(std::string_view description, const std::vector<std::string>& lines) {
     std::string text(description.substr(0, kDescriptionLength));
     text += "\r\n";

@@ -34,6 +34,11 @@ void ReadConfig(TInStream& in, TConfigFile& file);
 // empty.
 bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file);
 
+// The description as the forms show it when a config file is picked: at most
+// 79 characters of the first line. A file that cannot be read gives an empty
+// description and false.
+bool ReadConfigDescription(const std::filesystem::path& path, std::string& description);
+
 // The file's bytes: the first 79 characters of the description, the number
 // of lines in decimal, every line, each followed by CR LF.
 std::string ConfigFileText(std::string_view description, const std::vector<std::string>& lines);

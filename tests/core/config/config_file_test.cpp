@@ -116,6 +116,47 @@ TEST(ReadConfigFileTest, MissingFileFailsAndLeavesNothing) {
     EXPECT_TRUE(file.Lines.empty());
 }
 
+struct DescriptionCase {
+    const char* name;
+    std::string_view bytes;
+    std::string_view want;
+};
+
+constexpr DescriptionCase kDescriptions[] = {
+    {"FirstLine", "Housing A\r\n1\r\n   7\tD\tX\tX\t \t \t \t \r\n", "Housing A"},
+    {"LfOnly", "Housing A\n1\n", "Housing A"},
+    {"NoLineEnd", "Housing A", "Housing A"},
+    {"EmptyLine", "\r\n0\r\n", ""},
+    {"EmptyFile", "", ""},
+    {"CutTo79",
+     "012345678901234567890123456789012345678901234567890123456789012345678901234567890123\r\n",
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678"},
+    {"EightBit", "\xe4\xf6\xfc\xdf\r\n", "\xe4\xf6\xfc\xdf"},
+};
+
+class ReadDescriptionTest : public testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(ReadDescriptionTest, TakesFirstLine) {
+    TempFolder folder;
+    Put(folder.path() / "part.cfg", GetParam().bytes);
+    std::string description = "old";
+    ASSERT_TRUE(ReadConfigDescription(folder.path() / "part.cfg", description));
+    EXPECT_EQ(description, GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, ReadDescriptionTest, testing::ValuesIn(kDescriptions),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(ReadDescriptionTest, UnreadableFileGivesEmptyDescription) {
+    TempFolder folder;
+    std::string description = "old";
+    EXPECT_FALSE(ReadConfigDescription(folder.path() / "none.cfg", description));
+    EXPECT_TRUE(description.empty());
+    description = "old";
+    EXPECT_FALSE(ReadConfigDescription(folder.path(), description));
+    EXPECT_TRUE(description.empty());
+}
+
 // ---- Writing ----------------------------------------------------------------
 
 TEST(ConfigFileTextTest, WritesLayoutWithCrLf) {
