@@ -25,9 +25,10 @@ void THelpWindow::ShowFile(const QUrl& file, const QString& anchor) {
     anchor_ = anchor;
     QUrl target = file;
     if (!anchor.isEmpty()) target.setFragment(anchor);
-    // Read the file anew at every request, so that a changed file shows.
-    if (browser_->source().adjusted(QUrl::RemoveFragment) == file) browser_->setSource(QUrl());
+    const bool sameFile = browser_->source().adjusted(QUrl::RemoveFragment) == file;
     browser_->setSource(target);
+    // Read the file anew at every request, so that a changed file shows.
+    if (sameFile) browser_->reload();
     if (anchor.isEmpty()) {
         browser_->verticalScrollBar()->setValue(0);
         browser_->horizontalScrollBar()->setValue(0);

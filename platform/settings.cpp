@@ -39,9 +39,9 @@ std::filesystem::path PathOf(const QString& folder) {
 std::string ReadIniString(std::string_view content, std::string_view section, std::string_view key,
                           std::string_view defaultValue) {
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
-    enum { Before, Inside, After } state = Before;
+    bool inside = false;
     std::size_t pos = 0;
-    while (pos < content.size() && state != After) {
+    while (pos < content.size()) {
         std::size_t end = content.find('\n', pos);
         if (end == std::string_view::npos) end = content.size();
         const std::string_view line = Trim(content.substr(pos, end - pos));
@@ -51,13 +51,10 @@ std::string ReadIniString(std::string_view content, std::string_view section, st
             const std::size_t close = line.find(']');
             const std::string_view name =
                 Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-            if (state == Inside)
-                state = After;
-            else if (SameName(name, section))
-                state = Inside;
+            inside = SameName(name, section);
             continue;
         }
-        if (state != Inside) continue;
+        if (!inside) continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         if (!SameName(Trim(line.substr(0, eq)), key)) continue;

@@ -15,8 +15,8 @@ inline constexpr std::string_view kSettingsFileName = "Tamrel.ini";
 // Section and key names match without regard to case; the value is trimmed
 // of blanks and TABs and loses one pair of surrounding quotes (" or ');
 // lines end with LF or CR LF; lines starting with ';' are comments. The
-// first section of the name is searched and its first line with the key
-// wins; lines without '=' are ignored. The value is never cut.
+// first line with the key in any section of that name wins; lines without
+// '=' are ignored. The value is never cut.
 std::string ReadIniString(std::string_view content, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
 

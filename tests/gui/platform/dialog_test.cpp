@@ -7,15 +7,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "app/resources/resource_ids.h"
 #include "app/resources/templates.h"
 #include "platform/dialog.h"
 #include "platform/dlu.h"
+#include "platform/menu.h"
+#include "platform/qt_services.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 
@@ -124,6 +128,401 @@ TEST(TabOrder, ConfigurationListIsNoTabStop) {
         EXPECT_NE(dialog.ControlAs<QListWidget>(res::kConfigList), nullptr);
         EXPECT_NE(dialog.ControlAs<QLineEdit>(res::kConfigSY), nullptr);
     });
+}
+
+// ---- Command table ----------------------------------------------------------
+
+TEST(Commands, ButtonsMenuItemsAndDispatchReachTheirHandlers) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kConfigDialog);
+    dialog.Record(res::kConfigEnter);
+    dialog.Record(res::kConfigClear);
+    dialog.Record(res::kCmFileNew);
+    dialog.Record(res::kConfigActual);
+    ExecuteWith(dialog, [&] {
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(res::kConfigClear), Qt::LeftButton);
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(res::kConfigEnter), Qt::LeftButton);
+        auto* box = dialog.ControlAs<QCheckBox>(res::kConfigActual);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        EXPECT_TRUE(dialog.IsChecked(res::kConfigActual));
+        QMenuBar* bar = dialog.Window()->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QAction* newItem = FindMenuAction(*bar, res::kCmFileNew);
+        ASSERT_NE(newItem, nullptr);
+        EXPECT_EQ(newItem->text(), "&New");
+        EXPECT_EQ(newItem->statusTip(), "Create a new Config File");
+        newItem->trigger();
+        EXPECT_TRUE(dialog.Dispatch(res::kConfigEnter));
+        EXPECT_FALSE(dialog.Dispatch(4242));  // unbound: nothing runs
+    });
+    const std::vector<int> want = {res::kConfigClear, res::kConfigEnter, res::kConfigActual,
+                                   res::kCmFileNew, res::kConfigEnter};
+    EXPECT_EQ(dialog.Received, want);
+}
+
+TEST(Commands, DisabledButtonSendsNothing) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kConfigDialog);
+    dialog.Record(res::kConfigDelete);
+    ExecuteWith(dialog, [&] {
+        EXPECT_FALSE(dialog.IsEnabled(res::kConfigDelete));
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(res::kConfigDelete), Qt::LeftButton);
+        EXPECT_TRUE(dialog.Received.empty());
+        dialog.Enable(res::kConfigDelete);
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(res::kConfigDelete), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.Received, std::vector<int>{res::kConfigDelete});
+}
+
+TEST(Commands, PostedCommandsArriveInOrderAfterTheHandler) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    for (int c : {500, 501, 502, 503}) dialog.Record(c);
+    dialog.Bind(res::kProcessButton, [&] {
+        dialog.PostCommand(501);
+        dialog.PostCommand(503);
+        dialog.PostCommand(500);
+        dialog.Received.push_back(res::kProcessButton);
+    });
+    ExecuteWith(dialog, [&] {
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
+        EXPECT_EQ(dialog.Received, std::vector<int>{res::kProcessButton});
+        testing::PumpUntil([&] { return dialog.Received.size() == 4; });
+    });
+    const std::vector<int> want = {res::kProcessButton, 501, 503, 500};
+    EXPECT_EQ(dialog.Received, want);
+}
+
+TEST(Commands, NothingPostedRunsAfterTheDialogClosed) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    dialog.Record(503);
+    dialog.Bind(501, [&] {
+        dialog.PostCommand(503);
+        dialog.CloseWindow(kIdCancel);
+    });
+    ExecuteWith(dialog, [&] {
+        dialog.PostCommand(501);
+        testing::PumpUntil([&] { return !dialog.IsOpen(); }, 1000);
+    });
+    dialog.PostCommand(503);  // no window: dropped
+    testing::PumpEvents(50);
+    EXPECT_TRUE(dialog.Received.empty());
+    // The next opening does not see the old run's commands either.
+    ExecuteWith(dialog, [&] { testing::PumpEvents(50); });
+    EXPECT_TRUE(dialog.Received.empty());
+}
+
+// ---- Opening twice -------------------------------------------------------------
+
+TEST(Reopen, EachRunGetsFreshControls) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    QPointer<QWidget> firstField;
+    ExecuteWith(dialog, [&] {
+        firstField = dialog.Control(res::kProcessConfigFile);
+        dialog.SetText(res::kProcessConfigFile, "/data/a.cfg");
+        dialog.SetText(res::kProcessStatus, "Processing Complete");
+        dialog.SetFocus(res::kProcessButton);
+    });
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_EQ(dialog.Window(), nullptr);
+    EXPECT_EQ(dialog.Control(res::kProcessConfigFile), nullptr);
+    EXPECT_TRUE(firstField.isNull());
+    EXPECT_EQ(dialog.GetText(res::kProcessConfigFile), "");
+    ExecuteWith(dialog, [&] {
+        EXPECT_NE(dialog.Control(res::kProcessConfigFile), nullptr);
+        EXPECT_EQ(dialog.GetText(res::kProcessConfigFile), "");
+        EXPECT_EQ(dialog.GetText(res::kProcessStatus), "");
+        EXPECT_EQ(dialog.FocusedId(), res::kProcessConfigFile);
+    });
+    EXPECT_EQ(dialog.Setups, 2);
+}
+
+TEST(Reopen, ExecuteWhileOpenIsRefused) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kAboutDialog);
+    ExecuteWith(dialog, [&] { EXPECT_EQ(dialog.Execute(), -1); });
+}
+
+TEST(Reopen, UnknownTemplateDoesNotRun) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, 12345);
+    EXPECT_EQ(dialog.Execute(), -1);
+}
+
+// ---- Default button and Enter ----------------------------------------------------
+
+TEST(DefaultButton, EnterPressesTheCurrentDefault) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    dialog.Record(res::kProcessButton);
+    dialog.Record(res::kProcessBrowseConfig);
+    ExecuteWith(dialog, [&] {
+        QWidget* field = dialog.Control(res::kProcessConfigFile);
+        EXPECT_TRUE(dialog.IsDefaultButton(res::kProcessButton));
+        QTest::keyClick(field, Qt::Key_Return);
+
+        dialog.SetButtonStyle(res::kProcessButton, TButtonStyle::Push);
+        dialog.SetButtonStyle(res::kProcessBrowseConfig, TButtonStyle::DefPush);
+        EXPECT_FALSE(dialog.IsDefaultButton(res::kProcessButton));
+        QTest::keyClick(field, Qt::Key_Return);
+
+        // The restyle after a Browse: Process is the default again, also
+        // while the Browse button still has the focus.
+        dialog.SetButtonStyle(res::kProcessBrowseConfig, TButtonStyle::Push);
+        dialog.SetButtonStyle(res::kProcessButton, TButtonStyle::DefPush);
+        QWidget* browse = dialog.Control(res::kProcessBrowseConfig);
+        browse->setFocus();
+        QTest::keyClick(browse, Qt::Key_Return);
+        QTest::keyClick(dialog.Control(res::kProcessDataFiles), Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    const std::vector<int> want = {res::kProcessButton, res::kProcessBrowseConfig,
+                                   res::kProcessButton, res::kProcessButton};
+    EXPECT_EQ(dialog.Received, want);
+}
+
+TEST(DefaultButton, FocusDoesNotMakeAButtonTheDefault) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    ExecuteWith(dialog, [&] {
+        dialog.SetFocus(res::kProcessHelp);
+        EXPECT_EQ(dialog.FocusedId(), res::kProcessHelp);
+        EXPECT_FALSE(dialog.IsDefaultButton(res::kProcessHelp));
+        EXPECT_TRUE(dialog.IsDefaultButton(res::kProcessButton));
+    });
+}
+
+// ---- Closing -----------------------------------------------------------------------
+
+struct TCloseCase {
+    const char* Name;
+    void (*Close)(TDialog&);
+};
+
+const TCloseCase kCloseWays[] = {
+    {"Escape",
+     [](TDialog& d) { QTest::keyClick(d.Control(res::kProcessConfigFile), Qt::Key_Escape); }},
+    {"CloseButton", [](TDialog& d) { d.Window()->close(); }},
+    {"CancelButton",
+     [](TDialog& d) { QTest::mouseClick(d.ControlAs<QPushButton>(kIdCancel), Qt::LeftButton); }},
+    {"PostClose",
+     [](TDialog& d) {
+         d.PostClose();
+         testing::PumpEvents(30);
+     }},
+};
+
+class CloseWays : public ::testing::TestWithParam<TCloseCase> {};
+
+TEST_P(CloseWays, AskCanCloseAndHonourTheAnswer) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    dialog.AllowClose = false;
+    const int result = ExecuteWith(dialog, [&] {
+        GetParam().Close(dialog);
+        EXPECT_EQ(dialog.CanCloseAsked, 1);
+        EXPECT_TRUE(dialog.IsOpen());
+        EXPECT_TRUE(dialog.Window()->isVisible());
+        dialog.AllowClose = true;
+        GetParam().Close(dialog);
+        EXPECT_EQ(dialog.CanCloseAsked, 2);
+        EXPECT_FALSE(dialog.Window()->isVisible());
+    });
+    EXPECT_EQ(result, kIdCancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, CloseWays, ::testing::ValuesIn(kCloseWays),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(Closing, OkButtonEndsWithOk) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kAboutDialog);
+    const int result =
+        ExecuteWith(dialog, [&] { QTest::keyClick(dialog.Control(kIdOk), Qt::Key_Return); });
+    EXPECT_EQ(result, kIdOk);
+    EXPECT_EQ(dialog.CanCloseAsked, 1);
+}
+
+TEST(Closing, FormMayHandleCancelItself) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    dialog.Record(kIdCancel);
+    ExecuteWith(dialog, [&] {
+        QTest::keyClick(dialog.Control(res::kProcessConfigFile), Qt::Key_Escape);
+        EXPECT_TRUE(dialog.IsOpen());
+        dialog.EndDialog(7);
+    });
+    EXPECT_EQ(dialog.Received, std::vector<int>{kIdCancel});
+    EXPECT_EQ(dialog.CanCloseAsked, 0);
+}
+
+// ---- Controls ------------------------------------------------------------------------
+
+TEST(Controls, TextEnableCheckAndFocus) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kConfigDialog);
+    ExecuteWith(dialog, [&] {
+        dialog.SetText(res::kConfigFileName, "Untitled");
+        EXPECT_EQ(dialog.GetText(res::kConfigFileName), "Untitled");
+        dialog.SetText(res::kConfigDescription, "Caf\xE9");  // Latin-1 from a file
+        EXPECT_EQ(dialog.GetText(res::kConfigDescription), "Caf\xC3\xA9");
+        dialog.SetPathText(res::kConfigDescription, "/my data/a.cfg");
+        EXPECT_EQ(dialog.GetPathText(res::kConfigDescription), "/my data/a.cfg");
+        EXPECT_EQ(dialog.GetText(res::kConfigEnter), "Enter");
+        EXPECT_EQ(dialog.GetText(res::kConfigValues), "Values");
+        dialog.SetCheck(res::kConfigDeviation, true);
+        EXPECT_TRUE(dialog.IsChecked(res::kConfigDeviation));
+        EXPECT_FALSE(dialog.IsChecked(res::kConfigActual));
+        dialog.SetFocus(res::kConfigSY);
+        EXPECT_EQ(dialog.FocusedId(), res::kConfigSY);
+        // Unknown ids and -1 are ignored.
+        dialog.SetText(-1, "x");
+        dialog.SetText(9999, "x");
+        EXPECT_EQ(dialog.GetText(9999), "");
+        EXPECT_EQ(dialog.Control(-1), nullptr);
+    });
+}
+
+TEST(Controls, StaticsShowPlainText) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    ExecuteWith(dialog, [&] {
+        dialog.SetText(res::kProcessDescription, "<b>not bold</b>");
+        auto* label = dialog.ControlAs<QLabel>(res::kProcessDescription);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    });
+}
+
+TEST(Controls, EditWithoutScrollingTakesOnlyWhatItShows) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kAdjustDialog);
+    const std::string typed(60, '9');
+    ExecuteWith(dialog, [&] {
+        QTest::keyClicks(dialog.Control(res::kAdjustStart), QString::fromStdString(typed));
+        QTest::keyClicks(dialog.Control(res::kAdjustConfigFile), QString::fromStdString(typed));
+        const std::string start = dialog.GetText(res::kAdjustStart);
+        EXPECT_GE(start.size(), 5u);
+        EXPECT_LT(start.size(), typed.size());
+        EXPECT_EQ(dialog.GetText(res::kAdjustConfigFile), typed);
+    });
+}
+
+TEST(Controls, ListBoxNotifiesUserSelectionAndDoubleClick) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kConfigDialog);
+    std::vector<std::string> events;
+    dialog.BindNotify(res::kConfigList, TNotify::SelChange, [&] { events.push_back("sel"); });
+    dialog.BindNotify(res::kConfigList, TNotify::DoubleClick, [&] { events.push_back("dbl"); });
+    ExecuteWith(dialog, [&] {
+        auto* list = dialog.ControlAs<QListWidget>(res::kConfigList);
+        ASSERT_NE(list, nullptr);
+        list->addItem("  12\tZ\tX\t \t \t \tX\t ");
+        list->addItem("  13\tZ\tX\t \t \t \tX\t ");
+        list->setCurrentRow(0);  // the program's own change: no notification
+        EXPECT_TRUE(events.empty());
+        const QPoint second = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+        EXPECT_EQ(events, std::vector<std::string>{"sel"});
+        EXPECT_EQ(list->currentRow(), 1);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+        EXPECT_EQ(events.back(), "dbl");
+        events.clear();
+        list->clearSelection();
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(events, std::vector<std::string>{"sel"});
+        // Below the last line still counts as a double-click.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(5, list->viewport()->height() - 3));
+        EXPECT_EQ(events.back(), "dbl");
+    });
+}
+
+// ---- Timers and geometry ---------------------------------------------------------------
+
+class TTimedDialog : public TRecordingDialog {
+  public:
+    using TRecordingDialog::TRecordingDialog;
+    std::vector<int> Timers;
+
+  protected:
+    void SetupWindow() override { SetTimer(1, 20); }
+    void EvTimer(int id) override {
+        Timers.push_back(id);
+        KillTimer(1);
+        PostClose();
+    }
+};
+
+TEST(Timers, TimerFiresOnceAfterKillAndClosesTheDialog) {
+    TScriptedServices services;
+    TTimedDialog dialog(services, res::kSplashDialog);
+    EXPECT_EQ(dialog.Execute(), kIdCancel);
+    testing::PumpEvents(60);
+    EXPECT_EQ(dialog.Timers, std::vector<int>{1});
+}
+
+TEST(Geometry, WindowRectMovesAndDesktopHoldsIt) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kSplashDialog);
+    ExecuteWith(dialog, [&] {
+        const TRect window = dialog.WindowRect();
+        const TDluConverter dlu(dialog.Window()->font());
+        EXPECT_EQ(window.Right - window.Left, dlu.X(186));
+        EXPECT_EQ(window.Bottom - window.Top, dlu.Y(111));
+        const TRect desktop = dialog.DesktopRect();
+        EXPECT_GT(desktop.Right - desktop.Left, 0);
+        dialog.MoveWindow(40, 30);
+        const TRect moved = dialog.WindowRect();
+        EXPECT_EQ(moved.Left, 40);
+        EXPECT_EQ(moved.Top, 30);
+        EXPECT_EQ(moved.Right - moved.Left, window.Right - window.Left);
+    });
+}
+
+// ---- Nested event loops --------------------------------------------------------------
+
+// The real message box, answered from a timer, while posted commands go on.
+TEST(NestedLoops, RealMessageBoxDeliversPostedCommands) {
+    TQtServices services;
+    TRecordingDialog dialog(services, res::kProcessDialog);
+    int steps = 0;
+    dialog.Bind(503, [&] {
+        if (++steps < 5) dialog.PostCommand(503);
+    });
+    TAnswer answer = TAnswer::Cancel;
+    std::string seenText;
+    ExecuteWith(dialog, [&] {
+        dialog.PostCommand(503);
+        testing::WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            seenText = box->text().toStdString();
+            EXPECT_EQ(box->windowTitle(), "Error");
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->parentWidget(), dialog.Window());
+            testing::PumpUntil([&] { return steps == 5; }, 3000);
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        answer = dialog.MessageBox("Data file has no header.\n Continue?", "Error", TButtons::YesNo,
+                                   TIcon::Exclamation);
+    });
+    EXPECT_EQ(answer, TAnswer::Yes);
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(seenText, "Data file has no header.\n Continue?");
+}
+
+TEST(NestedLoops, WatchdogClosesABoxNobodyAnswers) {
+    TQtServices services;
+    testing::TModalWatchdog watchdog(200);
+    watchdog.Start();
+    TAnswer answer = TAnswer::Yes;
+    EXPECT_NONFATAL_FAILURE(answer = services.MessageBox(nullptr, "Nobody answers", "Confirm",
+                                                         TButtons::YesNo, TIcon::Question),
+                            "Nobody answers");
+    watchdog.Stop();
+    EXPECT_EQ(answer, TAnswer::No);
 }
 
 }  // namespace

@@ -1,0 +1,463 @@
+// The services: the settings reader and its search, the file dialog
+// conversions, text conversions, the help viewer and the scripted twin.
+
+#include <filesystem>
+#include <fstream>
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "platform/file_dialog.h"
+#include "platform/help_viewer.h"
+#include "platform/settings.h"
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "platform/text.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, std::string_view content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// ---- INI reader -------------------------------------------------------------
+
+struct TIniCase {
+    const char* Name;
+    std::string_view Content;
+    std::string_view Section;
+    std::string_view Key;
+    std::string_view Want;  // with default "DEF"
+};
+
+constexpr TIniCase kIniCases[] = {
+    {"Plain", "[Application]\nHelpDir=/h/q.html\n", "Application", "HelpDir", "/h/q.html"},
+    {"SectionWithoutCase", "[APPLICATION]\nHelpDir=x\n", "Application", "HelpDir", "x"},
+    {"KeyWithoutCase", "[Application]\nhelpdir=x\n", "Application", "HelpDir", "x"},
+    {"ValueTrimmed", "[Application]\nHelpDir =  \t/a b/c  \t\n", "Application", "HelpDir",
+     "/a b/c"},
+    {"BlanksAroundSectionName", "  [ Application ]  \nHelpDir=x\n", "Application", "HelpDir", "x"},
+    {"DoubleQuotesRemoved", "[Application]\nHelpDir=\"/a b/c\"\n", "Application", "HelpDir",
+     "/a b/c"},
+    {"SingleQuotesRemoved", "[Application]\nHelpDir='x'\n", "Application", "HelpDir", "x"},
+    {"OnlyOnePairRemoved", "[Application]\nHelpDir=\"\"x\"\"\n", "Application", "HelpDir", "\"x\""},
+    {"UnpairedQuoteKept", "[Application]\nHelpDir=\"x\n", "Application", "HelpDir", "\"x"},
+    {"CrLf", "[Application]\r\nHelpDir=x\r\nOther=y\r\n", "Application", "HelpDir", "x"},
+    {"NoFinalLineEnd", "[Application]\nHelpDir=x", "Application", "HelpDir", "x"},
+    {"CommentLine", "[Application]\n;HelpDir=no\nHelpDir=yes\n", "Application", "HelpDir", "yes"},
+    {"IndentedComment", "[Application]\n   ; HelpDir=no\n", "Application", "HelpDir", "DEF"},
+    {"EmptyValueIsNotTheDefault", "[Application]\nHelpDir=\n", "Application", "HelpDir", ""},
+    {"MissingKey", "[Application]\nOther=x\n", "Application", "HelpDir", "DEF"},
+    {"MissingSection", "[Other]\nHelpDir=x\n", "Application", "HelpDir", "DEF"},
+    {"KeyInOtherSectionOnly", "[Application]\nA=1\n[Other]\nHelpDir=x\n", "Application", "HelpDir",
+     "DEF"},
+    {"KeyBeforeAnySection", "HelpDir=x\n[Application]\n", "Application", "HelpDir", "DEF"},
+    {"FirstOccurrenceWins", "[Application]\nHelpDir=1\nHelpDir=2\n", "Application", "HelpDir", "1"},
+    {"SectionRepeated", "[Application]\nA=1\n[Other]\n[application]\nHelpDir=2\n", "Application",
+     "HelpDir", "2"},
+    {"EqualsInValue", "[Application]\nHelpDir=a=b\n", "Application", "HelpDir", "a=b"},
+    {"LineWithoutEqualsIgnored", "[Application]\nHelpDir\nHelpDir=x\n", "Application", "HelpDir",
+     "x"},
+    {"Utf8Bom", "\xEF\xBB\xBF[Application]\nHelpDir=x\n", "Application", "HelpDir", "x"},
+    {"EmptyFile", "", "Application", "HelpDir", "DEF"},
+};
+
+class IniReader : public ::testing::TestWithParam<TIniCase> {};
+
+TEST_P(IniReader, ReadsAsTheProfileCallDid) {
+    const TIniCase& c = GetParam();
+    EXPECT_EQ(ReadIniString(c.Content, c.Section, c.Key, "DEF"), c.Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, IniReader, ::testing::ValuesIn(kIniCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(IniReaderLength, LongValueIsNeverCut) {
+    const std::string path = "/" + std::string(300, 'p') + "/help.html";
+    EXPECT_EQ(ReadIniString("[Application]\nHelpDir=" + path + "\n", "Application", "HelpDir", ""),
+              path);
+}
+
+// ---- Settings search order --------------------------------------------------
+
+// Points the XDG variables and HOME at a temporary folder for one test.
+class SettingsSearch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        root_ = fs::path(dir_.path().toStdString());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "HOME"})
+            saved_.emplace_back(name, qgetenv(name));
+        qputenv("HOME", QByteArray::fromStdString((root_ / "home").string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((root_ / "config").string()));
+        qputenv("XDG_CONFIG_DIRS",
+                QByteArray::fromStdString((root_ / "a").string() + ":" + (root_ / "b").string()));
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    void Ini(const fs::path& folder, std::string_view value) {
+        WriteFile(folder / "Tamrel.ini", "[Application]\nHelpDir=" + std::string(value) + "\n");
+    }
+    static fs::path ExeDir() {
+        return fs::path(QCoreApplication::applicationDirPath().toStdString());
+    }
+
+    QTemporaryDir dir_;
+    fs::path root_;
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(SettingsSearch, FoldersInOrder) {
+    const std::vector<fs::path> want = {root_ / "config", root_ / "a", root_ / "b",
+                                        ExeDir().parent_path() / "etc" / "xdg", ExeDir()};
+    EXPECT_EQ(SettingsFolders(), want);
+}
+
+TEST_F(SettingsSearch, DefaultsWhenUnsetAndRelativeFoldersSkipped) {
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_DIRS", "relative/dir::");
+    std::vector<fs::path> folders = SettingsFolders();
+    ASSERT_GE(folders.size(), 3u);
+    EXPECT_EQ(folders[0], root_ / "home" / ".config");
+    EXPECT_EQ(folders[1], ExeDir().parent_path() / "etc" / "xdg");
+
+    qputenv("XDG_CONFIG_DIRS", "");
+    folders = SettingsFolders();
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders[1], fs::path("/etc/xdg"));
+}
+
+TEST_F(SettingsSearch, FirstFileFoundIsRead) {
+    Ini(root_ / "b", "from-b");
+    EXPECT_EQ(ReadSetting("Application", "HelpDir", ""), "from-b");
+    Ini(root_ / "a", "from-a");
+    EXPECT_EQ(ReadSetting("Application", "HelpDir", ""), "from-a");
+    Ini(root_ / "config", "from-home");
+    EXPECT_EQ(ReadSetting("application", "helpdir", ""), "from-home");
+    EXPECT_EQ(FindSettingsFile(), root_ / "config" / "Tamrel.ini");
+}
+
+TEST_F(SettingsSearch, FileWithoutTheKeyStopsTheSearch) {
+    WriteFile(root_ / "a" / "Tamrel.ini", "[Other]\nX=1\n");
+    Ini(root_ / "b", "from-b");
+    EXPECT_EQ(ReadSetting("Application", "HelpDir", "DEF"), "DEF");
+}
+
+TEST_F(SettingsSearch, NoFileGivesTheDefault) {
+    EXPECT_EQ(ReadSetting("Application", "HelpDir", "", "quelt-no-such-settings.ini"), "");
+}
+
+// ---- File dialog conversions -------------------------------------------------
+
+struct TFilterCase {
+    const char* Name;
+    std::string_view Filter;
+    std::vector<const char*> Want;
+};
+
+const TFilterCase kFilterCases[] = {
+    {"Config",
+     "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||",
+     {"Config Files (*.cfg) (*.cfg)", "All Files (*.*) (*)"}},
+    {"Result",
+     "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+     {"Test Files (*.txt) (*.txt)", "All Files (*.*) (*)"}},
+    {"SeveralPatterns", "Texts|*.txt;*.TXT||", {"Texts (*.txt *.TXT)"}},
+    {"WithoutClosingPair", "Data|*.dat|", {"Data (*.dat)"}},
+    {"Empty", "", {}},
+    {"OnlyClosingPair", "||", {}},
+};
+
+class FilterConversion : public ::testing::TestWithParam<TFilterCase> {};
+
+TEST_P(FilterConversion, GivesQtNameFilters) {
+    QStringList want;
+    for (const char* w : GetParam().Want) want << QString::fromUtf8(w);
+    EXPECT_EQ(NameFiltersFromFilter(GetParam().Filter), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileDialog, FilterConversion, ::testing::ValuesIn(kFilterCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+struct TSelectionCase {
+    const char* Name;
+    std::vector<std::string> Paths;
+    std::string Want;
+};
+
+const TSelectionCase kSelectionCases[] = {
+    {"None", {}, ""},
+    {"OneFile", {"/data/f1.dat"}, "/data/f1.dat"},
+    {"OneFileWithBlank", {"/my data/f1.dat"}, "\"/my data/f1.dat\""},
+    {"TwoFiles", {"/data/f1.dat", "/data/f2.dat"}, "/data f1.dat f2.dat"},
+    {"FolderWithBlank", {"/my data/f1.dat", "/my data/f2.dat"}, "\"/my data\" f1.dat f2.dat"},
+    {"NameWithBlank", {"/data/part 1.dat", "/data/f2.dat"}, "/data \"part 1.dat\" f2.dat"},
+    {"InTheRoot", {"/f1.dat", "/f2.dat"}, "/ f1.dat f2.dat"},
+    {"LongListNotCut",
+     {"/" + std::string(200, 'd') + "/" + std::string(200, 'a') + ".dat",
+      "/" + std::string(200, 'd') + "/" + std::string(200, 'b') + ".dat"},
+     "/" + std::string(200, 'd') + " " + std::string(200, 'a') + ".dat " + std::string(200, 'b') +
+         ".dat"},
+};
+
+class SelectionFormat : public ::testing::TestWithParam<TSelectionCase> {};
+
+TEST_P(SelectionFormat, FolderAndNamesSeparatedByBlanks) {
+    EXPECT_EQ(FormatFileSelection(GetParam().Paths), GetParam().Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileDialog, SelectionFormat, ::testing::ValuesIn(kSelectionCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+// ---- Text conversions --------------------------------------------------------
+
+struct TContentCase {
+    const char* Name;
+    std::string_view Bytes;
+    const char16_t* Want;
+};
+
+constexpr TContentCase kContentCases[] = {
+    {"Ascii", "Part 1", u"Part 1"},
+    {"Utf8", "Caf\xC3\xA9", u"Caf\u00E9"},
+    {"Latin1", "Caf\xE9", u"Caf\u00E9"},
+    {"BrokenUtf8IsLatin1", "\xC3(", u"\u00C3("},
+    {"Empty", "", u""},
+};
+
+class ContentText : public ::testing::TestWithParam<TContentCase> {};
+
+TEST_P(ContentText, DecodesUtf8OrLatin1) {
+    EXPECT_EQ(QStringFromContent(GetParam().Bytes), QString::fromUtf16(GetParam().Want));
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, ContentText, ::testing::ValuesIn(kContentCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(PathText, RoundTrips) {
+    const std::string path = "/tmp/Caf\xC3\xA9 dir/f.dat";
+    EXPECT_EQ(PathFromQString(QStringFromPath(path)), path);
+}
+
+// ---- Help viewer -------------------------------------------------------------
+
+class HelpViewer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        html_ = dir_.path().toStdString() + "/help.html";
+        std::string body = "<html><body><h1>Contents</h1>";
+        for (int n = 1; n <= 3; ++n) {
+            body += "<p>" + std::string(2000, 'x') + "</p>";
+            for (int i = 0; i < 60; ++i) body += "<p>filler</p>";
+            body += "<h2><a name=\"context-" + std::to_string(n) + "\">Topic " + std::to_string(n) +
+                    "</a></h2>";
+        }
+        for (int i = 0; i < 200; ++i) body += "<p>tail</p>";
+        WriteFile(html_, body + "</body></html>");
+        viewer_.OpenExternal = [this](const QUrl& url) {
+            external_.push_back(url);
+            return true;
+        };
+    }
+    int Scroll() const { return viewer_.Window()->Browser()->verticalScrollBar()->value(); }
+
+    QTemporaryDir dir_;
+    std::string html_;
+    THelpViewer viewer_;
+    std::vector<QUrl> external_;
+};
+
+TEST_F(HelpViewer, ContentsAtTheTopContextsAtTheirAnchors) {
+    viewer_.Show(html_, THelpCommand::Context, 2);
+    ASSERT_NE(viewer_.Window(), nullptr);
+    EXPECT_TRUE(viewer_.Window()->isVisible());
+    EXPECT_EQ(viewer_.Window()->Anchor(), "context-2");
+    viewer_.Show(html_, THelpCommand::Contents, 0);
+    EXPECT_EQ(viewer_.Window()->Anchor(), "");
+    EXPECT_EQ(Scroll(), 0);
+    EXPECT_TRUE(viewer_.Window()->Message().isEmpty());
+
+    int previous = 0;
+    for (int n = 1; n <= 3; ++n) {
+        viewer_.Show(html_, THelpCommand::Context, n);
+        EXPECT_EQ(viewer_.Window()->Anchor(), QStringLiteral("context-%1").arg(n));
+        EXPECT_GT(Scroll(), previous) << "context " << n;
+        previous = Scroll();
+    }
+    EXPECT_TRUE(external_.empty());
+}
+
+TEST_F(HelpViewer, OneWindowForEveryRequest) {
+    viewer_.Show(html_, THelpCommand::Contents, 0);
+    THelpWindow* first = viewer_.Window();
+    viewer_.Show(html_, THelpCommand::Context, 1);
+    EXPECT_EQ(viewer_.Window(), first);
+}
+
+TEST_F(HelpViewer, FileReadAnewAtEachRequest) {
+    viewer_.Show(html_, THelpCommand::Contents, 0);
+    WriteFile(html_, "<html><body><p>changed</p></body></html>");
+    viewer_.Show(html_, THelpCommand::Contents, 0);
+    EXPECT_TRUE(viewer_.Window()->Browser()->toPlainText().contains("changed"));
+}
+
+TEST_F(HelpViewer, OtherFilesGoToTheDesktopViewer) {
+    const std::string pdf = dir_.path().toStdString() + "/help.pdf";
+    WriteFile(pdf, "%PDF-1.4");
+    viewer_.Show(pdf, THelpCommand::Context, 2);
+    ASSERT_EQ(external_.size(), 1u);
+    EXPECT_EQ(external_[0], QUrl::fromLocalFile(QString::fromStdString(pdf)));
+    EXPECT_EQ(viewer_.Window(), nullptr);
+}
+
+struct THelpMessageCase {
+    const char* Name;
+    const char* File;     // relative to the test folder; "" for an empty name
+    const char* Content;  // nullptr: the file does not exist
+    const char* MessageHas;
+};
+
+constexpr THelpMessageCase kHelpMessages[] = {
+    {"EmptyName", "", nullptr, "Tamrel.ini"},
+    {"MissingHtml", "missing.html", nullptr, "missing.html"},
+    {"MissingOther", "missing.hlp", nullptr, "missing.hlp"},
+    {"EmptyFile", "empty.htm", "", "empty.htm"},
+};
+
+class HelpMessages : public HelpViewer, public ::testing::WithParamInterface<THelpMessageCase> {};
+
+TEST_P(HelpMessages, NameTheFileInTheHelpWindow) {
+    const THelpMessageCase& c = GetParam();
+    std::string file;
+    if (*c.File) file = dir_.path().toStdString() + "/" + c.File;
+    if (c.Content) WriteFile(file, c.Content);
+    viewer_.Show(file, THelpCommand::Contents, 0);
+    ASSERT_NE(viewer_.Window(), nullptr);
+    EXPECT_TRUE(viewer_.Window()->Message().contains(QString::fromUtf8(c.MessageHas)))
+        << viewer_.Window()->Message().toStdString();
+    EXPECT_EQ(viewer_.Window()->Browser()->toPlainText(), viewer_.Window()->Message());
+    EXPECT_TRUE(external_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, HelpMessages, ::testing::ValuesIn(kHelpMessages),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+// ---- Scripted twin -----------------------------------------------------------
+
+using testing::TScriptedServices;
+
+const TFileRequest kConfigRequest{"Select Config File",
+                                  "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||", "cfg",
+                                  kHideReadOnly | kPathMustExist | kFileMustExist};
+
+TEST(ScriptedServices, AnswersExpectedCallsInOrderAndRecordsThem) {
+    TScriptedServices s;
+    s.ExpectMessage("Sure?", "Confirm", TButtons::YesNo, TIcon::Question, TAnswer::Yes)
+        .ExpectFileOpen(kConfigRequest, {"/data/part.cfg"})
+        .ExpectHelp("/h.html", THelpCommand::Context, 2);
+    s.SetSetting("Application", "HelpDir", "/h.html");
+
+    EXPECT_EQ(s.MessageBox(nullptr, "Sure?", "Confirm", TButtons::YesNo, TIcon::Question),
+              TAnswer::Yes);
+    EXPECT_EQ(s.FileOpen(nullptr, kConfigRequest), "/data/part.cfg");
+    EXPECT_EQ(s.ReadSetting("Application", "HelpDir", ""), "/h.html");
+    EXPECT_EQ(s.ReadSetting("Application", "Other", "D"), "D");
+    s.Help(nullptr, "/h.html", THelpCommand::Context, 2);
+    {
+        TWaitCursor wait(s);
+        EXPECT_EQ(s.WaitCursorDepth(), 1);
+    }
+    EXPECT_EQ(s.WaitCursorDepth(), 0);
+    EXPECT_EQ(s.PendingExpectations(), 0u);
+    ASSERT_EQ(s.Calls().size(), 7u);
+    EXPECT_EQ(s.Calls()[0].What,
+              "MessageBox(text=\"Sure?\", caption=\"Confirm\", buttons=YesNo, icon=Question)");
+    EXPECT_EQ(s.Calls()[4].What, "Help(file=\"/h.html\", context 2)");
+}
+
+TEST(ScriptedServices, MultiSelectionAnswerIsFormatted) {
+    TScriptedServices s;
+    TFileRequest r{"Select Files to Process", "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||",
+                   "dat", kHideReadOnly | kPathMustExist | kFileMustExist | kMultiSelect};
+    s.ExpectFileOpen(r, {"/my data/a.dat", "/my data/b.dat"});
+    s.ExpectFileOpen(r, {});
+    EXPECT_EQ(s.FileOpen(nullptr, r), "\"/my data\" a.dat b.dat");
+    EXPECT_EQ(s.FileOpen(nullptr, r), std::nullopt);
+}
+
+TEST(ScriptedServices, FileDialogRunsEventsWhileOpen) {
+    TScriptedServices s;
+    bool delivered = false;
+    s.ExpectFileSave({"Select Result File", "", "", kOverwritePrompt}, {"/r.txt"},
+                     [&] { testing::PumpUntil([&] { return delivered; }, 2000); });
+    QTimer::singleShot(0, [&] { delivered = true; });
+    EXPECT_EQ(s.FileSave(nullptr, {"Select Result File", "", "", kOverwritePrompt}), "/r.txt");
+    EXPECT_TRUE(delivered);
+}
+
+TEST(ScriptedServices, UnexpectedCallFailsAndAnswersNo) {
+    TScriptedServices s;
+    TAnswer answer = TAnswer::Yes;
+    EXPECT_NONFATAL_FAILURE(
+        answer = s.MessageBox(nullptr, "Sure?", "Confirm", TButtons::YesNo, TIcon::Question),
+        "unexpected call: MessageBox(text=\"Sure?\"");
+    EXPECT_EQ(answer, TAnswer::No);
+    EXPECT_NONFATAL_FAILURE(answer = s.MessageBox(nullptr, "Save?", "Information",
+                                                  TButtons::YesNoCancel, TIcon::Question),
+                            "unexpected call");
+    EXPECT_EQ(answer, TAnswer::Cancel);
+    std::optional<std::string> file = "x";
+    EXPECT_NONFATAL_FAILURE(file = s.FileOpen(nullptr, kConfigRequest),
+                            "unexpected call: FileOpen");
+    EXPECT_EQ(file, std::nullopt);
+    EXPECT_NONFATAL_FAILURE(s.Help(nullptr, "", THelpCommand::Contents, 0),
+                            "unexpected call: Help");
+}
+
+TEST(ScriptedServices, MismatchedCallFailsAndIsConsumed) {
+    TScriptedServices s;
+    s.ExpectMessage("No Address Item Entered", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
+    s.ExpectFileOpen(kConfigRequest, {"/a.cfg"});
+    EXPECT_NONFATAL_FAILURE(
+        s.MessageBox(nullptr, "No SY Value Entered", "Error", TButtons::Ok, TIcon::None),
+        "mismatched call");
+    TFileRequest wrong = kConfigRequest;
+    wrong.DefaultExt = "dat";
+    std::optional<std::string> file = "x";
+    EXPECT_NONFATAL_FAILURE(file = s.FileOpen(nullptr, wrong), "defaultExt=\"cfg\"");
+    EXPECT_EQ(file, std::nullopt);
+    EXPECT_EQ(s.PendingExpectations(), 0u);
+}
+
+TEST(ScriptedServices, WrongKindOfCallLeavesTheExpectation) {
+    TScriptedServices s;
+    s.ExpectHelp("/h.html", THelpCommand::Contents);
+    EXPECT_NONFATAL_FAILURE(s.FileSave(nullptr, kConfigRequest), "expected: Help");
+    EXPECT_EQ(s.PendingExpectations(), 1u);
+    s.Help(nullptr, "/h.html", THelpCommand::Contents, 0);
+}
+
+TEST(ScriptedServices, LeftoverExpectationFails) {
+    TScriptedServices s;
+    s.ExpectMessage("Never asked", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
+    EXPECT_NONFATAL_FAILURE(s.VerifyAndClear(), "expected call did not happen: MessageBox");
+}
+
+}  // namespace
+}  // namespace quelt
