@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -67,6 +69,10 @@ struct RunCase {
     std::string_view log;      // what follows kStartLog
     std::string_view rows;     // what follows the header row
 };
+// Names the case in test output.
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr RunCase kRunCases[] = {
     {"ListTwoFiles", "{root}/data a.dat b.dat", "",
@@ -172,6 +178,10 @@ struct VerifyCase {
     std::string_view config, result, files;
     std::string_view log;
 };
+// Names the case in test output.
+void PrintTo(const VerifyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr VerifyCase kVerifyCases[] = {
     {"NoConfig", "", "r.txt", "a.dat", "S:Verifying Infomation|S:No Config File Entered|F:3001"},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -107,6 +109,10 @@ struct CliCase {
     std::string_view stderrText;
     std::string_view result;  // whole result file; "-" when it must not exist
 };
+// Names the case in test output.
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr CliCase kCliCases[] = {
     {"FilesInArgumentOrder", "config.cfg|result.txt|data/b.dat|{root}/data/a.dat", 0, "",

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,10 @@ struct UnquotedCase {
     bool listMode;
     std::string_view names;  // list mode: the names joined by '|' ("" is one empty name)
 };
+// Names the case in test output.
+void PrintTo(const UnquotedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr UnquotedCase kUnquotedCases[] = {
     {"Pattern", "/data/*.dat", false, ""},
@@ -101,6 +107,10 @@ struct QuotedCase {
     std::string_view folderOrPattern;
     std::string_view names;
 };
+// Names the case in test output.
+void PrintTo(const QuotedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr QuotedCase kQuotedCases[] = {
     {"FolderAndNames", R"("/data/line 3" a.dat "b c.dat")", true, "/data/line 3", "a.dat|b c.dat"},

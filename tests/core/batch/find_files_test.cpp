@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +23,10 @@ struct WildcardCase {
     std::string_view candidate;
     bool want;
 };
+// Names the case in test output.
+void PrintTo(const WildcardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr WildcardCase kWildcardCases[] = {
     {"StarExtension", "*.dat", "a.dat", true},
