@@ -128,6 +128,7 @@ void TBatchRun::CmStartBatch() {
 
 // Sets up the data folder of the current source and finds its first file.
 void TBatchRun::BeginSource() {
+    if (source_ >= sources_.size()) return PostNext(kCmEndBatch);
     const TFileList& list = sources_[source_];
     ListMode = list.ListMode;
     ListPosition = 0;

@@ -334,6 +334,26 @@ TEST_F(BatchRunFailures, AbandonWhileTheQuestionIsUp) {
     EXPECT_FALSE(run.DataStream.IsOpen());
 }
 
+TEST_F(BatchRunFailures, SeveralSourcesRunInTurnAndNoneLeavesTheHeaderRow) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.Begin(Config(), Result(),
+              {PatternList(Field("{root}/data/b.dat")), PatternList(Field("{root}/data/*.xyz")),
+               PatternList(Field("{root}/line 3/a.dat"))});
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log,
+              "P:501|S:Processing Config File . . .|P:500|S:Processing b.dat . . .|P:503|"
+              "E:Couldn't Find File to Process|P:500|S:Processing a.dat . . .|P:503|P:502|"
+              "S:Processing Complete");
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "b.dat, , \r\na.dat,12.345,0.005\r\n");
+    EXPECT_EQ(run.Report().PatternsUnmatched, 1);
+
+    run.Begin(Config(), Result(), {});
+    outlets.RunAll(run);
+    EXPECT_EQ(ResultBytes(), kHeaderRow12X);
+    EXPECT_EQ(run.Report().End, TRunEnd::Completed);
+}
+
 TEST_F(BatchRunFailures, CommandsNotPostedByTheRunAreIgnored) {
     TScriptedOutlets outlets;
     TBatchRun run(outlets);
