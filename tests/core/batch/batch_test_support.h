@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,10 @@ class TScratchDir {
     TScratchDir() {
         static std::atomic<int> counter{0};
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        // Tests of several processes run at once: the random part keeps them apart.
         path_ = fs::temp_directory_path() /
-                ("quelt-batch-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+                ("quelt-batch-" + std::to_string(stamp) + "-" +
+                 std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
         fs::create_directories(path_);
     }
     ~TScratchDir() {
