@@ -1,0 +1,88 @@
+#include "adjust/form/adjust_form.h"
+
+#include <optional>
+#include <string_view>
+
+#include <QDialog>
+
+#include "app/resources/resource_ids.h"
+#include "config/config_file.h"
+#include "extract/os.h"
+
+namespace quelt {
+
+namespace {
+
+constexpr const char* kBrowseTitle = "Select Config File";
+constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
+
+int EditOf(TAdjustField field) {
+    switch (field) {
+        case TAdjustField::Start:
+            return res::kAdjustStart;
+        case TAdjustField::End:
+            return res::kAdjustEnd;
+        case TAdjustField::Amount:
+            return res::kAdjustAmount;
+        case TAdjustField::ConfigFile:
+            break;
+    }
+    return res::kAdjustConfigFile;
+}
+
+}  // namespace
+
+TAdjust::TAdjust(TServices& services, QWidget* parent)
+    : TDialog(services, parent, res::kAdjustDialog) {
+    Bind(res::kAdjustProcess, &TAdjust::CmProcess);
+    Bind(res::kCmAdjust, &TAdjust::CmAdjust);
+    Bind(res::kAdjustBrowse, &TAdjust::CmBrowse);
+    Bind(res::kAdjustHelp, &TAdjust::CmHelp);
+}
+
+void TAdjust::CmProcess() {
+    const std::string path = GetPathText(res::kAdjustConfigFile);
+    const std::string start = GetText(res::kAdjustStart);
+    const std::string end = GetText(res::kAdjustEnd);
+    const std::string amount = GetText(res::kAdjustAmount);
+    const TAdjustCheck check = CheckAdjustFields({path, start, end, amount}, Validated);
+    // The run gets the whole path: a path cut short would name another file.
+    Validated.ConfigPath = path;
+    if (!check.Passed) MessageBox(std::string(check.Message), "Error");
+    // When every check passed, this is the config file edit.
+    SetFocus(EditOf(check.Focus));
+    if (check.Passed) PostCommand(res::kCmAdjust);
+}
+
+void TAdjust::CmAdjust() {
+    const TAdjustEnd way = AdjustConfigFile(
+        Validated.ConfigPath, Validated.Start, Validated.End, Validated.Amount,
+        [this](std::string_view text) { SetText(res::kAdjustStatus, text); },
+        [this](std::string_view text) { MessageBox(std::string(text), "Error"); });
+    if (way == TAdjustEnd::NoPeriod) SetFocus(res::kAdjustConfigFile);
+}
+
+void TAdjust::CmBrowse() {
+    const TFileRequest request{kBrowseTitle, kConfigFilter, "cfg",
+                               kHideReadOnly | kPathMustExist | kFileMustExist};
+    if (const std::optional<std::string> chosen = Services().FileOpen(Window(), request)) {
+        // A file that cannot be read shows an empty description, without a message.
+        ReadConfigDescription(os::PathFromBytes(*chosen), DescriptionText);
+        SetText(res::kAdjustDescription, DescriptionText);
+        SetPathText(res::kAdjustConfigFile, *chosen);
+        SetFocus(res::kAdjustStart);
+    } else {
+        SetFocus(res::kAdjustConfigFile);
+    }
+    SetButtonStyle(res::kAdjustBrowse, TButtonStyle::Push);
+    SetButtonStyle(res::kAdjustProcess, TButtonStyle::DefPush);
+}
+
+void TAdjust::CmHelp() {
+    HelpFilePath = Services().ReadSetting("Application", "HelpDir", "");
+    Services().Help(Window(), HelpFilePath, THelpCommand::Context, res::kHelpContextAdjust);
+    SetButtonStyle(res::kAdjustHelp, TButtonStyle::Push);
+    SetButtonStyle(res::kAdjustProcess, TButtonStyle::DefPush);
+}
+
+}  // namespace quelt
