@@ -1,0 +1,116 @@
+// TFrameWindow: the menu from its spec, the command table, Exit, and items
+// taken out of the menu.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/resources/resource_ids.h"
+#include "platform/frame_window.h"
+#include "platform/testing/scripted_services.h"
+
+namespace quelt {
+namespace {
+
+using testing::TScriptedServices;
+
+QStringList ItemTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+TEST(FrameWindow, CaptionMenuAndEmptyClientArea) {
+    TScriptedServices services;
+    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    EXPECT_EQ(window.windowTitle(), "Tamrel");
+    const QList<QAction*> top = window.menuBar()->actions();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]->text(), "&Functions");
+    EXPECT_EQ(top[1]->text(), "&Help");
+    EXPECT_EQ(ItemTexts(top[0]->menu()),
+              QStringList({"&Config", "&Process", "&Adjust", "-", "E&xit"}));
+    EXPECT_EQ(ItemTexts(top[1]->menu()), QStringList({"&Contents", "-", "&About..."}));
+    ASSERT_NE(window.centralWidget(), nullptr);
+    EXPECT_TRUE(window.centralWidget()->children().isEmpty());
+}
+
+TEST(FrameWindow, MenuItemsRunTheirHandlers) {
+    TScriptedServices services;
+    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    std::vector<int> ran;
+    for (int c : {res::kCmFunctionsProcess, res::kCmHelpContents, res::kCmHelpAbout})
+        window.Bind(c, [&ran, c] { ran.push_back(c); });
+    window.MenuAction(res::kCmHelpAbout)->trigger();
+    window.MenuAction(res::kCmFunctionsProcess)->trigger();
+    EXPECT_TRUE(window.Dispatch(res::kCmHelpContents));
+    EXPECT_FALSE(window.Dispatch(res::kCmFunctionsConfig));  // unbound
+    const std::vector<int> want = {res::kCmHelpAbout, res::kCmFunctionsProcess,
+                                   res::kCmHelpContents};
+    EXPECT_EQ(ran, want);
+}
+
+TEST(FrameWindow, ExitClosesTheWindowUnlessBound) {
+    TScriptedServices services;
+    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.MenuAction(res::kCmExit)->trigger();
+    EXPECT_FALSE(window.isVisible());
+
+    TFrameWindow bound(services, "Tamrel", res::kMainMenu);
+    bool asked = false;
+    bound.Bind(res::kCmExit, [&] { asked = true; });
+    bound.show();
+    bound.MenuAction(res::kCmExit)->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(bound.isVisible());
+}
+
+TEST(FrameWindow, MnemonicOpensItsMenu) {
+    TScriptedServices services;
+    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenu* functions = window.menuBar()->actions()[0]->menu();
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return functions->isVisible(); }, 2000));
+    functions->close();
+}
+
+struct TRemoveCase {
+    const char* Name;
+    std::vector<int> Removed;
+    QStringList Functions;
+};
+
+const TRemoveCase kRemoveCases[] = {
+    {"ConfigAndAdjust",
+     {res::kCmFunctionsConfig, res::kCmFunctionsAdjust},
+     {"&Process", "-", "E&xit"}},
+    {"ExitLeavesNoTrailingSeparator", {res::kCmExit}, {"&Config", "&Process", "&Adjust"}},
+    {"AllButExit",
+     {res::kCmFunctionsConfig, res::kCmFunctionsProcess, res::kCmFunctionsAdjust},
+     {"E&xit"}},
+};
+
+class RemoveMenuItems : public ::testing::TestWithParam<TRemoveCase> {};
+
+TEST_P(RemoveMenuItems, LeaveTidySeparators) {
+    TScriptedServices services;
+    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    for (int c : GetParam().Removed) window.RemoveMenuItem(c);
+    EXPECT_EQ(ItemTexts(window.menuBar()->actions()[0]->menu()), GetParam().Functions);
+    for (int c : GetParam().Removed) EXPECT_EQ(window.MenuAction(c), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameWindow, RemoveMenuItems, ::testing::ValuesIn(kRemoveCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+}  // namespace
+}  // namespace quelt

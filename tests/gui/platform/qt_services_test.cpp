@@ -1,0 +1,167 @@
+// The real services on Qt's own file dialog and message box, driven from
+// inside their event loops.
+
+#include <filesystem>
+#include <fstream>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt_services.h"
+#include "platform/testing/gui_test.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::WhenModalOpens;
+
+// A temporary folder made current for one test, with a few files.
+class QtFileDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        saved_ = QDir::currentPath();
+        folder_ = QDir(dir_.path()).canonicalPath();
+        for (const char* name : {"a b.dat", "c.dat", "part.cfg", "noext"})
+            std::ofstream((fs::path(folder_.toStdString()) / name).string()) << "x";
+        ASSERT_TRUE(QDir::setCurrent(folder_));
+    }
+    void TearDown() override { QDir::setCurrent(saved_); }
+
+    // Types `name` into the open file dialog and accepts it.
+    static void Choose(QFileDialog* dialog, const QString& name) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(name);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    }
+
+    QTemporaryDir dir_;
+    QString saved_;
+    QString folder_;
+    TQtServices services_;
+};
+
+TEST_F(QtFileDialog, OpenStartsInTheCurrentFolderWithTheFilters) {
+    const TFileRequest request{"Select Config File",
+                               "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||", "cfg",
+                               kHideReadOnly | kPathMustExist | kFileMustExist};
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Select Config File");
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), folder_);
+        EXPECT_EQ(dialog->nameFilters(),
+                  QStringList({"Config Files (*.cfg) (*.cfg)", "All Files (*.*) (*)"}));
+        // The dialog shows the filter texts as the program wrote them.
+        EXPECT_EQ(dialog->selectedNameFilter(), "Config Files (*.cfg)");
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        Choose(dialog, "part.cfg");
+    });
+    EXPECT_EQ(services_.FileOpen(nullptr, request), folder_.toStdString() + "/part.cfg");
+}
+
+TEST_F(QtFileDialog, MultipleSelectionGivesFolderAndQuotedNames) {
+    const TFileRequest request{"Select Files to Process",
+                               "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||", "dat",
+                               kHideReadOnly | kPathMustExist | kFileMustExist | kMultiSelect};
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        Choose(dialog, "\"a b.dat\" \"c.dat\"");
+    });
+    EXPECT_EQ(services_.FileOpen(nullptr, request), folder_.toStdString() + " \"a b.dat\" c.dat");
+}
+
+TEST_F(QtFileDialog, SaveAddsTheDefaultExtensionAndCancelGivesNothing) {
+    const TFileRequest request{"Save As", "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||", "cfg",
+                               kHideReadOnly | kPathMustExist | kOverwritePrompt};
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        Choose(dialog, "new");
+    });
+    EXPECT_EQ(services_.FileSave(nullptr, request), folder_.toStdString() + "/new.cfg");
+
+    WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_EQ(services_.FileSave(nullptr, request), std::nullopt);
+}
+
+TEST_F(QtFileDialog, FolderThatDoesNotExistIsRefused) {
+    const TFileRequest request{"Select Result File",
+                               "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||", "",
+                               kHideReadOnly | kPathMustExist | kOverwritePrompt};
+    bool warned = false;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        WhenModalOpens([&](QWidget* warning) {
+            warned = qobject_cast<QMessageBox*>(warning) != nullptr;
+            qobject_cast<QDialog*>(warning)->done(0);
+        });
+        Choose(dialog, "nowhere/result.txt");
+        EXPECT_TRUE(dialog->isVisible());
+        Choose(dialog, "result.txt");
+    });
+    EXPECT_EQ(services_.FileSave(nullptr, request), folder_.toStdString() + "/result.txt");
+    EXPECT_TRUE(warned);
+}
+
+struct TBoxCase {
+    const char* Name;
+    TButtons Buttons;
+    TIcon Icon;
+    QMessageBox::StandardButton Press;
+    TAnswer Want;
+    QMessageBox::Icon WantIcon;
+    QMessageBox::StandardButton WantDefault;
+};
+
+constexpr TBoxCase kBoxes[] = {
+    {"OkNoIcon", TButtons::Ok, TIcon::None, QMessageBox::Ok, TAnswer::Ok, QMessageBox::NoIcon,
+     QMessageBox::Ok},
+    {"YesNoQuestionNo", TButtons::YesNo, TIcon::Question, QMessageBox::No, TAnswer::No,
+     QMessageBox::Question, QMessageBox::Yes},
+    {"YesNoCancelCancel", TButtons::YesNoCancel, TIcon::Question, QMessageBox::Cancel,
+     TAnswer::Cancel, QMessageBox::Question, QMessageBox::Yes},
+    {"ExclamationYes", TButtons::YesNo, TIcon::Exclamation, QMessageBox::Yes, TAnswer::Yes,
+     QMessageBox::Warning, QMessageBox::Yes},
+};
+
+class QtMessageBox : public ::testing::TestWithParam<TBoxCase> {};
+
+TEST_P(QtMessageBox, ShowsButtonsAndIconAndReturnsThePress) {
+    const TBoxCase& c = GetParam();
+    TQtServices services;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "File has Changed.\n Do you want to save your changes?");
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->windowTitle(), "Information");
+        EXPECT_EQ(box->icon(), c.WantIcon);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), c.WantDefault);
+        QTest::mouseClick(box->button(c.Press), Qt::LeftButton);
+    });
+    EXPECT_EQ(services.MessageBox(nullptr, "File has Changed.\n Do you want to save your changes?",
+                                  "Information", c.Buttons, c.Icon),
+              c.Want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, QtMessageBox, ::testing::ValuesIn(kBoxes),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+}  // namespace
+}  // namespace quelt
