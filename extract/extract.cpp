@@ -134,10 +134,8 @@ void TExtract::FreeEntries() {
     allocated_ = 0;
     EntryCount = 0;
     indexedCount_ = -1;
-    indexKeys_.clear();
-    indexKeys_.shrink_to_fit();
-    indexFirst_.clear();
-    indexFirst_.shrink_to_fit();
+    index_.clear();
+    index_.shrink_to_fit();
     indexNext_.clear();
     indexNext_.shrink_to_fit();
 }
@@ -211,8 +209,7 @@ void TExtract::BuildIndex() {
         slots *= 2;
         --shift;
     }
-    indexKeys_.assign(slots, 0);
-    indexFirst_.assign(slots, -1);
+    index_.assign(slots, IndexSlot{0, -1});
     indexNext_.assign(count, -1);
     indexShift_ = shift;
     std::vector<std::int32_t> last(slots, -1);  // chain tails, once per table
@@ -221,10 +218,9 @@ void TExtract::BuildIndex() {
         const std::string_view sy = entry.SYText();
         const std::uint64_t key = MakeKey(entry.Address, sy.data(), sy.size());
         std::size_t slot = Slot(key, shift);
-        while (indexKeys_[slot] != 0 && indexKeys_[slot] != key) slot = (slot + 1) & (slots - 1);
-        if (indexKeys_[slot] == 0) {
-            indexKeys_[slot] = key;
-            indexFirst_[slot] = static_cast<std::int32_t>(i);
+        while (index_[slot].Key != 0 && index_[slot].Key != key) slot = (slot + 1) & (slots - 1);
+        if (index_[slot].Key == 0) {
+            index_[slot] = IndexSlot{key, static_cast<std::int32_t>(i)};
         } else {
             indexNext_[static_cast<std::size_t>(last[slot])] = static_cast<std::int32_t>(i);
         }
@@ -244,7 +240,7 @@ void TExtract::WriteHeader(TOutStream& result) {
         StripBlanks(address, 4);
         char sy[2 + 1] = {};
         const std::string_view syText = entry.SYText();
-        std::memcpy(sy, syText.data(), syText.size());
+        syText.copy(sy, syText.size());
         StripBlanks(sy, 2);
         for (int kind = 0; kind < kValueKinds; ++kind) {
             if (entry.Wanted(kind) != 1) continue;
@@ -305,11 +301,11 @@ void TExtract::ExamineLine() {
         LineLength < kSYColumn ? 0 : std::min<std::size_t>(LineLength - (kSYColumn - 1), 2);
     if (syLength == 1) return;  // no entry has a one-character SY text
     const std::uint64_t key = MakeKey(CurrentAddress, Line + (kSYColumn - 1), syLength);
-    const std::size_t mask = indexKeys_.size() - 1;
-    for (std::size_t slot = Slot(key, indexShift_); indexKeys_[slot] != 0;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t slot = Slot(key, indexShift_); index_[slot].Key != 0;
          slot = (slot + 1) & mask) {
-        if (indexKeys_[slot] != key) continue;
-        for (std::int32_t i = indexFirst_[slot]; i >= 0;
+        if (index_[slot].Key != key) continue;
+        for (std::int32_t i = index_[slot].First; i >= 0;
              i = indexNext_[static_cast<std::size_t>(i)]) {
             TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
             if (entry.Captured != 0) continue;

@@ -106,9 +106,12 @@ class TExtract {
     // number of slots; entries with the same key are chained in table order.
     // Built by LoadEntries; ScanFile rebuilds it when the table was allocated
     // anew or EntryCount changed since.
-    std::vector<std::uint64_t> indexKeys_;  // 0: empty slot
-    std::vector<std::int32_t> indexFirst_;  // first entry of a slot's chain
-    std::vector<std::int32_t> indexNext_;   // next entry with the same key, or -1
+    struct IndexSlot {
+        std::uint64_t Key;   // 0: empty slot
+        std::int32_t First;  // first entry of the slot's chain
+    };
+    std::vector<IndexSlot> index_;
+    std::vector<std::int32_t> indexNext_;  // next entry with the same key, or -1
     int indexShift_ = 64;
     int indexedCount_ = -1;  // EntryCount the index was built for; -1: none
 };

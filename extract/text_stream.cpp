@@ -61,8 +61,26 @@ void TInStream::OpenText(std::string_view text) {
 }
 
 void TInStream::Load() {
-    const auto end = std::find(text_.begin(), text_.end(), kCtrlZ);
-    text_.erase(std::remove(text_.begin(), end, '\r'), text_.end());
+    if (const void* z = std::memchr(text_.data(), kCtrlZ, text_.size()))
+        text_.resize(static_cast<std::size_t>(static_cast<const char*>(z) - text_.data()));
+    // Drop CR bytes, moving the runs between them down in one piece each.
+    char* const base = text_.data();
+    const std::size_t size = text_.size();
+    const void* cr = std::memchr(base, '\r', size);
+    if (cr != nullptr) {
+        std::size_t out = static_cast<std::size_t>(static_cast<const char*>(cr) - base);
+        std::size_t in = out + 1;
+        while (in < size) {
+            const void* next = std::memchr(base + in, '\r', size - in);
+            const std::size_t end =
+                next != nullptr ? static_cast<std::size_t>(static_cast<const char*>(next) - base)
+                                : size;
+            std::memmove(base + out, base + in, end - in);
+            out += end - in;
+            in = end + 1;
+        }
+        text_.resize(out);
+    }
     pos_ = 0;
     lastStored_ = 0;
     open_ = true;
@@ -193,6 +211,7 @@ TOutStream::~TOutStream() {
 bool TOutStream::Open(const std::filesystem::path& path) {
     Close();
     failed_ = false;
+    pending_.clear();
     file_ = std::fopen(os::BytesFromPath(path).c_str(), "wb");
     if (file_ == nullptr) {
         failed_ = true;
@@ -203,26 +222,38 @@ bool TOutStream::Open(const std::filesystem::path& path) {
 
 bool TOutStream::Close() {
     if (file_ == nullptr) return !failed_;
+    Drain();
     if (std::fflush(file_) != 0) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    pending_.clear();
     return !failed_;
 }
 
-void TOutStream::Write(std::string_view text) {
+void TOutStream::Drain() {
+    // After a failed write nothing more is written, so that a full disk
+    // leaves no mix of kept and lost pieces behind the first loss.
+    if (!failed_ && !pending_.empty() &&
+        std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size())
+        failed_ = true;
+    pending_.clear();
+}
+
+void TOutStream::WriteSlow(std::string_view text) {
     if (file_ == nullptr) {
         failed_ = true;
         return;
     }
-    // After a failed write nothing more is written, so that a full disk
-    // leaves no mix of kept and lost pieces behind the first loss.
-    if (failed_ || text.empty()) return;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    if (failed_) return;
+    pending_.append(text);
+    if (pending_.size() >= kDrainAt) Drain();
 }
 
 void TOutStream::EndLine() {
     Write("\r\n");
-    if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) failed_ = true;
+    if (file_ == nullptr) return;
+    Drain();
+    if (!failed_ && std::fflush(file_) != 0) failed_ = true;
 }
 
 }  // namespace quelt

@@ -77,7 +77,10 @@ class TInStream {
 };
 
 // Output stream that writes CR LF line ends and flushes at each line end.
-// Once a write has failed, Failed() stays true until the next Open.
+// Text is gathered in memory and handed to the file at each line end (or
+// when much has gathered), so a failed write shows in Failed() after the
+// EndLine or Close that wrote it at the latest. Once a write has failed,
+// Failed() stays true until the next Open.
 class TOutStream {
   public:
     TOutStream() = default;
@@ -93,13 +96,24 @@ class TOutStream {
     bool IsOpen() const { return file_ != nullptr; }
     bool Failed() const { return failed_; }
 
-    void Write(std::string_view text);
+    void Write(std::string_view text) {
+        if (file_ != nullptr && !failed_ && pending_.size() + text.size() < kDrainAt)
+            pending_.append(text);
+        else
+            WriteSlow(text);
+    }
     // Writes CR LF, then flushes to the file.
     void EndLine();
 
   private:
+    static constexpr std::size_t kDrainAt = 64 * 1024;
+
+    void WriteSlow(std::string_view text);
+    void Drain();  // hands the gathered text to the file
+
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::string pending_;
 };
 
 }  // namespace quelt
