@@ -1,0 +1,35 @@
+#include "app/application.h"
+
+#include <QEventLoop>
+
+#include "app/main_window.h"
+#include "app/splash.h"
+
+namespace quelt {
+
+TQueltDlgApp::TQueltDlgApp(TServices& services, int splashMs)
+    : services_(services), splashMs_(splashMs) {}
+
+TQueltDlgApp::~TQueltDlgApp() = default;
+
+void TQueltDlgApp::InitMainWindow() {
+    // The old 3-D control look has no stand-in: Qt's style draws the
+    // controls.
+    {
+        TTemporaryDialog splash(services_, nullptr, splashMs_);
+        splash.Execute();
+    }
+    mainWindow_ = std::make_unique<TQueltDlgWindow>(services_, "Tamrel");
+}
+
+int TQueltDlgApp::Run() {
+    InitMainWindow();
+    QEventLoop loop;
+    QObject::connect(mainWindow_.get(), &TQueltDlgWindow::Closed, &loop, &QEventLoop::quit);
+    mainWindow_->show();
+    const int code = loop.exec();
+    mainWindow_.reset();
+    return code;
+}
+
+}  // namespace quelt

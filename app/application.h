@@ -1,0 +1,40 @@
+#pragma once
+// TQueltDlgApp: the application. Its start-up runs the splash to its end and
+// only then makes the main window, which shows until Exit.
+
+#include <memory>
+
+#include "app/resources/resource_ids.h"
+#include "platform/services.h"
+
+namespace quelt {
+
+class TQueltDlgWindow;
+
+class TQueltDlgApp {
+  public:
+    // `splashMs` is the splash's 5 seconds; tests pass a shorter one. A
+    // QApplication must exist already.
+    explicit TQueltDlgApp(TServices& services, int splashMs = res::kSplashTimerMs);
+    virtual ~TQueltDlgApp();
+    TQueltDlgApp(const TQueltDlgApp&) = delete;
+    TQueltDlgApp& operator=(const TQueltDlgApp&) = delete;
+
+    // Start-up, then the main window until it is closed; destroys it and
+    // returns the exit code.
+    int Run();
+
+    // From the end of InitMainWindow() until Run() returns.
+    TQueltDlgWindow* MainWindow() const { return mainWindow_.get(); }
+
+  protected:
+    // The splash, modally to its end, then the main window (not yet shown).
+    virtual void InitMainWindow();
+
+  private:
+    TServices& services_;
+    int splashMs_;
+    std::unique_ptr<TQueltDlgWindow> mainWindow_;
+};
+
+}  // namespace quelt

@@ -1,0 +1,92 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+
+#include "app/about.h"
+#include "app/process.h"
+#include "app/resources/resource_ids.h"
+#ifdef QUELT_HAVE_CONFIG_FORM
+#include "config/form/config_form.h"
+#endif
+#ifdef QUELT_HAVE_ADJUST_FORM
+#include "adjust/form/adjust_form.h"
+#endif
+
+// Outside any namespace, as Qt wants it: the icons live in this library.
+static void InitIconResources() {
+    Q_INIT_RESOURCE(quelt_icons);
+}
+
+namespace quelt {
+namespace {
+
+// Icon 1001, drawn for this program, in the sizes a desktop asks for.
+QIcon MainIcon() {
+    InitIconResources();
+    QIcon icon;
+    for (const char* size : {"32", "48", "256"})
+        icon.addFile(QStringLiteral(":/quelt/icons/quelt-%1.png").arg(QLatin1String(size)));
+    return icon;
+}
+
+}  // namespace
+
+TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
+    : TFrameWindow(services, title, res::kMainMenu),
+      process_(std::make_unique<TProcess>(services, this)) {
+    setWindowIcon(MainIcon());
+    Bind(res::kCmFunctionsProcess, &TQueltDlgWindow::CmFunctionsProcess);
+    Bind(res::kCmHelpContents, &TQueltDlgWindow::CmHelpContents);
+    Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
+#ifdef QUELT_HAVE_CONFIG_FORM
+    Bind(res::kCmFunctionsConfig, &TQueltDlgWindow::CmFunctionsConfig);
+#else
+    RemoveMenuItem(res::kCmFunctionsConfig);
+#endif
+#ifdef QUELT_HAVE_ADJUST_FORM
+    Bind(res::kCmFunctionsAdjust, &TQueltDlgWindow::CmFunctionsAdjust);
+#else
+    RemoveMenuItem(res::kCmFunctionsAdjust);
+#endif
+}
+
+TQueltDlgWindow::~TQueltDlgWindow() = default;
+
+void TQueltDlgWindow::CmFunctionsConfig() {
+#ifdef QUELT_HAVE_CONFIG_FORM
+    TConfig form(Services(), this);
+    form.Execute();
+#endif
+}
+
+void TQueltDlgWindow::CmFunctionsProcess() {
+    // The same object every time: its run state carries over, its window
+    // and controls are made anew.
+    process_->Execute();
+}
+
+void TQueltDlgWindow::CmFunctionsAdjust() {
+#ifdef QUELT_HAVE_ADJUST_FORM
+    TAdjust form(Services(), this);
+    form.Execute();
+#endif
+}
+
+void TQueltDlgWindow::CmHelpContents() {
+    // Read anew at every request, and never cut.
+    HelpFilePath = Services().ReadSetting("Application", "HelpDir", "");
+    Services().Help(this, HelpFilePath, THelpCommand::Contents, 0);
+}
+
+void TQueltDlgWindow::CmHelpAbout() {
+    TAbout about(Services(), this);
+    about.Execute();
+}
+
+void TQueltDlgWindow::closeEvent(QCloseEvent* event) {
+    TFrameWindow::closeEvent(event);
+    if (event->isAccepted()) emit Closed();
+}
+
+}  // namespace quelt

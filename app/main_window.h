@@ -1,0 +1,41 @@
+#pragma once
+// TQueltDlgWindow: the main window. A caption, menu 100, icon 1001 and an
+// empty client area; every piece of work happens in a modal form opened from
+// the menu. It owns the one Process form for its whole life.
+
+#include <memory>
+#include <string>
+
+#include "platform/frame_window.h"
+
+namespace quelt {
+
+class TProcess;
+
+class TQueltDlgWindow : public TFrameWindow {
+    Q_OBJECT
+  public:
+    explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel");
+    ~TQueltDlgWindow() override;
+
+    TProcess& Process() const { return *process_; }
+
+    void CmFunctionsConfig();
+    void CmFunctionsProcess();
+    void CmFunctionsAdjust();
+    void CmHelpContents();
+    void CmHelpAbout();
+
+  signals:
+    // The window has been closed (Exit, or the window's close button).
+    void Closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::unique_ptr<TProcess> process_;
+    std::string HelpFilePath;
+};
+
+}  // namespace quelt

@@ -1,0 +1,191 @@
+#include "app/process.h"
+
+#include <optional>
+
+#include <QDialog>
+
+#include "app/resources/resource_ids.h"
+#include "config/config_file.h"
+#include "extract/os.h"
+
+namespace quelt {
+
+namespace {
+
+// One Browse button: its file dialog and what becomes of the answer.
+struct TBrowse {
+    int Button;
+    TFileDialogKind Kind;
+    const char* Title;
+    const char* Filter;
+    const char* DefaultExt;
+    unsigned Options;
+    int Field;      // filled on OK; gets the focus otherwise
+    int FocusOnOk;  // the next thing to fill in
+    bool ShowsDescription;
+};
+
+constexpr unsigned kOpenOptions = kHideReadOnly | kPathMustExist | kFileMustExist;
+
+constexpr TBrowse kBrowses[] = {
+    {
+        res::kProcessBrowseConfig,
+        TFileDialogKind::Open,
+        "Select Config File",
+        "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||",
+        "cfg",
+        kOpenOptions,
+        res::kProcessConfigFile,
+        res::kProcessResultFile,
+        true,
+    },
+    {
+        res::kProcessBrowseResult,
+        TFileDialogKind::Save,
+        "Select Result File",
+        "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+        "",
+        kHideReadOnly | kPathMustExist | kOverwritePrompt,
+        res::kProcessResultFile,
+        res::kProcessDataFiles,
+        false,
+    },
+    {
+        res::kProcessBrowseFiles,
+        TFileDialogKind::Open,
+        "Select Files to Process",
+        "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||",
+        "dat",
+        kOpenOptions | kMultiSelect,
+        res::kProcessDataFiles,
+        res::kProcessButton,
+        false,
+    },
+};
+
+}  // namespace
+
+TProcess::TProcess(TServices& services, QWidget* parent)
+    : TDialog(services, parent, res::kProcessDialog), run_(*this) {
+    Bind(res::kProcessBrowseConfig, &TProcess::CmBrowseConfig);
+    Bind(res::kProcessBrowseResult, &TProcess::CmBrowseResult);
+    Bind(res::kProcessBrowseFiles, &TProcess::CmBrowseFiles);
+    Bind(res::kProcessButton, &TProcess::CmProcess);
+    Bind(res::kProcessHelp, &TProcess::CmHelp);
+    Bind(res::kCmStartBatch, &TProcess::CmStartBatch);
+    Bind(res::kCmProcessFile, &TProcess::CmProcessFile);
+    Bind(res::kCmNextFile, &TProcess::CmNextFile);
+    Bind(res::kCmEndBatch, &TProcess::CmEndBatch);
+}
+
+TProcess::~TProcess() = default;
+
+void TProcess::CleanupWindow() {
+    // The steps still queued die with the window; nothing would ever close
+    // the result file or release the entries otherwise.
+    run_.Abandon();
+}
+
+void TProcess::CmBrowseConfig() {
+    Browse(res::kProcessBrowseConfig);
+}
+
+void TProcess::CmBrowseResult() {
+    Browse(res::kProcessBrowseResult);
+}
+
+void TProcess::CmBrowseFiles() {
+    Browse(res::kProcessBrowseFiles);
+}
+
+void TProcess::Browse(int button) {
+    const TBrowse* found = nullptr;
+    for (const TBrowse& b : kBrowses)
+        if (b.Button == button) found = &b;
+    if (!found) return;
+    const TBrowse& browse = *found;
+    const TFileRequest request{browse.Title, browse.Filter, browse.DefaultExt, browse.Options};
+    // The dialog starts in the current folder, which a run moves to its data
+    // folder; its event loop goes on delivering the run's steps.
+    const std::optional<std::string> chosen = browse.Kind == TFileDialogKind::Save
+                                                  ? Services().FileSave(Window(), request)
+                                                  : Services().FileOpen(Window(), request);
+    if (chosen) {
+        if (browse.ShowsDescription) {
+            std::string description;
+            ReadConfigDescription(os::PathFromBytes(*chosen), description);
+            SetText(res::kProcessDescription, description);
+        }
+        SetPathText(browse.Field, *chosen);
+        SetFocus(browse.FocusOnOk);
+    } else {
+        SetFocus(browse.Field);
+    }
+    // Enter goes on pressing Process.
+    SetButtonStyle(browse.Button, TButtonStyle::Push);
+    SetButtonStyle(res::kProcessButton, TButtonStyle::DefPush);
+}
+
+void TProcess::CmProcess() {
+    run_.CmProcess(GetPathText(res::kProcessConfigFile), GetPathText(res::kProcessResultFile),
+                   GetPathText(res::kProcessDataFiles));
+    ShowRunState();
+}
+
+void TProcess::CmHelp() {
+    // Read anew at every request, and never cut.
+    HelpFilePath = Services().ReadSetting("Application", "HelpDir", "");
+    Services().Help(Window(), HelpFilePath, THelpCommand::Context, res::kHelpContextProcess);
+    SetButtonStyle(res::kProcessHelp, TButtonStyle::Push);
+    SetButtonStyle(res::kProcessButton, TButtonStyle::DefPush);
+}
+
+void TProcess::CmStartBatch() {
+    Step(res::kCmStartBatch);
+}
+
+void TProcess::CmProcessFile() {
+    Step(res::kCmProcessFile);
+}
+
+void TProcess::CmNextFile() {
+    Step(res::kCmNextFile);
+}
+
+void TProcess::CmEndBatch() {
+    Step(res::kCmEndBatch);
+}
+
+void TProcess::Step(int command) {
+    run_.Dispatch(command);
+    ShowRunState();
+}
+
+void TProcess::ShowRunState() {
+    Enable(res::kProcessButton, !run_.InProgress());
+}
+
+// ---- The run's outlets -----------------------------------------------------
+
+void TProcess::Status(std::string_view text) {
+    SetPathText(res::kProcessStatus, text);
+}
+
+void TProcess::ErrorBox(std::string_view text) {
+    MessageBox(std::string(text), "Error", TButtons::Ok, TIcon::None);
+}
+
+bool TProcess::Question(std::string_view text) {
+    return MessageBox(std::string(text), "Error", TButtons::YesNo, TIcon::Exclamation) ==
+           TAnswer::Yes;
+}
+
+void TProcess::Focus(int control) {
+    SetFocus(control);
+}
+
+void TProcess::Post(int command) {
+    PostCommand(command);
+}
+
+}  // namespace quelt

@@ -1,0 +1,59 @@
+#pragma once
+// TProcess: the Process form. The user names a config file, a result file and
+// the data files, and Process starts the batch run. The main window keeps one
+// TProcess for its whole life and runs it modally at every Functions /
+// Process: the window and its controls are made anew at each opening (empty
+// fields, description and status line) while the run lives on in the object.
+//
+// The run is a chain of posted steps (500 to 503), so the form answers input
+// between two data files; the file dialogs' own event loops deliver the steps
+// too. Closing the form between two steps abandons the run: the result file
+// keeps the rows written so far.
+
+#include <string>
+#include <string_view>
+
+#include "app/process_run.h"
+#include "platform/dialog.h"
+
+namespace quelt {
+
+class TProcess : public TDialog, private TProcessOutlets {
+  public:
+    TProcess(TServices& services, QWidget* parent);
+    ~TProcess() override;
+
+    // A run has been started and has not ended.
+    bool RunInProgress() const { return run_.InProgress(); }
+
+    void CmBrowseConfig();
+    void CmBrowseResult();
+    void CmBrowseFiles();
+    void CmProcess();
+    void CmHelp();
+    // The run's steps, posted by the run to the form itself.
+    void CmStartBatch();
+    void CmProcessFile();
+    void CmNextFile();
+    void CmEndBatch();
+
+  protected:
+    void CleanupWindow() override;
+
+  private:
+    void Browse(int button);
+    void Step(int command);
+    // The Process button is usable only while no run is in progress.
+    void ShowRunState();
+
+    void Status(std::string_view text) override;
+    void ErrorBox(std::string_view text) override;
+    bool Question(std::string_view text) override;
+    void Focus(int control) override;
+    void Post(int command) override;
+
+    TProcessRun run_;
+    std::string HelpFilePath;
+};
+
+}  // namespace quelt
