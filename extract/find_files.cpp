@@ -67,9 +67,10 @@ bool FindFirst(std::string_view pattern, TFindRecord& record) {
         if (ec) break;
         std::string name = os::BytesFromPath(it->path().filename());
         if (name.empty() || name[0] == '.') continue;
+        // The entry's type as the folder listing gave it, so that a large
+        // folder costs no further call per name; links are followed.
         std::error_code typeEc;
-        const fs::file_status status = it->status(typeEc);  // follows links
-        if (typeEc || !(fs::is_regular_file(status) || fs::is_directory(status))) continue;
+        if (!it->is_regular_file(typeEc) && !it->is_directory(typeEc)) continue;
         if (MatchesWildcard(component, name)) record.Matches.push_back(std::move(name));
     }
     std::sort(record.Matches.begin(), record.Matches.end());
