@@ -1,0 +1,721 @@
+// The Configuration form's File menu: set-up, New, Open, Save, Save As, Exit
+// and closing, the change prompt guarding the entries, the file name display,
+// the wait cursor, and bytes kept as they were read.
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+
+#include <filesystem>
+#include <string_view>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
+
+#include "config_form_fixture.h"
+
+namespace quelt::config_test {
+namespace {
+
+using namespace std::literals;
+namespace fs = std::filesystem;
+
+constexpr std::string_view k7D = "   7\tD\tX\t \t \t \t \t ";
+constexpr std::string_view k12Z = "  12\tZ\tX\t \t \t \t \t ";
+constexpr std::string_view k30R = "  30\tR\t \tX\t \t \t \t ";
+
+class FileCommandTest : public ConfigFormFixture {
+  protected:
+    QLabel* NameLabel() const { return form.ControlAs<QLabel>(res::kConfigFileName); }
+    void ExpectPrompt(TAnswer answer) {
+        services.ExpectMessage(kChangedText, "Information", TButtons::YesNoCancel, TIcon::Question,
+                               answer);
+    }
+    void ExpectOpenError() {
+        services.ExpectMessage("File open error", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
+    }
+    bool Closed() const { return !form.Window()->isVisible(); }
+};
+
+// ---- Set-up ------------------------------------------------------------------
+
+TEST_F(FileCommandTest, FreshFormIsUntitledEmptyAndUnchanged) {
+    RunForm([&] {
+        EXPECT_EQ(form.FileName(), "Untitled");
+        EXPECT_EQ(NameLabel()->text(), "Untitled");
+        EXPECT_FALSE(form.IsChanged());
+        EXPECT_TRUE(form.EntryLines().empty());
+        EXPECT_EQ(Text(res::kConfigDescription), "");
+        EXPECT_EQ(Text(res::kConfigAddress), "");
+        EXPECT_FALSE(form.IsEnabled(res::kConfigDelete));
+        EXPECT_TRUE(form.IsDefaultButton(res::kConfigEnter));
+        EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
+    });
+}
+
+// ---- Save and Save As ------------------------------------------------------------
+
+TEST_F(FileCommandTest, SaveOnAFreshFormAsksForANameThenWrites) {
+    const std::string path = Path("new.cfg");
+    RunForm([&] {
+        EnterEntry("12", "Z", {kActual, kDeviation});
+        services.ExpectFileSave(kSaveRequest, {path});
+        form.SetFocus(res::kConfigDescription);
+        form.Dispatch(res::kCmFileSave);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(ReadBytes(path), "\r\n1\r\n  12\tZ\tX\t \t \t \tX\t \r\n");
+        EXPECT_EQ(form.FileName(), path);
+        EXPECT_EQ(NameLabel()->toolTip(), QStringFromPath(path));
+        EXPECT_FALSE(form.IsChanged());
+        EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
+        // The wait cursor was up for the write, and is down again.
+        EXPECT_EQ(services.WaitBegins, 1);
+        EXPECT_EQ(services.WaitCursorDepth(), 0);
+    });
+}
+
+TEST_F(FileCommandTest, SaveWritesUnderTheCurrentNameWithoutAsking) {
+    const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
+    RunForm([&] {
+        Open(path);
+        EnterEntry("12", "Z", {kActual});
+        form.Dispatch(res::kCmFileSave);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(ReadBytes(path), FileText("Bore", {std::string(k7D), std::string(k12Z)}));
+        EXPECT_FALSE(form.IsChanged());
+    });
+}
+
+TEST_F(FileCommandTest, SaveAsCancelledKeepsNameFlagAndFile) {
+    const std::string text = FileText("Bore", {std::string(k7D)});
+    const std::string path = Put("a.cfg", text);
+    RunForm([&] {
+        Open(path);
+        EnterEntry("12", "Z", {kActual});
+        services.ExpectFileSave(kSaveRequest, {});
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(form.FileName(), path);
+        EXPECT_TRUE(form.IsChanged());
+        EXPECT_EQ(ReadBytes(path), text);
+    });
+}
+
+TEST_F(FileCommandTest, SaveAsWritesUnderTheNewNameAndKeepsIt) {
+    const std::string from = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
+    const std::string to = Path("b.cfg");
+    RunForm([&] {
+        Open(from);
+        services.ExpectFileSave(kSaveRequest, {to});
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(ReadBytes(to), FileText("Bore", {std::string(k7D)}));
+        EXPECT_EQ(form.FileName(), to);
+    });
+}
+
+struct EmptyListCase {
+    const char* Name;
+    int Command;
+    bool Titled;
+    bool FocusToAddress;
+};
+
+constexpr EmptyListCase kEmptyListCases[] = {
+    {"SaveTitled", res::kCmFileSave, true, true},
+    {"SaveUntitled", res::kCmFileSave, false, false},
+    {"SaveAsTitled", res::kCmFileSaveAs, true, false},
+    {"SaveAsUntitled", res::kCmFileSaveAs, false, false},
+};
+
+class EmptyListTest : public FileCommandTest,
+                      public ::testing::WithParamInterface<EmptyListCase> {};
+
+// After every line was deleted: nothing to save, and the flag stays set.
+TEST_P(EmptyListTest, SaysNoRecordsAndWritesNothing) {
+    const EmptyListCase& c = GetParam();
+    const std::string text = FileText("Bore", {std::string(k7D)});
+    const std::string path = Put("a.cfg", text);
+    RunForm([&] {
+        if (c.Titled) {
+            Open(path);
+        } else {
+            EnterEntry("7", "D", {kActual});
+        }
+        ClickLine(0);
+        services.ExpectMessage("Are you sure you want to delete this item?", "Confirm",
+                               TButtons::YesNo, TIcon::Question, TAnswer::Yes);
+        Click(res::kConfigDelete);
+        ASSERT_TRUE(form.EntryLines().empty());
+        form.SetFocus(res::kConfigDescription);
+        services.ExpectMessage("No Records to Save ", "Error", TButtons::Ok, TIcon::None,
+                               TAnswer::Ok);
+        form.Dispatch(c.Command);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_TRUE(form.IsChanged());
+        EXPECT_EQ(ReadBytes(path), text);
+        EXPECT_EQ(form.FocusedId(),
+                  c.FocusToAddress ? res::kConfigAddress : res::kConfigDescription);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, EmptyListTest, ::testing::ValuesIn(kEmptyListCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+#ifndef _WIN32
+// A write that falls short (the disk is full) keeps the old file and the
+// changed flag; the next Save that succeeds clears the flag.
+TEST_F(FileCommandTest, ShortWriteKeepsTheOldFileAndTheFlag) {
+    const std::string text = FileText("Bore", {std::string(k7D)});
+    const std::string path = Put("a.cfg", text);
+    RunForm([&] {
+        Open(path);
+        EnterEntry("12", "Z", {kActual});
+        ExpectOpenError();
+
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        form.Dispatch(res::kCmFileSave);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(ReadBytes(path), text);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.cfg"});
+        EXPECT_TRUE(form.IsChanged());
+        EXPECT_EQ(form.FileName(), path);
+        EXPECT_EQ(services.DepthAtMessage.back(), 0);
+
+        form.Dispatch(res::kCmFileSave);
+        EXPECT_EQ(ReadBytes(path), FileText("Bore", {std::string(k7D), std::string(k12Z)}));
+        EXPECT_FALSE(form.IsChanged());
+    });
+}
+#endif
+
+TEST_F(FileCommandTest, WriteIntoAMissingFolderSaysFileOpenError) {
+    const std::string path = Path("gone/a.cfg");
+    RunForm([&] {
+        EnterEntry("12", "Z", {kActual});
+        services.ExpectFileSave(kSaveRequest, {path});
+        ExpectOpenError();
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_TRUE(form.IsChanged());
+        EXPECT_EQ(form.FileName(), path);
+        EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
+    });
+}
+
+// ---- The change prompt before New, Open and closing --------------------------
+
+enum class Command { New, Open, Close };
+
+struct CommandCase {
+    const char* Name;
+    Command Which;
+};
+
+constexpr CommandCase kCommands[] = {
+    {"New", Command::New},
+    {"Open", Command::Open},
+    {"Close", Command::Close},
+};
+
+enum class Saving { None, Written, DialogCancelled, WriteFails };
+
+struct PromptCase {
+    const char* Name;
+    bool Titled;
+    TAnswer Answer;
+    Saving Save;
+    bool GoesOn;
+};
+
+constexpr PromptCase kPromptCases[] = {
+    {"Cancel", false, TAnswer::Cancel, Saving::None, false},
+    {"NoDiscards", true, TAnswer::No, Saving::None, true},
+    {"YesUntitledSavesAs", false, TAnswer::Yes, Saving::Written, true},
+    {"YesTitledSaves", true, TAnswer::Yes, Saving::Written, true},
+    // The entries are not in a file: the command stops as on Cancel.
+    {"YesSaveDialogCancelled", false, TAnswer::Yes, Saving::DialogCancelled, false},
+    {"YesUntitledWriteFails", false, TAnswer::Yes, Saving::WriteFails, false},
+    {"YesTitledWriteFails", true, TAnswer::Yes, Saving::WriteFails, false},
+};
+
+class ChangePromptTest : public FileCommandTest,
+                         public ::testing::WithParamInterface<std::tuple<CommandCase, PromptCase>> {
+};
+
+TEST_P(ChangePromptTest, GuardsTheEntries) {
+    const CommandCase& command = std::get<0>(GetParam());
+    const PromptCase& c = std::get<1>(GetParam());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const std::string titled = Put("sub/a.cfg", FileText("Bore", {std::string(k7D)}));
+    const std::string other = Put("c.cfg", FileText("Radius", {std::string(k30R)}));
+    const std::string saveAs = c.Save == Saving::WriteFails ? Path("gone/b.cfg") : Path("b.cfg");
+    std::vector<std::string> before{std::string(k12Z)};
+    if (c.Titled) before.insert(before.begin(), std::string(k7D));
+
+    RunForm([&] {
+        if (c.Titled) Open(titled);
+        EnterEntry("12", "Z", {kActual});
+        ASSERT_TRUE(form.IsChanged());
+        ASSERT_EQ(form.EntryLines(), before);
+        const std::string nameBefore = form.FileName();
+
+        ExpectPrompt(c.Answer);
+        if (c.Answer == TAnswer::Yes && !c.Titled)
+            services.ExpectFileSave(kSaveRequest, c.Save == Saving::DialogCancelled
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{saveAs});
+        if (c.Save == Saving::WriteFails) {
+            if (c.Titled) fs::remove_all(fs::path(titled).parent_path());
+            ExpectOpenError();
+        }
+        if (c.GoesOn && command.Which == Command::Open)
+            services.ExpectFileOpen(kOpenRequest, {other});
+
+        switch (command.Which) {
+            case Command::New:
+                form.Dispatch(res::kCmFileNew);
+                break;
+            case Command::Open:
+                form.Dispatch(res::kCmFileOpen);
+                break;
+            case Command::Close:
+                form.Dispatch(res::kCmConfigExit);
+                break;
+        }
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+
+        const std::string desc = c.Titled ? "Bore" : "";
+        if (c.Save == Saving::Written) {
+            EXPECT_EQ(ReadBytes(c.Titled ? titled : saveAs), FileText(desc, before));
+        }
+        if (!c.GoesOn) {
+            EXPECT_FALSE(Closed());
+            EXPECT_EQ(form.EntryLines(), before);
+            EXPECT_TRUE(form.IsChanged());
+            EXPECT_EQ(form.FileName(),
+                      c.Save == Saving::WriteFails && !c.Titled ? saveAs : nameBefore);
+            return;
+        }
+        switch (command.Which) {
+            case Command::New:
+                EXPECT_TRUE(form.EntryLines().empty());
+                EXPECT_EQ(form.FileName(), "Untitled");
+                EXPECT_EQ(NameLabel()->text(), "Untitled");
+                EXPECT_EQ(Text(res::kConfigDescription), " ");
+                EXPECT_FALSE(form.IsChanged());
+                break;
+            case Command::Open:
+                EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(k30R)});
+                EXPECT_EQ(form.FileName(), other);
+                EXPECT_EQ(Text(res::kConfigDescription), "Radius");
+                EXPECT_FALSE(form.IsChanged());
+                break;
+            case Command::Close:
+                EXPECT_TRUE(Closed());
+                break;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompt, ChangePromptTest,
+                         ::testing::Combine(::testing::ValuesIn(kCommands),
+                                            ::testing::ValuesIn(kPromptCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) + "_" +
+                                    std::get<1>(info.param).Name;
+                         });
+
+TEST_F(FileCommandTest, NewOnAnUnchangedFormAsksNothing) {
+    const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
+    RunForm([&] {
+        Open(path);
+        DoubleClickLine(0);  // a load sets the flag...
+        Click(res::kConfigClear);
+        form.Dispatch(res::kCmFileSave);  // ...and Save clears it
+        ASSERT_FALSE(form.IsChanged());
+        form.Dispatch(res::kCmFileNew);
+        EXPECT_TRUE(form.EntryLines().empty());
+        EXPECT_EQ(Text(res::kConfigDescription), " ");
+        EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
+    });
+}
+
+TEST_F(FileCommandTest, OpenAnsweredNoThenCancelledKeepsEntriesAndFlag) {
+    RunForm([&] {
+        EnterEntry("12", "Z", {kActual});
+        ExpectPrompt(TAnswer::No);
+        services.ExpectFileOpen(kOpenRequest, {});
+        form.Dispatch(res::kCmFileOpen);
+        EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(k12Z)});
+        EXPECT_TRUE(form.IsChanged());
+        // So closing still asks.
+        ExpectPrompt(TAnswer::Cancel);
+        form.Dispatch(res::kCmConfigExit);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_FALSE(Closed());
+    });
+}
+
+TEST_F(FileCommandTest, OpenOnAnUnchangedFormCancelledChangesNothing) {
+    const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
+    RunForm([&] {
+        Open(path);
+        services.ExpectFileOpen(kOpenRequest, {});
+        form.Dispatch(res::kCmFileOpen);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(k7D)});
+        EXPECT_EQ(form.FileName(), path);
+    });
+}
+
+// ---- Closing -------------------------------------------------------------------
+
+enum class Way { Exit, Escape, CloseButton };
+
+struct CloseCase {
+    const char* Name;
+    Way How;
+};
+
+constexpr CloseCase kCloseCases[] = {
+    {"Exit", Way::Exit},
+    {"Escape", Way::Escape},
+    {"CloseButton", Way::CloseButton},
+};
+
+class CloseTest : public FileCommandTest, public ::testing::WithParamInterface<CloseCase> {
+  protected:
+    void CloseBy(Way how) {
+        switch (how) {
+            case Way::Exit:
+                form.Dispatch(res::kCmConfigExit);
+                break;
+            case Way::Escape:
+                QTest::keyClick(form.Window(), Qt::Key_Escape);
+                break;
+            case Way::CloseButton:
+                form.Window()->close();
+                break;
+        }
+    }
+};
+
+TEST_P(CloseTest, AsksWhileChangedAndCancelKeepsTheFormOpen) {
+    RunForm([&] {
+        EnterEntry("12", "Z", {kActual});
+        ExpectPrompt(TAnswer::Cancel);
+        CloseBy(GetParam().How);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_FALSE(Closed());
+        ExpectPrompt(TAnswer::No);
+        CloseBy(GetParam().How);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_TRUE(Closed());
+    });
+}
+
+TEST_P(CloseTest, ClosesAtOnceWhenUnchanged) {
+    RunForm([&] {
+        Type(res::kConfigDescription, "typed only");
+        CloseBy(GetParam().How);
+        EXPECT_TRUE(Closed());
+    });
+    EXPECT_TRUE(services.Calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Close, CloseTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Functions / Config makes a new form for every opening.
+TEST_F(FileCommandTest, ConfigTwiceInARowStartsAfreshEachTime) {
+    QWidget mainWindow;
+    {
+        TConfig first(services, &mainWindow);
+        testing::ExecuteWith(first, [&] {
+            EXPECT_EQ(first.Window()->parentWidget(), &mainWindow);
+            first.ControlAs<QLineEdit>(res::kConfigAddress)->setText("12");
+            first.ControlAs<QLineEdit>(res::kConfigSY)->setText("Z");
+            first.SetCheck(kActual, true);
+            first.Dispatch(res::kConfigEnter);
+            ASSERT_EQ(first.EntryLines().size(), 1u);
+            ExpectPrompt(TAnswer::No);
+            first.Dispatch(res::kCmConfigExit);
+        });
+    }
+    TConfig second(services, &mainWindow);
+    testing::ExecuteWith(second, [&] {
+        EXPECT_EQ(second.FileName(), "Untitled");
+        EXPECT_EQ(second.ControlAs<QLabel>(res::kConfigFileName)->text(), "Untitled");
+        EXPECT_TRUE(second.EntryLines().empty());
+        EXPECT_FALSE(second.IsChanged());
+        EXPECT_EQ(second.ControlAs<QLineEdit>(res::kConfigAddress)->text(), "");
+        EXPECT_EQ(second.ControlAs<QLineEdit>(res::kConfigDescription)->text(), "");
+        second.Dispatch(res::kCmConfigExit);  // nothing to ask
+        EXPECT_FALSE(second.Window()->isVisible());
+    });
+    EXPECT_EQ(services.PendingExpectations(), 0u);
+}
+
+// ---- Reading -------------------------------------------------------------------
+
+struct ReadCase {
+    const char* Name;
+    std::string_view File;
+    std::string_view Description;
+    std::array<std::string_view, 3> Lines;
+    std::size_t LineCount;
+};
+
+constexpr ReadCase kReadCases[] = {
+    {"LinesSortedIn",
+     "Bore\r\n2\r\n  12\tZ\tX\t \t \t \t \t \r\n   7\tD\tX\t \t \t \t \t \r\n",
+     "Bore",
+     {k7D, k12Z},
+     2},
+    {"LineFeedsAlone",
+     "Bore\n2\n  12\tZ\tX\t \t \t \t \t \n   7\tD\tX\t \t \t \t \t \n",
+     "Bore",
+     {k7D, k12Z},
+     2},
+    {"FewerLinesThanCount",
+     "Bore\r\n3\r\n  12\tZ\tX\t \t \t \t \t \r\n",
+     "Bore",
+     {"", "", k12Z},
+     3},
+    {"MoreLinesThanCount",
+     "Bore\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n   7\tD\tX\r\n",
+     "Bore",
+     {k12Z},
+     1},
+    {"CountWithLeadingZero",
+     "Bore\r\n02\r\n  12\tZ\tX\t \t \t \t \t \r\n   7\tD\tX\t \t \t \t \t \r\n",
+     "Bore",
+     {k7D, k12Z},
+     2},
+    {"CountZero", "Bore\r\n0\r\n  12\tZ\tX\t \t \t \t \t \r\n", "Bore", {}, 0},
+    {"CountNotANumber", "Bore\r\nmany\r\n  12\tZ\tX\t \t \t \t \t \r\n", "Bore", {}, 0},
+    {"CountBeyondSixteenBits", "Bore\r\n70000\r\n  12\tZ\tX\t \t \t \t \t \r\n", "Bore", {}, 0},
+    {"EmptyDescription", "\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n", "", {k12Z}, 1},
+};
+
+class ReadTest : public FileCommandTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadTest, OpenShowsTheDescriptionAndTheCountedLines) {
+    const ReadCase& c = GetParam();
+    const std::string path = Put("a.cfg", c.File);
+    const std::vector<std::string> lines(c.Lines.begin(), c.Lines.begin() + c.LineCount);
+    RunForm([&] {
+        EnterEntry("99", "Q", {kActual});  // replaced by the file's lines
+        ExpectPrompt(TAnswer::No);
+        Open(path);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(Text(res::kConfigDescription), c.Description);
+        EXPECT_EQ(form.EntryLines(), lines);
+        EXPECT_EQ(form.FileName(), path);
+        EXPECT_FALSE(form.IsChanged());
+        EXPECT_EQ(services.WaitBegins, 1);
+        EXPECT_EQ(services.WaitCursorDepth(), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, ReadTest, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FileCommandTest, FileThatCannotBeReadLeavesAnEmptyFormUnderItsName) {
+    const std::string path = Path("missing.cfg");
+    RunForm([&] {
+        EnterEntry("12", "Z", {kActual});
+        ExpectPrompt(TAnswer::No);
+        services.ExpectFileOpen(kOpenRequest, {path});
+        ExpectOpenError();
+        form.Dispatch(res::kCmFileOpen);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(form.FileName(), path);
+        EXPECT_TRUE(form.EntryLines().empty());
+        EXPECT_EQ(Text(res::kConfigDescription), " ");
+        EXPECT_FALSE(form.IsChanged());
+        EXPECT_EQ(services.DepthAtMessage.back(), 0);
+        EXPECT_EQ(services.WaitCursorDepth(), 0);
+    });
+}
+
+// ---- Bytes kept ------------------------------------------------------------------
+
+struct RoundTripCase {
+    const char* Name;
+    std::string_view File;
+};
+
+constexpr RoundTripCase kRoundTripCases[] = {
+    {"Latin1",
+     "Bohrung \xD8"
+     "12 \xB1"
+     "0,02\r\n2\r\n  12\tZ\tX\t \t \t \t \t \r\n"
+     "  12\t\xC4\tX\t \t \t \t \t \r\n"},
+    {"Utf8",
+     "Bohrung \xC3\x98"
+     "12\r\n1\r\n  12\t\xC3\x84\tX\t \t \t \t \t \r\n"},
+    {"HandMadeLines",
+     "hand\r\n3\r\n   7\tD\tx\t \t \t \t \t \r\n7\tZ\tX\r\n"
+     "9999\tABC\tX\t \t \t \t \t \r\n"},
+    {"EmptyDescription", "\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n"},
+    {"BlankDescription", " \r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n"},
+    {"ControlBytesInDescription",
+     "a\0b\x01\x7F"
+     "c\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n"sv},
+};
+
+class RoundTripTest : public FileCommandTest,
+                      public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTripTest, OpenedAndSavedUneditedIsByteForByteTheSame) {
+    const std::string_view file = GetParam().File;
+    const std::string path = Put("a.cfg", file);
+    const std::string copy = Path("b.cfg");
+    RunForm([&] {
+        Open(path);
+        form.Dispatch(res::kCmFileSave);
+        services.ExpectFileSave(kSaveRequest, {copy});
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+    });
+    EXPECT_EQ(ReadBytes(path), file);
+    EXPECT_EQ(ReadBytes(copy), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, RoundTripTest, ::testing::ValuesIn(kRoundTripCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+constexpr std::string_view kLatin1File = "Bohrung \xD8\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n";
+constexpr std::string_view kUtf8File = "Bohrung \xC3\x98\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n";
+
+struct EditCase {
+    const char* Name;
+    std::string_view File;  // empty: a fresh form
+    const char* Typed;      // UTF-8
+    std::string_view FirstLine;
+};
+
+constexpr EditCase kEditCases[] = {
+    {"Latin1FileStaysLatin1", kLatin1File, "Ma\xC3\x9F", "Ma\xDF"},
+    {"Latin1LacksTheEuroSign", kLatin1File, "5 \xE2\x82\xAC", "5 ?"},
+    {"Utf8FileStaysUtf8", kUtf8File, "Ma\xC3\x9F", "Ma\xC3\x9F"},
+    {"FreshFormWritesUtf8", "", "Ma\xC3\x9F", "Ma\xC3\x9F"},
+    {"CutTo79Characters", "",
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678XYZ",
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678"},
+    // 39 two-byte characters fill 78 bytes; the 40th would not fit.
+    {"CutKeepsWholeCharacters", "",
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4",
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+     "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"},
+};
+
+class EditedDescriptionTest : public FileCommandTest,
+                              public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditedDescriptionTest, IsWrittenInTheCharacterSetOfTheFile) {
+    const EditCase& c = GetParam();
+    const std::string path = c.File.empty() ? Path("a.cfg") : Put("a.cfg", c.File);
+    RunForm([&] {
+        if (c.File.empty()) {
+            EnterEntry("12", "Z", {kActual});
+            services.ExpectFileSave(kSaveRequest, {path});
+        } else {
+            Open(path);
+        }
+        Type(res::kConfigDescription, c.Typed);
+        form.Dispatch(res::kCmFileSave);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+    });
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), c.FirstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, EditedDescriptionTest, ::testing::ValuesIn(kEditCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FileCommandTest, EntriesTypedIntoALatin1FileAreLatin1) {
+    const std::string path = Put("a.cfg", kLatin1File);
+    RunForm([&] {
+        Open(path);
+        EnterEntry("12", "\xC3\x84", {kActual});  // Ä
+        form.Dispatch(res::kCmFileSave);
+        // The line loads back as typed.
+        DoubleClickLine(1);
+        EXPECT_EQ(Text(res::kConfigSY), "\xC3\x84");
+    });
+    EXPECT_EQ(ReadBytes(path),
+              "Bohrung \xD8\r\n2\r\n  12\tZ\tX\t \t \t \t \t \r\n"
+              "  12\t\xC4\tX\t \t \t \t \t \r\n");
+}
+
+TEST_F(FileCommandTest, FileSavedAfterNewStartsWithOneBlank) {
+    const std::string path = Path("a.cfg");
+    RunForm([&] {
+        form.Dispatch(res::kCmFileNew);
+        EnterEntry("12", "Z", {kActual});
+        services.ExpectFileSave(kSaveRequest, {path});
+        form.Dispatch(res::kCmFileSave);
+    });
+    EXPECT_EQ(ReadBytes(path), " \r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n");
+}
+
+// ---- The file name -----------------------------------------------------------------
+
+TEST_F(FileCommandTest, LongPathIsHeldWholeAndShownWithItsMiddleLeftOut) {
+    const std::string folder = Path(std::string(100, 'f'));
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string path = folder + "/config.cfg";
+    RunForm([&] {
+        EnterEntry("12", "Z", {kActual});
+        services.ExpectFileSave(kSaveRequest, {path});
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(form.FileName(), path);
+        const QString shown = NameLabel()->text();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("config.cfg")) << shown.toStdString();
+        EXPECT_LE(NameLabel()->fontMetrics().horizontalAdvance(shown), NameLabel()->width());
+        EXPECT_EQ(NameLabel()->toolTip(), QStringFromPath(path));
+
+        ExpectPrompt(TAnswer::Cancel);
+        EnterEntry("13", "Z", {kActual});
+        form.Dispatch(res::kCmFileNew);
+        form.Dispatch(res::kCmFileSave);  // under the whole path
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+    });
+    EXPECT_EQ(ReadBytes(path), FileText("", {std::string(k12Z), "  13\tZ\tX\t \t \t \t \t "}));
+}
+
+TEST_F(FileCommandTest, MessagesAndDialogsBelongToTheForm) {
+    RunForm([&] {
+        services.ExpectMessage("No Records to Save ", "Error", TButtons::Ok, TIcon::None,
+                               TAnswer::Ok);
+        form.Dispatch(res::kCmFileSave);
+        services.ExpectFileOpen(kOpenRequest, {});
+        form.Dispatch(res::kCmFileOpen);
+        for (const testing::TCall& call : services.Calls())
+            EXPECT_EQ(call.Owner, form.Window()) << call.What;
+        EXPECT_EQ(services.Calls().size(), 2u);
+    });
+}
+
+}  // namespace
+}  // namespace quelt::config_test

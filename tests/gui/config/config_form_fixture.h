@@ -1,0 +1,151 @@
+#pragma once
+// The Configuration form under test: scripted services, a scratch folder,
+// and helpers that work the form's controls as a user does while it runs.
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/resources/resource_ids.h"
+#include "config/form/config_form.h"
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "platform/text.h"
+
+namespace quelt::config_test {
+
+namespace res = quelt::res;
+
+inline constexpr const char* kFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
+inline const TFileRequest kOpenRequest{"", kFilter, "cfg",
+                                       kFileMustExist | kPathMustExist | kHideReadOnly};
+inline const TFileRequest kSaveRequest{"", kFilter, "cfg",
+                                       kOverwritePrompt | kPathMustExist | kHideReadOnly};
+inline constexpr const char* kChangedText = "File has Changed.\n Do you want to save your changes?";
+
+// The value boxes in the order of an entry line's flags.
+inline constexpr int kActual = res::kConfigActual;
+inline constexpr int kNominal = res::kConfigNominal;
+inline constexpr int kUpperTol = res::kConfigUpperTol;
+inline constexpr int kLowerTol = res::kConfigLowerTol;
+inline constexpr int kDeviation = res::kConfigDeviation;
+inline constexpr int kException = res::kConfigException;
+inline constexpr int kAllBoxes[] = {kActual,   kNominal,   kUpperTol,
+                                    kLowerTol, kDeviation, kException};
+
+// Records how deep the wait cursor was whenever a message box came up.
+class TFormServices : public testing::TScriptedServices {
+  public:
+    int WaitBegins = 0;
+    std::vector<int> DepthAtMessage;
+
+    void BeginWaitCursor() override {
+        ++WaitBegins;
+        TScriptedServices::BeginWaitCursor();
+    }
+    TAnswer MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                       TButtons buttons, TIcon icon) override {
+        DepthAtMessage.push_back(WaitCursorDepth());
+        return TScriptedServices::MessageBox(owner, text, caption, buttons, icon);
+    }
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream(std::filesystem::path(path), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ConfigFormFixture : public ::testing::Test {
+  protected:
+    TFormServices services;
+    TConfig form{services, nullptr};
+    QTemporaryDir dir;
+
+    // Runs the form with `script`; the form is closed afterwards without
+    // asking, unless the script closed it.
+    int RunForm(const std::function<void()>& script) { return testing::ExecuteWith(form, script); }
+
+    std::string Path(std::string_view name) const {
+        return PathFromQString(dir.path()) + "/" + std::string(name);
+    }
+    std::string Put(std::string_view name, std::string_view bytes) const {
+        const std::string path = Path(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    QLineEdit* Edit(int id) const { return form.ControlAs<QLineEdit>(id); }
+    QListWidget* List() const { return form.ControlAs<QListWidget>(res::kConfigList); }
+    std::string Text(int id) const { return Utf8FromQString(Edit(id)->text()); }
+
+    void Type(int id, std::string_view utf8) const { Edit(id)->setText(QStringFromUtf8(utf8)); }
+    void Tick(std::initializer_list<int> boxes) const {
+        for (int box : boxes) QTest::mouseClick(form.ControlAs<QCheckBox>(box), Qt::LeftButton);
+    }
+    std::vector<int> Ticked() const {
+        std::vector<int> ticked;
+        for (int box : kAllBoxes)
+            if (form.IsChecked(box)) ticked.push_back(box);
+        return ticked;
+    }
+    void Click(int button) const {
+        QTest::mouseClick(form.ControlAs<QPushButton>(button), Qt::LeftButton);
+    }
+    void EnterEntry(std::string_view address, std::string_view sy,
+                    std::initializer_list<int> boxes) const {
+        Type(res::kConfigAddress, address);
+        Type(res::kConfigSY, sy);
+        Tick(boxes);
+        Click(res::kConfigEnter);
+    }
+
+    QPoint LinePoint(int row) const { return List()->visualItemRect(List()->item(row)).center(); }
+    void ClickLine(int row) const {
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, LinePoint(row));
+    }
+    void DoubleClickLine(int row) const {
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, LinePoint(row));
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, LinePoint(row));
+    }
+    int SelectedRow() const {
+        const QList<QListWidgetItem*> selected = List()->selectedItems();
+        return selected.isEmpty() ? -1 : List()->row(selected.front());
+    }
+
+    // File / Open of `path`, answering an unchanged form's dialog.
+    void Open(const std::string& path) {
+        services.ExpectFileOpen(kOpenRequest, {path});
+        form.Dispatch(res::kCmFileOpen);
+    }
+    // A file with `description` and `lines` in the form's own layout.
+    static std::string FileText(std::string_view description,
+                                const std::vector<std::string>& lines) {
+        std::string text =
+            std::string(description) + "\r\n" + std::to_string(lines.size()) + "\r\n";
+        for (const std::string& line : lines) text += line + "\r\n";
+        return text;
+    }
+};
+
+}  // namespace quelt::config_test
