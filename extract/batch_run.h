@@ -73,6 +73,9 @@ struct TRunReport {
     int FoldersNotSet = 0;           // "Couldn't Set Directory for File to Process"
 };
 
+// Use from a form: implement TBatchOutlets, call CmProcess from the Process
+// button, hand every command the run posts back through Dispatch (in posting
+// order, from the event loop), and call Abandon when the form closes.
 class TBatchRun {
   public:
     // How the data files are reached. The Process form makes the data folder
