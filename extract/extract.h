@@ -66,8 +66,11 @@ class TExtract {
     bool LoadEntries(TInStream& config);
     void FreeEntries();
     void WriteHeader(TOutStream& result);
-    // Makes the folder part of `path` (up to its last path separator) the
-    // current folder; a path without separator changes nothing.
+    // Where drives exist, the letter in front of the first colon names the
+    // drive made current first. Then the folder part of `path` (up to its
+    // last path separator) becomes the current folder; a path without
+    // separator changes nothing. False only when the folder cannot be made
+    // current.
     bool SetFileDirectory(std::string_view path);
     bool FindHeader(TInStream& data);
     void ScanFile(TInStream& data, TOutStream& result);
@@ -105,7 +108,8 @@ class TExtract {
     // one lookup however long the table is. Open addressing over a power-of-two
     // number of slots; entries with the same key are chained in table order.
     // Built by LoadEntries; ScanFile rebuilds it when the table was allocated
-    // anew or EntryCount changed since.
+    // anew or EntryCount changed since. Addresses or SYs changed by hand
+    // through Entries() after that are not seen by the index.
     struct IndexSlot {
         std::uint64_t Key;   // 0: empty slot
         std::int32_t First;  // first entry of the slot's chain

@@ -42,6 +42,7 @@ void PrintTo(const LoadCase& c, std::ostream* os) {
 // Configuration form writes it.
 #define LINE_12_Z "  12\tZ\tX\t \t \t \tX\t \r\n"
 #define LINE_7_D "   7\tD\tX\tX\t \t \t \t \r\n"
+#define D40 "dddddddddddddddddddddddddddddddddddddddd"
 #define FLAGS_ACT_DEV "X\t \t \t \tX\t "
 
 constexpr LoadCase kLoadCases[] = {
@@ -72,6 +73,7 @@ constexpr LoadCase kLoadCases[] = {
      "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd"
      "\r\n1\r\n" LINE_12_Z,
      true, "  12|Z |100010"},
+    {"Description200", D40 D40 D40 D40 D40 "\r\n1\r\n" LINE_12_Z, true, "  12|Z |100010"},
     {"EmptyDescription", "\r\n1\r\n" LINE_12_Z, true, "  12|Z |100010"},
     // The count comes from the first four characters of its line.
     {"FourDigitCount", "d\r\n1000\r\n" LINE_12_Z LINE_7_D, true, "  12|Z |100010;   7|D |110000"},
@@ -105,6 +107,7 @@ constexpr LoadCase kLoadCases[] = {
 #undef LINE_12_Z
 #undef LINE_7_D
 #undef FLAGS_ACT_DEV
+#undef D40
 
 class LoadEntriesTest : public testing::TestWithParam<LoadCase> {};
 
