@@ -171,6 +171,8 @@ void TConfig::SetupWindow() {
         }
         std::sort(stops.begin(), stops.end());
         list->setItemDelegate(new TColumnDelegate(list, std::move(stops)));
+        // Entry lines end under the last caption: nothing to scroll sideways.
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
 }
 
