@@ -1,0 +1,94 @@
+// quelt-adjust and the Config Adjust form, given the same file and the same
+// four texts, leave the same bytes in the config file and its temp file and
+// report the same message.
+
+#include <QProcess>
+#include <QStringList>
+
+#include "adjust/adjust_run.h"
+#include "adjust_form_fixture.h"
+
+namespace quelt::adjust_test {
+namespace {
+
+struct SameCase {
+    const char* name;
+    const char* content;
+    std::string_view start;
+    std::string_view end;
+    std::string_view amount;
+    std::string_view message;  // empty: the run completes
+};
+void PrintTo(const SameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr const char* kUnpaddedAndBlank =
+    "Bracket\n"
+    " 010 \n"
+    "7\tD\tX\tX\t \t \t \t \n"
+    "\n"
+    "\n"
+    "  12\tZ\tX\t \t \t \tX\t \n"
+    "0012\tZZ\t \t \t \t \t \tX";
+
+constexpr SameCase kSameCases[] = {
+    {"Shift", kPart1.data(), "5", "12", "100", ""},
+    {"ShiftDown", kPart1.data(), "5", "9999", "-1", ""},
+    {"RangeOfOne", kPart1.data(), "1234", "1234", "8765", ""},
+    {"FiveDigitEndCut", kPart1.data(), "1", "99999", "1", ""},
+    {"TrailingText", kPart1.data(), "4x", "5 6", "+3z", ""},
+    {"UnpaddedZeroPaddedBlankLines", kUnpaddedAndBlank, "7", "12", "-2", ""},
+    {"StartBlank", kPart1.data(), " ", "12", "1", "Invalid Start Number Entered"},
+    {"EndEmpty", kPart1.data(), "5", "", "1", "No End Number Entered"},
+    {"AmountZero", kPart1.data(), "5", "12", "0", "Invalid Amount Number Entered"},
+    {"StartAboveEnd", kPart1.data(), "12", "5", "1",
+     "Start Value can not be larger than end value"},
+    {"OutOfRange", kPart1.data(), "5", "12", "-5", kOutOfRangeText},
+    {"AddressNotANumber", "x\r\n1\r\nab\tX\tX\t \t \t \t \r\n", "5", "12", "1",
+     kInvalidAddressText},
+};
+
+class SameAsCli : public AdjustFormFixture, public ::testing::TestWithParam<SameCase> {};
+
+TEST_P(SameAsCli, ConfigAndTempFileBytesAndMessageAgree) {
+    const SameCase& c = GetParam();
+    const std::string formConfig = Put("form/part1.cfg", c.content);
+    const std::string cliConfig = Put("cli/part1.cfg", c.content);
+
+    if (!c.message.empty())
+        services.ExpectMessage(std::string(c.message), "Error", TButtons::Ok, TIcon::None,
+                               TAnswer::Ok);
+    RunForm([&] {
+        Fill(formConfig, c.start, c.end, c.amount);
+        Process();
+        EXPECT_EQ(Status() == "Processing Complete", c.message.empty()) << Status();
+    });
+
+    QProcess cli;
+    cli.start(QStringLiteral(QUELT_ADJUST_BINARY),
+              {QStringFromPath(cliConfig), QStringFromUtf8(c.start), QStringFromUtf8(c.end),
+               QStringFromUtf8(c.amount)});
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), c.message.empty() ? 0 : 1);
+    const std::string err = cli.readAllStandardError().toStdString();
+    if (c.message.empty()) {
+        EXPECT_EQ(err, "");
+    } else {
+        EXPECT_EQ(err.substr(0, err.find_first_of(":\n")), c.message) << err;
+    }
+
+    EXPECT_EQ(Bytes(cliConfig), Bytes(formConfig));
+    EXPECT_EQ(Exists(Path("cli/part1.~fg")), Exists(Path("form/part1.~fg")));
+    EXPECT_EQ(Bytes(Path("cli/part1.~fg")), Bytes(Path("form/part1.~fg")));
+    if (c.message.empty()) {
+        EXPECT_NE(Bytes(formConfig), c.content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adjust, SameAsCli, ::testing::ValuesIn(kSameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quelt::adjust_test
