@@ -82,9 +82,10 @@ TScriptedServices::~TScriptedServices() {
 }
 
 TScriptedServices& TScriptedServices::ExpectMessage(std::string text, std::string caption,
-                                                    TButtons buttons, TIcon icon, TAnswer answer) {
-    expected_.push_back(
-        TExpectedMessage{std::move(text), std::move(caption), buttons, icon, answer});
+                                                    TButtons buttons, TIcon icon, TAnswer answer,
+                                                    std::function<void()> whileOpen) {
+    expected_.push_back(TExpectedMessage{std::move(text), std::move(caption), buttons, icon, answer,
+                                         std::move(whileOpen)});
     return *this;
 }
 
@@ -143,6 +144,7 @@ TAnswer TScriptedServices::MessageBox(QWidget* owner, const std::string& text,
         ADD_FAILURE() << "mismatched call: " << what << "\n  expected: " << Describe(e);
         return refusal;
     }
+    if (e.WhileOpen) e.WhileOpen();
     return e.Answer;
 }
 

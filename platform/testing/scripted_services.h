@@ -35,6 +35,9 @@ struct TExpectedMessage {
     TButtons Buttons = TButtons::Ok;
     TIcon Icon = TIcon::None;
     TAnswer Answer = TAnswer::Ok;
+    // Runs while the box is "open", e.g. PumpEvents(...) to let posted
+    // commands arrive meanwhile.
+    std::function<void()> WhileOpen = {};
 };
 
 struct TExpectedFile {
@@ -65,7 +68,8 @@ class TScriptedServices : public TServices {
     ~TScriptedServices() override;
 
     TScriptedServices& ExpectMessage(std::string text, std::string caption, TButtons buttons,
-                                     TIcon icon, TAnswer answer);
+                                     TIcon icon, TAnswer answer,
+                                     std::function<void()> whileOpen = {});
     TScriptedServices& ExpectFileOpen(TFileRequest request, std::vector<std::string> chosen,
                                       std::function<void()> whileOpen = {});
     TScriptedServices& ExpectFileSave(TFileRequest request, std::vector<std::string> chosen,

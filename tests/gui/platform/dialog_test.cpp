@@ -463,6 +463,23 @@ TEST(Timers, TimerFiresOnceAfterKillAndClosesTheDialog) {
     EXPECT_EQ(dialog.Timers, std::vector<int>{1});
 }
 
+TEST(Geometry, SetupMayPlaceTheWindowBeforeItShows) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kSplashDialog);
+    TRect atSetup;
+    dialog.OnSetup = [&] {
+        atSetup = dialog.WindowRect();
+        dialog.MoveWindow(33, 44);
+    };
+    ExecuteWith(dialog, [&] {
+        const TRect shown = dialog.WindowRect();
+        EXPECT_EQ(shown.Left, 33);
+        EXPECT_EQ(shown.Top, 44);
+        EXPECT_EQ(shown.Right - shown.Left, atSetup.Right - atSetup.Left);
+        EXPECT_EQ(shown.Bottom - shown.Top, atSetup.Bottom - atSetup.Top);
+    });
+}
+
 TEST(Geometry, WindowRectMovesAndDesktopHoldsIt) {
     TScriptedServices services;
     TRecordingDialog dialog(services, res::kSplashDialog);

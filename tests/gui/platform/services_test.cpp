@@ -411,6 +411,17 @@ TEST(ScriptedServices, FileDialogRunsEventsWhileOpen) {
     EXPECT_TRUE(delivered);
 }
 
+TEST(ScriptedServices, MessageBoxRunsEventsWhileOpen) {
+    TScriptedServices s;
+    int delivered = 0;
+    s.ExpectMessage("Continue?", "Error", TButtons::YesNo, TIcon::Exclamation, TAnswer::No,
+                    [&] { testing::PumpUntil([&] { return delivered == 1; }, 2000); });
+    QTimer::singleShot(0, [&] { ++delivered; });
+    EXPECT_EQ(s.MessageBox(nullptr, "Continue?", "Error", TButtons::YesNo, TIcon::Exclamation),
+              TAnswer::No);
+    EXPECT_EQ(delivered, 1);
+}
+
 TEST(ScriptedServices, UnexpectedCallFailsAndAnswersNo) {
     TScriptedServices s;
     TAnswer answer = TAnswer::Yes;
