@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         form.Dispatch(res::kAdjustProcess);
         QTimer::singleShot(100, [&] {
             form.SetPathText(res::kAdjustConfigFile, "/data/housing-a.cfg");
-            form.ControlAs<QLineEdit>(res::kAdjustConfigFile)->setCursorPosition(0);
+            // The caret after the text, where typing left it, not over the first slash.
+            form.ControlAs<QLineEdit>(res::kAdjustConfigFile)->end(false);
             QApplication::processEvents();
             saved = form.Window()->grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
             form.EndDialog(kIdCancel);
