@@ -1,0 +1,627 @@
+// The Process form: the Browse buttons with their dialogs, focus moves and
+// default-button restyle, the description, Help, the checks of Process, and
+// whole batch runs through the posted steps with the messages they raise.
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/process.h"
+#include "app/resources/resource_ids.h"
+#include "platform/qt_services.h"
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "tests/gui/app/app_test_support.h"
+
+namespace quelt {
+namespace {
+
+using testing::ExecuteWith;
+using testing::PumpUntil;
+using testing::TScratch;
+using testing::TScriptedServices;
+
+constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
+constexpr const char* kResultFilter = "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+constexpr const char* kDataFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||";
+constexpr unsigned kOpenOptions = kHideReadOnly | kPathMustExist | kFileMustExist;
+
+const TFileRequest kConfigRequest{"Select Config File", kConfigFilter, "cfg", kOpenOptions};
+const TFileRequest kResultRequest{"Select Result File", kResultFilter, "",
+                                  kHideReadOnly | kPathMustExist | kOverwritePrompt};
+const TFileRequest kFilesRequest{"Select Files to Process", kDataFilter, "dat",
+                                 kOpenOptions | kMultiSelect};
+
+class ProcessForm : public ::testing::Test {
+  protected:
+    ProcessForm() {
+        scratch.Write("cfg/test.cfg", testing::kConfig);
+        scratch.Write("data/a.dat", testing::DataFile("12.345", "0.005"));
+        scratch.Write("data/b.dat", testing::DataFile("12.1", "-0.2"));
+        scratch.Write("data/nohead.dat", testing::DataWithoutHeader());
+        std::filesystem::create_directories(scratch.Path("out"));
+    }
+
+    std::string Text(int id) const { return form.GetPathText(id); }
+    void Fill(const std::string& config, const std::string& result, const std::string& files) {
+        form.SetPathText(res::kProcessConfigFile, config);
+        form.SetPathText(res::kProcessResultFile, result);
+        form.SetPathText(res::kProcessDataFiles, files);
+    }
+    void FillDefaults(const std::string& files) {
+        Fill(scratch.Text("cfg/test.cfg"), scratch.Text("out/result.txt"), files);
+    }
+    void Click(int id) { QTest::mouseClick(form.ControlAs<QPushButton>(id), Qt::LeftButton); }
+    void Enter(int id) { QTest::keyClick(form.Control(id), Qt::Key_Return); }
+    bool RunEnds() {
+        return PumpUntil([&] { return !form.RunInProgress(); });
+    }
+    std::string Result() const { return scratch.Read("out/result.txt"); }
+
+    TScratch scratch;
+    TScriptedServices services;
+    TProcess form{services, nullptr};
+};
+
+// ---- Opening ------------------------------------------------------------------
+
+TEST_F(ProcessForm, OpensEmptyWithTheFocusOnTheConfigField) {
+    ExecuteWith(form, [&] {
+        EXPECT_EQ(form.Window()->windowTitle(), "Process");
+        for (int id : {res::kProcessConfigFile, res::kProcessResultFile, res::kProcessDataFiles,
+                       res::kProcessDescription, res::kProcessStatus})
+            EXPECT_EQ(Text(id), "") << id;
+        EXPECT_EQ(form.FocusedId(), res::kProcessConfigFile);
+        EXPECT_TRUE(form.IsDefaultButton(res::kProcessButton));
+        EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+    });
+}
+
+TEST_F(ProcessForm, ReopenedAfterARunShowsEmptyFieldsAndStatus) {
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseConfig);
+        FillDefaults(scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+        EXPECT_EQ(Text(res::kProcessDescription), "Bore 12 of the test part");
+    });
+    ExecuteWith(form, [&] {
+        for (int id : {res::kProcessConfigFile, res::kProcessResultFile, res::kProcessDataFiles,
+                       res::kProcessDescription, res::kProcessStatus})
+            EXPECT_EQ(Text(id), "") << id;
+        EXPECT_EQ(form.FocusedId(), res::kProcessConfigFile);
+    });
+}
+
+// ---- Browse -------------------------------------------------------------------
+
+struct TBrowseCase {
+    const char* Name;
+    int Button;
+    bool Save;
+    const TFileRequest* Request;
+    const char* Chosen;  // relative to the scratch folder; nullptr: Cancel
+    int Field;
+    int Focus;               // where the focus goes
+    const char* AfterEnter;  // status after Enter: Process was pressed
+};
+
+constexpr TBrowseCase kBrowseCases[] = {
+    {"ConfigOk", res::kProcessBrowseConfig, false, &kConfigRequest, "cfg/test.cfg",
+     res::kProcessConfigFile, res::kProcessResultFile, "No Result File Entered"},
+    {"ConfigCancel", res::kProcessBrowseConfig, false, &kConfigRequest, nullptr,
+     res::kProcessConfigFile, res::kProcessConfigFile, "No Result File Entered"},
+    {"ResultOk", res::kProcessBrowseResult, true, &kResultRequest, "out/result.txt",
+     res::kProcessResultFile, res::kProcessDataFiles, "No Files To Process"},
+    {"ResultCancel", res::kProcessBrowseResult, true, &kResultRequest, nullptr,
+     res::kProcessResultFile, res::kProcessResultFile, "No Files To Process"},
+    {"FilesOk", res::kProcessBrowseFiles, false, &kFilesRequest, "data/a.dat",
+     res::kProcessDataFiles, res::kProcessButton, "No Result File Entered"},
+    {"FilesCancel", res::kProcessBrowseFiles, false, &kFilesRequest, nullptr,
+     res::kProcessDataFiles, res::kProcessDataFiles, "No Result File Entered"},
+};
+
+class Browse : public ProcessForm, public ::testing::WithParamInterface<TBrowseCase> {};
+
+TEST_P(Browse, FillsTheFieldMovesTheFocusAndLeavesProcessTheDefault) {
+    const TBrowseCase& c = GetParam();
+    std::vector<std::string> chosen;
+    if (c.Chosen) chosen.push_back(scratch.Text(c.Chosen));
+    if (c.Save)
+        services.ExpectFileSave(*c.Request, chosen);
+    else
+        services.ExpectFileOpen(*c.Request, chosen);
+    ExecuteWith(form, [&] {
+        // Cancel leaves the field as it was; the config field is filled by
+        // hand so that Enter below gets past its check.
+        form.SetPathText(c.Field, "typed by hand");
+        if (c.Field != res::kProcessConfigFile)
+            form.SetPathText(res::kProcessConfigFile, "typed by hand");
+        // As the old platform did when the button took the focus.
+        form.SetButtonStyle(c.Button, TButtonStyle::DefPush);
+        Click(c.Button);
+        EXPECT_EQ(Text(c.Field), c.Chosen ? scratch.Text(c.Chosen) : "typed by hand");
+        EXPECT_EQ(form.FocusedId(), c.Focus);
+        EXPECT_FALSE(form.IsDefaultButton(c.Button));
+        EXPECT_TRUE(form.IsDefaultButton(res::kProcessButton));
+        // Enter presses Process, from whatever has the focus now.
+        Enter(form.FocusedId());
+        EXPECT_EQ(Text(res::kProcessStatus), c.AfterEnter);
+        EXPECT_FALSE(form.RunInProgress());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, Browse, ::testing::ValuesIn(kBrowseCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST_F(ProcessForm, FileDialogsAreOwnedByTheForm) {
+    services.ExpectFileOpen(kConfigRequest, {});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseConfig);
+        ASSERT_EQ(services.Calls().size(), 1u);
+        EXPECT_EQ(services.Calls()[0].Owner, form.Window());
+    });
+}
+
+struct TDescriptionCase {
+    const char* Name;
+    const char* Content;  // nullptr: the file does not exist
+    const char* Want;
+};
+
+constexpr TDescriptionCase kDescriptionCases[] = {
+    {"FirstLineWithoutItsLineEnd", "Flange of part 4711\r\n2\r\n", "Flange of part 4711"},
+    {"LoneLineFeed", "Flange\n2\n", "Flange"},
+    {"LongLineCutTo79",
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678XYZ\r\n1\r\n",
+     "0123456789012345678901234567890123456789012345678901234567890123456789012345678"},
+    {"EmptyFile", "", ""},
+    {"Unreadable", nullptr, ""},
+};
+
+class Description : public ProcessForm, public ::testing::WithParamInterface<TDescriptionCase> {};
+
+TEST_P(Description, ShowsTheFirstLineOfThePickedConfigFile) {
+    const TDescriptionCase& c = GetParam();
+    if (c.Content) scratch.Write("cfg/picked.cfg", c.Content);
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/picked.cfg")});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseConfig);
+        EXPECT_EQ(Text(res::kProcessDescription), "Bore 12 of the test part");
+        Click(res::kProcessBrowseConfig);
+        EXPECT_EQ(Text(res::kProcessDescription), c.Want);
+        EXPECT_EQ(Text(res::kProcessConfigFile), scratch.Text("cfg/picked.cfg"));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, Description, ::testing::ValuesIn(kDescriptionCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST_F(ProcessForm, SeveralDataFilesGiveTheFolderAndTheNames) {
+    services.ExpectFileOpen(kFilesRequest,
+                            {scratch.Text("data/a.dat"), scratch.Text("data/b.dat")});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseFiles);
+        EXPECT_EQ(Text(res::kProcessDataFiles), scratch.Text("data") + " a.dat b.dat");
+    });
+}
+
+// ---- Help ---------------------------------------------------------------------
+
+TEST_F(ProcessForm, HelpAsksForContext2WithTheWholeSettingReadAnew) {
+    const std::string longPath = "/opt/" + std::string(120, 'h') + "/quelt.html";
+    services.SetSetting("Application", "HelpDir", longPath);
+    services.ExpectHelp(longPath, THelpCommand::Context, 2);
+    services.ExpectHelp("/usr/share/quelt/help.html", THelpCommand::Context, 2);
+    ExecuteWith(form, [&] {
+        form.SetButtonStyle(res::kProcessHelp, TButtonStyle::DefPush);
+        Click(res::kProcessHelp);
+        EXPECT_FALSE(form.IsDefaultButton(res::kProcessHelp));
+        EXPECT_TRUE(form.IsDefaultButton(res::kProcessButton));
+        Enter(res::kProcessDataFiles);
+        EXPECT_EQ(Text(res::kProcessStatus), "No Config File Entered");
+        EXPECT_EQ(form.FocusedId(), res::kProcessConfigFile);
+
+        services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help.html");
+        Click(res::kProcessHelp);
+    });
+}
+
+TEST_F(ProcessForm, HelpWithoutASettingGivesTheViewerAnEmptyName) {
+    services.ExpectHelp("", THelpCommand::Context, 2);
+    ExecuteWith(form, [&] { Click(res::kProcessHelp); });
+}
+
+// ---- Process: the checks --------------------------------------------------------
+
+struct TVerifyCase {
+    const char* Name;
+    const char* Config;
+    const char* Result;
+    const char* Files;
+    const char* Status;
+    int Focus;
+};
+
+constexpr TVerifyCase kVerifyCases[] = {
+    {"AllEmpty", "", "", "", "No Config File Entered", res::kProcessConfigFile},
+    {"NoConfig", "", "r.txt", "*.dat", "No Config File Entered", res::kProcessConfigFile},
+    {"NoResult", "c.cfg", "", "*.dat", "No Result File Entered", res::kProcessResultFile},
+    {"NoFiles", "c.cfg", "r.txt", "", "No Files To Process", res::kProcessDataFiles},
+};
+
+class Verify : public ProcessForm, public ::testing::WithParamInterface<TVerifyCase> {};
+
+TEST_P(Verify, EmptyFieldIsNamedOnTheStatusLine) {
+    const TVerifyCase& c = GetParam();
+    ExecuteWith(form, [&] {
+        Fill(c.Config, c.Result, c.Files);
+        form.SetFocus(res::kProcessHelp);
+        Click(res::kProcessButton);
+        EXPECT_EQ(Text(res::kProcessStatus), c.Status);
+        EXPECT_EQ(form.FocusedId(), c.Focus);
+        EXPECT_FALSE(form.RunInProgress());
+        EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, Verify, ::testing::ValuesIn(kVerifyCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST_F(ProcessForm, FieldsOfBlanksPassTheCheck) {
+    ExecuteWith(form, [&] {
+        Fill(" ", " ", " ");
+        Click(res::kProcessButton);
+        EXPECT_EQ(Text(res::kProcessStatus), "Verifying Infomation");
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Error Processing Config File");
+        EXPECT_EQ(form.FocusedId(), res::kProcessConfigFile);
+    });
+}
+
+// ---- Whole runs ---------------------------------------------------------------
+
+TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
+    services.ExpectFileSave(kResultRequest, {scratch.Text("out/result.txt")});
+    services.ExpectFileOpen(kFilesRequest,
+                            {scratch.Text("data/a.dat"), scratch.Text("data/b.dat")});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseConfig);
+        Click(res::kProcessBrowseResult);
+        Click(res::kProcessBrowseFiles);
+        ASSERT_EQ(form.FocusedId(), res::kProcessButton);
+        QTest::keyClick(form.Control(res::kProcessButton), Qt::Key_Return);
+        EXPECT_EQ(Text(res::kProcessStatus), "Verifying Infomation");
+        EXPECT_TRUE(form.RunInProgress());
+        EXPECT_FALSE(form.IsEnabled(res::kProcessButton));
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+        EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+    });
+    EXPECT_EQ(Result(),
+              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+    // The data folder stays current: the file dialogs open there next time.
+    EXPECT_EQ(std::filesystem::current_path(), scratch.Path("data"));
+}
+
+TEST_F(ProcessForm, NamesAndFoldersWithBlanksReachTheRunIntact) {
+    scratch.Write("line 3/part a.dat", testing::DataFile("1.5", "0.5"));
+    scratch.Write("line 3/b.dat", testing::DataFile("2.5", "0.25"));
+    services.ExpectFileOpen(kFilesRequest,
+                            {scratch.Text("line 3/part a.dat"), scratch.Text("line 3/b.dat")});
+    services.ExpectFileOpen(kFilesRequest, {scratch.Text("line 3/part a.dat")});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseFiles);
+        EXPECT_EQ(Text(res::kProcessDataFiles),
+                  "\"" + scratch.Text("line 3") + "\" \"part a.dat\" b.dat");
+        FillDefaults(Text(res::kProcessDataFiles));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Result(),
+                  std::string(testing::kHeaderRow) + "part a.dat,1.5,0.5\r\nb.dat,2.5,0.25\r\n");
+
+        // One file with a blank: its whole path, run as a pattern.
+        Click(res::kProcessBrowseFiles);
+        EXPECT_EQ(Text(res::kProcessDataFiles), "\"" + scratch.Text("line 3/part a.dat") + "\"");
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + "part a.dat,1.5,0.5\r\n");
+    });
+}
+
+TEST_F(ProcessForm, SelectionOfAnyLengthIsRunWhole) {
+    std::vector<std::string> chosen;
+    std::string rows;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "measurement-of-part-number-" + std::to_string(1000 + i) + ".dat";
+        scratch.Write("data/" + name, testing::DataFile("1.0", "0.0"));
+        chosen.push_back(scratch.Text("data/" + name));
+        rows += name + ",1.0,0.0\r\n";
+    }
+    services.ExpectFileOpen(kFilesRequest, chosen);
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseFiles);
+        const std::string list = Text(res::kProcessDataFiles);
+        EXPECT_GT(list.size(), 2000u);
+        FillDefaults(list);
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+    });
+    EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + rows);
+}
+
+struct TQuestionCase {
+    const char* Name;
+    TAnswer Answer;
+    const char* Rows;
+};
+
+constexpr TQuestionCase kQuestionCases[] = {
+    {"YesWritesAnErrorRowAndGoesOn", TAnswer::Yes,
+     "a.dat,12.345,0.005\r\nError in processing header for nohead.dat\r\nb.dat,12.1,-0.2\r\n"},
+    {"NoEndsTheRun", TAnswer::No, "a.dat,12.345,0.005\r\n"},
+};
+
+class Question : public ProcessForm, public ::testing::WithParamInterface<TQuestionCase> {};
+
+TEST_P(Question, DataFileWithoutHeader) {
+    const TQuestionCase& c = GetParam();
+    services.ExpectMessage("Error In Processing header for nohead.dat\nContinue?", "Error",
+                           TButtons::YesNo, TIcon::Exclamation, c.Answer);
+    ExecuteWith(form, [&] {
+        FillDefaults(scratch.Text("data") + " a.dat nohead.dat b.dat");
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+        ASSERT_FALSE(services.Calls().empty());
+        EXPECT_EQ(services.Calls().back().Owner, form.Window());
+    });
+    EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + c.Rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, Question, ::testing::ValuesIn(kQuestionCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+struct TFailureCase {
+    const char* Name;
+    const char* Config;  // relative; "cfg/test.cfg" is a good one
+    const char* Result;  // relative, or absolute when it starts with '/'
+    const char* Files;   // relative to the scratch folder
+    const char* Box;     // the error box, or nullptr
+    const char* Status;
+    int Focus;                    // 0: not looked at
+    const char* ResultAfterward;  // "": the header row alone; nullptr: not looked at
+};
+
+constexpr TFailureCase kFailureCases[] = {
+    {"ConfigRejected", "cfg/empty.cfg", "out/result.txt", "data/a.dat", nullptr,
+     "Error Processing Config File", res::kProcessConfigFile, "rows of an earlier run\r\n"},
+    {"ConfigMissing", "cfg/none.cfg", "out/result.txt", "data/a.dat", nullptr,
+     "Error Processing Config File", res::kProcessConfigFile, "rows of an earlier run\r\n"},
+    {"ResultNotOpened", "cfg/test.cfg", "no/such/folder/r.txt", "data/a.dat",
+     "Error Opening Result File", "Processing Config File . . .", res::kProcessResultFile, nullptr},
+    {"PatternMatchesNothing", "cfg/test.cfg", "out/result.txt", "data/*.xyz",
+     "Couldn't Find File to Process", "Processing Complete", 0, ""},
+    {"FolderNotSet", "cfg/test.cfg", "out/result.txt", "no/such/folder/*.dat",
+     "Couldn't Set Directory for File to Process", "Processing Complete", 0, ""},
+    {"ResultNotWritten", "cfg/test.cfg", "/dev/full", "data/a.dat", "Error Writing Result File",
+     "Processing Stopped", 0, nullptr},
+};
+
+class Failure : public ProcessForm, public ::testing::WithParamInterface<TFailureCase> {};
+
+TEST_P(Failure, IsReportedAndEndsTheRun) {
+    const TFailureCase& c = GetParam();
+    if (std::string_view(c.Result) == "/dev/full" && !std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    scratch.Write("cfg/empty.cfg", "");
+    scratch.Write("out/result.txt", "rows of an earlier run\r\n");
+    if (c.Box) services.ExpectMessage(c.Box, "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
+    const std::string result = c.Result[0] == '/' ? c.Result : scratch.Text(c.Result);
+    ExecuteWith(form, [&] {
+        Fill(scratch.Text(c.Config), result, scratch.Text(c.Files));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), c.Status);
+        if (c.Focus) {
+            EXPECT_EQ(form.FocusedId(), c.Focus);
+        }
+        EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+    });
+    // "" stands for the header row alone.
+    if (c.ResultAfterward) {
+        const std::string want(*c.ResultAfterward ? std::string_view(c.ResultAfterward)
+                                                  : testing::kHeaderRow);
+        EXPECT_EQ(Result(), want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, Failure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST_F(ProcessForm, MendedConfigLoadsAtTheNextPress) {
+    scratch.Write("cfg/test.cfg", "");
+    ExecuteWith(form, [&] {
+        FillDefaults(scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Error Processing Config File");
+        scratch.Write("cfg/test.cfg", testing::kConfig);
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+    });
+    EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n");
+}
+
+// ---- Runs and other input -----------------------------------------------------
+
+TEST_F(ProcessForm, RunGoesOnWhileAFileDialogIsOpen) {
+    bool completeWhileOpen = false;
+    services.ExpectFileSave(kResultRequest, {}, [&] {
+        completeWhileOpen =
+            PumpUntil([&] { return Text(res::kProcessStatus) == "Processing Complete"; });
+    });
+    ExecuteWith(form, [&] {
+        FillDefaults(scratch.Text("data") + " a.dat b.dat");
+        Click(res::kProcessButton);
+        Click(res::kProcessBrowseResult);
+        EXPECT_EQ(form.FocusedId(), res::kProcessResultFile);
+        EXPECT_TRUE(form.IsDefaultButton(res::kProcessButton));
+    });
+    EXPECT_TRUE(completeWhileOpen);
+    EXPECT_EQ(Result(),
+              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+}
+
+TEST_F(ProcessForm, SecondStartIsRefusedWhileARunIsInProgress) {
+    ExecuteWith(form, [&] {
+        FillDefaults(scratch.Text("data") + " a.dat b.dat");
+        Click(res::kProcessButton);
+        ASSERT_TRUE(form.RunInProgress());
+        EXPECT_FALSE(form.IsEnabled(res::kProcessButton));
+        // Text typed meanwhile does not reach the running run, and neither
+        // Enter nor the command itself starts a second one.
+        Fill(scratch.Text("cfg/test.cfg"), scratch.Text("out/second.txt"),
+             scratch.Text("data/b.dat"));
+        Enter(res::kProcessDataFiles);
+        form.Dispatch(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+    });
+    EXPECT_EQ(Result(),
+              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("out/second.txt")));
+}
+
+TEST_F(ProcessForm, ClosingBetweenTwoStepsAbandonsTheRunAndKeepsItsRows) {
+    scratch.Write("data/c.dat", testing::DataFile("3.0", "0.3"));
+    int nextFiles = 0;
+    // Cancel is pressed when the third file is to be looked for.
+    form.Bind(res::kCmNextFile, [&] {
+        if (++nextFiles == 3)
+            Click(kIdCancel);
+        else
+            form.CmNextFile();
+    });
+    ExecuteWith(form, [&] {
+        FillDefaults(scratch.Text("data") + " a.dat b.dat c.dat");
+        Click(res::kProcessButton);
+        PumpUntil([&] { return !form.IsOpen(); });
+    });
+    EXPECT_FALSE(form.RunInProgress());
+    EXPECT_EQ(Result(),
+              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+
+    // The next opening starts afresh and may write the same result file.
+    form.Bind(res::kCmNextFile, &TProcess::CmNextFile);
+    ExecuteWith(form, [&] {
+        EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+        EXPECT_EQ(Text(res::kProcessStatus), "");
+        FillDefaults(scratch.Text("data/c.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+    });
+    EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + "c.dat,3.0,0.3\r\n");
+}
+
+TEST_F(ProcessForm, RelativePathsOfTheNextRunResolveInTheDataFolder) {
+    scratch.Write("data/local.cfg", testing::kConfig);
+    ExecuteWith(form, [&] {
+        FillDefaults(scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        Fill("local.cfg", "relative.txt", "b.dat");
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+    });
+    EXPECT_EQ(scratch.Read("data/relative.txt"),
+              std::string(testing::kHeaderRow) + "b.dat,12.1,-0.2\r\n");
+}
+
+// ---- The real services ----------------------------------------------------------
+
+class ProcessFormOnQt : public ::testing::Test {
+  protected:
+    ProcessFormOnQt() {
+        scratch.Write("cfg/test.cfg", testing::kConfig);
+        scratch.Write("data/a.dat", testing::DataFile("12.345", "0.005"));
+        scratch.Write("data/nohead.dat", testing::DataWithoutHeader());
+        scratch.Write("data/b.dat", testing::DataFile("12.1", "-0.2"));
+        std::filesystem::create_directories(scratch.Path("out"));
+    }
+    TScratch scratch;
+    TQtServices services;
+    TProcess form{services, nullptr};
+};
+
+TEST_F(ProcessFormOnQt, QuestionIsARealBoxOwnedByTheForm) {
+    ExecuteWith(form, [&] {
+        form.SetPathText(res::kProcessConfigFile, scratch.Text("cfg/test.cfg"));
+        form.SetPathText(res::kProcessResultFile, scratch.Text("out/result.txt"));
+        form.SetPathText(res::kProcessDataFiles, scratch.Text("data") + " a.dat nohead.dat b.dat");
+        testing::WhenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), "Error In Processing header for nohead.dat\nContinue?");
+            EXPECT_EQ(box->windowTitle(), "Error");
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->parentWidget(), form.Window());
+            EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return !form.RunInProgress(); }));
+        EXPECT_EQ(form.GetText(res::kProcessStatus), "Processing Complete");
+    });
+    EXPECT_EQ(scratch.Read("out/result.txt"),
+              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n");
+}
+
+TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
+    std::string statusWhileOpen;
+    ExecuteWith(form, [&] {
+        form.SetPathText(res::kProcessConfigFile, scratch.Text("cfg/test.cfg"));
+        form.SetPathText(res::kProcessResultFile, scratch.Text("out/result.txt"));
+        form.SetPathText(res::kProcessDataFiles, scratch.Text("data") + " a.dat b.dat");
+        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
+        testing::WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Select Files to Process");
+            PumpUntil([&] { return !form.RunInProgress(); });
+            statusWhileOpen = form.GetText(res::kProcessStatus);
+            // The run moved the current folder: the dialog opened there.
+            EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
+                      std::filesystem::canonical(scratch.Path("data")).string());
+            // Typed as a user would type it into the name field.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText("b.dat");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        // A first run, so that the dialog opens in the data folder.
+        PumpUntil([&] { return !form.RunInProgress(); });
+        form.SetPathText(res::kProcessDataFiles, scratch.Text("data") + " a.dat b.dat");
+        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
+        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessBrowseFiles), Qt::LeftButton);
+        EXPECT_EQ(form.GetPathText(res::kProcessDataFiles), scratch.Text("data/b.dat"));
+        EXPECT_EQ(form.FocusedId(), res::kProcessButton);
+    });
+    EXPECT_EQ(statusWhileOpen, "Processing Complete");
+    EXPECT_EQ(scratch.Read("out/result.txt"),
+              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+}
+
+}  // namespace
+}  // namespace quelt
