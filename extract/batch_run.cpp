@@ -126,6 +126,17 @@ void TBatchRun::CmStartBatch() {
     BeginSource();
 }
 
+// The pattern searched for. Once the pattern's folder is current, only its
+// last component is searched, so that a relative pattern ("data/*.dat") does
+// not name its folder a second time; an absolute one finds the same files.
+std::string TBatchRun::SearchPattern(const std::string& pattern) const {
+    if (folderMode_ != TFolderMode::MakeCurrent) return pattern;
+    for (std::size_t i = pattern.size(); i > 0; --i) {
+        if (os::IsPathSeparator(pattern[i - 1])) return pattern.substr(i);
+    }
+    return pattern;
+}
+
 // Sets up the data folder of the current source and finds its first file.
 void TBatchRun::BeginSource() {
     if (source_ >= sources_.size()) return PostNext(kCmEndBatch);
@@ -143,7 +154,7 @@ void TBatchRun::BeginSource() {
         dataFolder_ = FolderOfPath(list.Directory, hasDataFolder_);
     }
     if (ListMode) return PostNext(kCmNextFile);
-    if (FindFirst(list.Pattern, FindRecord)) return PostNext(kCmProcessFile);
+    if (FindFirst(SearchPattern(list.Pattern), FindRecord)) return PostNext(kCmProcessFile);
     ++report_.PatternsUnmatched;
     outlets_.ErrorBox("Couldn't Find File to Process");
     SourceDone();

@@ -141,6 +141,7 @@ class TBatchRun {
     void PostNext(int command);
     void Finish(TRunEnd end);
     void BeginSource();
+    std::string SearchPattern(const std::string& pattern) const;
     void SourceDone();
     bool RowWritten();
     std::filesystem::path DataPath() const;

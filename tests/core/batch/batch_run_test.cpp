@@ -375,6 +375,17 @@ TEST_F(BatchRunFailures, BlankInTheFolderPartSplitsTheFolder) {
     EXPECT_EQ(fs::current_path(), before_);
 }
 
+TEST_F(BatchRunFailures, RelativePatternIsSearchedInItsOwnFolder) {
+    for (TFolderMode mode : {TFolderMode::MakeCurrent, TFolderMode::ResolveNames}) {
+        fs::current_path(dir_.Path());
+        TScriptedOutlets outlets;
+        TBatchRun run(outlets, mode);
+        run.CmProcess(Config(), Result(), "data/a*.dat");
+        outlets.RunAll(run);
+        EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
+    }
+}
+
 TEST_F(BatchRunFailures, RunLeavesTheDataFolderCurrent) {
     TScriptedOutlets outlets;
     TBatchRun run(outlets, TFolderMode::MakeCurrent);
