@@ -1,6 +1,7 @@
 // The dialog templates and menus as data: consistency over all of them, and
 // transcriptions checked against the tables they come from.
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -11,6 +12,15 @@
 
 namespace quelt::res {
 namespace {
+
+// Parameters show as their case names in test listings.
+template <class T>
+requires requires(const T& t) {
+    t.Name;
+}
+void PrintTo(const T& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 const TControlSpec* FindControl(const TDialogTemplate& t, int id) {
     for (const TControlSpec& c : t.Controls)

@@ -1,6 +1,8 @@
 // TDialog over the real templates: controls by id, dialog units, names and
 // TAB order, the command table, posted commands, closing and default buttons.
 
+#include <ostream>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -25,6 +27,15 @@
 
 namespace quelt {
 namespace {
+
+// Parameters show as their case names in test listings.
+template <class T>
+requires requires(const T& t) {
+    t.Name;
+}
+void PrintTo(const T& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 using testing::ExecuteWith;
 using testing::TScriptedServices;

@@ -1,6 +1,8 @@
 // TFrameWindow: the menu from its spec, the command table, Exit, and items
 // taken out of the menu.
 
+#include <ostream>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,15 @@
 
 namespace quelt {
 namespace {
+
+// Parameters show as their case names in test listings.
+template <class T>
+requires requires(const T& t) {
+    t.Name;
+}
+void PrintTo(const T& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 using testing::TScriptedServices;
 

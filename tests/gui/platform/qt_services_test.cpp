@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,6 +20,15 @@
 
 namespace quelt {
 namespace {
+
+// Parameters show as their case names in test listings.
+template <class T>
+requires requires(const T& t) {
+    t.Name;
+}
+void PrintTo(const T& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 namespace fs = std::filesystem;
 using testing::WhenModalOpens;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -21,6 +22,15 @@
 
 namespace quelt {
 namespace {
+
+// Parameters show as their case names in test listings.
+template <class T>
+requires requires(const T& t) {
+    t.Name;
+}
+void PrintTo(const T& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 namespace fs = std::filesystem;
 
