@@ -3,7 +3,8 @@
 // help window, at its top for the contents request and at the anchor
 // "context-N" for context N; any other file goes to the desktop's viewer.
 // An empty name, a missing or an empty file gets a short message naming the
-// file, shown in the help window.
+// file, shown in the help window. The help window belongs to no form: it
+// stays open, and usable, while forms open and close.
 
 #include <functional>
 #include <string>

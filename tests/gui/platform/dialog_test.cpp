@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -447,6 +448,39 @@ TEST(Controls, ListBoxNotifiesUserSelectionAndDoubleClick) {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                            QPoint(5, list->viewport()->height() - 3));
         EXPECT_EQ(events.back(), "dbl");
+    });
+}
+
+// The first column from `from` on where row `y` of `image` holds ink.
+int FirstInk(const QImage& image, int y0, int y1, int from) {
+    for (int x = from; x < image.width(); ++x)
+        for (int y = y0; y < y1; ++y)
+            if (qGray(image.pixel(x, y)) < 128) return x;
+    return -1;
+}
+
+TEST(Controls, ListBoxDrawsTabsAtItsTabStops) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kConfigDialog);
+    ExecuteWith(dialog, [&] {
+        auto* list = dialog.ControlAs<QListWidget>(res::kConfigList);
+        ASSERT_NE(list, nullptr);
+        list->addItem("A");
+        list->addItem("\tB");
+        list->addItem("\t\tC");
+        const TDluConverter dlu(dialog.Window()->font());
+        const int stop = dlu.X(32);
+        testing::PumpEvents(20);  // lets the list lay out its items
+        const QImage image = list->viewport()->grab().toImage();
+        const QRect rows[] = {list->visualItemRect(list->item(0)),
+                              list->visualItemRect(list->item(1)),
+                              list->visualItemRect(list->item(2))};
+        const int textLeft = FirstInk(image, rows[0].top(), rows[0].bottom(), 0);
+        ASSERT_GE(textLeft, 0);
+        const int b = FirstInk(image, rows[1].top(), rows[1].bottom(), 0);
+        const int c = FirstInk(image, rows[2].top(), rows[2].bottom(), 0);
+        EXPECT_NEAR(b - textLeft, stop, dlu.BaseX());
+        EXPECT_NEAR(c - textLeft, 2 * stop, dlu.BaseX());
     });
 }
 
