@@ -3,6 +3,7 @@
 // Help, the default button and the TAB order.
 
 #include <QApplication>
+#include <QImage>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -266,6 +267,43 @@ TEST_F(EntryFormTest, EachLineIsSortedInLettersWithoutCaseOtherCharactersByCode)
             "   b\tX" + flags, "  12\ta" + flags, "  12\tZ" + flags,  " 100\tA" + flags,
         };
         EXPECT_EQ(form.EntryLines(), want);
+    });
+}
+
+// Each field of a listed line starts under the left edge of its caption.
+TEST_F(EntryFormTest, FieldsStandUnderTheirColumnCaptions) {
+    RunForm([&] {
+        OpenLines({"9999\tAB\tX\tX\tX\tX\tX\tX"});
+        List()->clearSelection();
+        testing::PumpEvents(50);  // lets the list lay out its items
+        const QImage image = List()->viewport()->grab().toImage();
+        const QRect row = List()->visualItemRect(List()->item(0));
+        // Columns of the row with dark pixels, grouped where at least 4 blank
+        // columns lie between them.
+        std::vector<int> starts;
+        int lastInk = -100;
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = row.top(); y <= row.bottom() && !ink; ++y)
+                ink = qGray(image.pixel(x, y)) < 128;
+            if (!ink) continue;
+            if (x - lastInk > 4) starts.push_back(x);
+            lastInk = x;
+        }
+        std::vector<int> captions;
+        const TDialogTemplate& t = *form.Template();
+        for (std::size_t i = 0; i < t.Controls.size(); ++i) {
+            const TControlSpec& c = t.Controls[i];
+            if (c.Kind == TControlKind::Static && c.Rect.Y == 144 && c.Text != "ADR") {
+                QWidget* caption = form.ControlAt(i);
+                captions.push_back(
+                    List()->viewport()->mapFrom(caption->parentWidget(), caption->pos()).x());
+            }
+        }
+        ASSERT_EQ(captions.size(), 7u);
+        ASSERT_EQ(starts.size(), 8u);  // the address, then one field per caption
+        for (std::size_t i = 0; i < captions.size(); ++i)
+            EXPECT_NEAR(starts[i + 1], captions[i], 3) << "field " << i + 1;
     });
 }
 
