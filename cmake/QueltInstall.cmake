@@ -60,7 +60,7 @@ endforeach()
 if(TARGET quelt)
   install(TARGETS quelt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${QUELT_HELP_SOURCE_DIR}/ DESTINATION ${QUELT_HELP_INSTALL_DIR}
-          FILES_MATCHING PATTERN "*.html" PATTERN "*.png")
+          FILES_MATCHING PATTERN "*.html" PATTERN "*.png" PATTERN "src" EXCLUDE)
   install(FILES ${QUELT_PACKAGING_DIR}/quelt.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   foreach(size 16 32 48 64 128 256)
@@ -108,6 +108,10 @@ set(quelt_help_dir [[${QUELT_HELP_INSTALL_DIR}]])")
 endif()
 
 # The Debian package: make package, or cpack -G DEB in the build tree.
+# Installing and packaging take the programs as built and never start a
+# build of their own (make install and make package build first), so the
+# package test never rebuilds the tree it runs in.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quelt)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
