@@ -80,6 +80,23 @@ bool TLineEdit::Fits(const QString& text) const {
     return fontMetrics().horizontalAdvance(text) <= room;
 }
 
+// ---- TPushButton ---------------------------------------------------------
+
+TPushButton::TPushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    setAutoDefault(false);
+}
+
+void TPushButton::keyPressEvent(QKeyEvent* e) {
+    const bool enter = (e->key() == Qt::Key_Return && e->modifiers() == Qt::NoModifier) ||
+                       (e->key() == Qt::Key_Enter && (e->modifiers() & ~Qt::KeypadModifier) == 0);
+    if (enter && isEnabled()) {
+        click();
+        e->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
+
 // ---- TListBox -------------------------------------------------------------
 
 TListBox::TListBox(QWidget* parent, std::function<void()> onUserSelChange,
@@ -246,8 +263,7 @@ void TDialog::Build() {
             }
             case TControlKind::PushButton:
             case TControlKind::DefPushButton: {
-                auto* button = new QPushButton(text, client);
-                button->setAutoDefault(false);
+                auto* button = new TPushButton(text, client);
                 button->setDefault(c.Kind == TControlKind::DefPushButton);
                 QObject::connect(button, &QPushButton::clicked, window_,
                                  [this, id = c.Id] { Dispatch(id); });

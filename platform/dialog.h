@@ -22,9 +22,9 @@
 // CanClose() first.
 //
 // Push buttons never become the default merely by having the focus: Enter
-// (in an edit, a check box, anywhere in the dialog) presses the button that
-// is the default push button at that moment, as SetButtonStyle() last set it.
-// Space presses the focused button.
+// in an edit, a check box or anywhere else in the dialog presses the button
+// that is the default push button at that moment, as SetButtonStyle() last
+// set it. Enter or Space on a focused push button presses that button.
 
 #include <cstddef>
 #include <functional>

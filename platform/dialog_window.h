@@ -1,9 +1,12 @@
 #pragma once
 // The Qt widgets behind TDialog; forms do not use these directly.
 
+#include <functional>
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace quelt {
@@ -41,6 +44,18 @@ class TLineEdit : public QLineEdit {
   private:
     bool Fits(const QString& text) const;
     QString lastFitting_;
+};
+
+// Push button that is never made the default by the focus. Enter pressed
+// while it has the focus presses it, as Space does; elsewhere in the dialog
+// Enter presses the default push button.
+class TPushButton : public QPushButton {
+    Q_OBJECT
+  public:
+    TPushButton(const QString& text, QWidget* parent);
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // List box; reports selection changes caused by the user and double-clicks.

@@ -280,17 +280,20 @@ TEST(DefaultButton, EnterPressesTheCurrentDefault) {
         EXPECT_FALSE(dialog.IsDefaultButton(res::kProcessButton));
         QTest::keyClick(field, Qt::Key_Return);
 
-        // The restyle after a Browse: Process is the default again, also
-        // while the Browse button still has the focus.
+        // The restyle after a Browse: Process is the default again.
         dialog.SetButtonStyle(res::kProcessBrowseConfig, TButtonStyle::Push);
         dialog.SetButtonStyle(res::kProcessButton, TButtonStyle::DefPush);
+        QTest::keyClick(dialog.Control(res::kProcessDataFiles), Qt::Key_Enter, Qt::KeypadModifier);
+        // A focused push button takes Enter itself, and stays no default.
         QWidget* browse = dialog.Control(res::kProcessBrowseConfig);
         browse->setFocus();
         QTest::keyClick(browse, Qt::Key_Return);
-        QTest::keyClick(dialog.Control(res::kProcessDataFiles), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(dialog.IsDefaultButton(res::kProcessButton));
+        QTest::keyClick(dialog.Control(res::kProcessConfigFile), Qt::Key_Return);
     });
     const std::vector<int> want = {res::kProcessButton, res::kProcessBrowseConfig,
-                                   res::kProcessButton, res::kProcessButton};
+                                   res::kProcessButton, res::kProcessBrowseConfig,
+                                   res::kProcessButton};
     EXPECT_EQ(dialog.Received, want);
 }
 
