@@ -25,6 +25,13 @@ struct TBrowse {
     bool ShowsDescription;
 };
 
+// Painting the status line for each of thousands of small data files would
+// take longer than the files themselves; within the run's steps it is
+// repainted at most this often, and always shows the last text once the run
+// waits for the user or ends.
+constexpr std::chrono::milliseconds kStatusRefresh{40};
+constexpr int kStatusTimer = 1;
+
 constexpr unsigned kOpenOptions = kHideReadOnly | kPathMustExist | kFileMustExist;
 
 constexpr TBrowse kBrowses[] = {
@@ -79,6 +86,11 @@ TProcess::TProcess(TServices& services, QWidget* parent)
 }
 
 TProcess::~TProcess() = default;
+
+void TProcess::SetupWindow() {
+    statusPending_ = false;
+    statusShown_ = {};
+}
 
 void TProcess::CleanupWindow() {
     // The steps still queued die with the window; nothing would ever close
@@ -157,25 +169,49 @@ void TProcess::CmEndBatch() {
 }
 
 void TProcess::Step(int command) {
+    inStep_ = true;
     run_.Dispatch(command);
+    inStep_ = false;
     ShowRunState();
 }
 
 void TProcess::ShowRunState() {
-    Enable(res::kProcessButton, !run_.InProgress());
+    const bool running = run_.InProgress();
+    Enable(res::kProcessButton, !running);
+    if (!running && statusPending_) ShowStatus();
+}
+
+void TProcess::ShowStatus() {
+    statusPending_ = false;
+    KillTimer(kStatusTimer);
+    statusShown_ = std::chrono::steady_clock::now();
+    SetPathText(res::kProcessStatus, StatusText);
+}
+
+void TProcess::EvTimer(int id) {
+    if (id == kStatusTimer && statusPending_) ShowStatus();
 }
 
 // ---- The run's outlets -----------------------------------------------------
 
 void TProcess::Status(std::string_view text) {
-    SetPathText(res::kProcessStatus, text);
+    StatusText.assign(text);
+    const auto now = std::chrono::steady_clock::now();
+    if (!inStep_ || now - statusShown_ >= kStatusRefresh) return ShowStatus();
+    if (statusPending_) return;
+    statusPending_ = true;
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(statusShown_ + kStatusRefresh - now);
+    SetTimer(kStatusTimer, static_cast<int>(wait.count()) + 1);
 }
 
 void TProcess::ErrorBox(std::string_view text) {
+    if (statusPending_) ShowStatus();
     MessageBox(std::string(text), "Error", TButtons::Ok, TIcon::None);
 }
 
 bool TProcess::Question(std::string_view text) {
+    if (statusPending_) ShowStatus();
     return MessageBox(std::string(text), "Error", TButtons::YesNo, TIcon::Exclamation) ==
            TAnswer::Yes;
 }

@@ -10,6 +10,7 @@
 // too. Closing the form between two steps abandons the run: the result file
 // keeps the rows written so far.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -38,13 +39,16 @@ class TProcess : public TDialog, private TProcessOutlets {
     void CmEndBatch();
 
   protected:
+    void SetupWindow() override;
     void CleanupWindow() override;
+    void EvTimer(int id) override;
 
   private:
     void Browse(int button);
     void Step(int command);
     // The Process button is usable only while no run is in progress.
     void ShowRunState();
+    void ShowStatus();
 
     void Status(std::string_view text) override;
     void ErrorBox(std::string_view text) override;
@@ -54,6 +58,12 @@ class TProcess : public TDialog, private TProcessOutlets {
 
     TProcessRun run_;
     std::string HelpFilePath;
+    // The status line while the run goes from file to file: the text last
+    // set, whether it still waits to be shown, and when one was last shown.
+    std::string StatusText;
+    bool inStep_ = false;
+    bool statusPending_ = false;
+    std::chrono::steady_clock::time_point statusShown_;
 };
 
 }  // namespace quelt

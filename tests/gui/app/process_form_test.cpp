@@ -578,6 +578,8 @@ TEST_F(ProcessFormOnQt, QuestionIsARealBoxOwnedByTheForm) {
             EXPECT_EQ(box->icon(), QMessageBox::Warning);
             EXPECT_EQ(box->parentWidget(), form.Window());
             EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
+            // The status line names the file the question is about.
+            EXPECT_EQ(form.GetText(res::kProcessStatus), "Processing nohead.dat . . .");
             QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
         });
         QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
