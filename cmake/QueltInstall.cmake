@@ -29,21 +29,21 @@ if(TARGET quelt)
        INPUT ${CMAKE_BINARY_DIR}/packaging/Tamrel-build.ini)
 endif()
 
-# Man pages, compressed as Debian wants them when gzip is at hand.
+# Man pages, compressed as Debian wants them when gzip is at hand. They are
+# compressed when configuring (again whenever a page changes), so installing
+# needs nothing built for them.
 find_program(QUELT_GZIP gzip)
 function(quelt_install_man page)
   set(src ${QUELT_PACKAGING_DIR}/man/${page})
   if(QUELT_GZIP)
     set(out ${CMAKE_BINARY_DIR}/packaging/man/${page}.gz)
-    add_custom_command(
-      OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/man
-      COMMAND ${QUELT_GZIP} -9 -n -c ${src} > ${out}
-      DEPENDS ${src}
-      COMMENT "Compressing man page ${page}"
-      VERBATIM)
-    string(MAKE_C_IDENTIFIER ${page} id)
-    add_custom_target(quelt_man_${id} ALL DEPENDS ${out})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/man)
+    execute_process(COMMAND ${QUELT_GZIP} -9 -n -c ${src} OUTPUT_FILE ${out}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip could not compress ${src}")
+    endif()
     install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
     install(FILES ${src} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
