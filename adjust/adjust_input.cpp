@@ -32,7 +32,7 @@ TAdjustCheck CheckAdjustFields(const TAdjustFields& fields, TAdjustValues& value
     const auto refuse = [](std::string_view message, TAdjustField focus) {
         return TAdjustCheck{false, message, focus};
     };
-    values.ConfigPath.assign(fields.ConfigFile.substr(0, kConfigPathLength));
+    values.ConfigPath.assign(fields.ConfigFile);
     if (values.ConfigPath.empty())
         return refuse("No Config File Entered", TAdjustField::ConfigFile);
 

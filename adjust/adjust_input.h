@@ -18,8 +18,6 @@ struct TNumberField {
 };
 TNumberField ReadNumberField(std::string_view text);
 
-inline constexpr std::size_t kConfigPathLength = 79;
-
 enum class TAdjustField { ConfigFile, Start, End, Amount };
 
 // The texts as they stand in the fields.
@@ -32,7 +30,7 @@ struct TAdjustFields {
 
 // What the run is given; each value is stored as soon as it is converted.
 struct TAdjustValues {
-    std::string ConfigPath;  // the first 79 characters of the config file field
+    std::string ConfigPath;  // the config file field, whole
     std::int16_t Start = 0;
     std::int16_t End = 0;
     std::int16_t Amount = 0;

@@ -42,8 +42,6 @@ constexpr const char* kConfirm = "Confirm";
 constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
 constexpr const char* kConfigExt = "cfg";
 
-// Longest help file path a form's Help button hands on.
-constexpr std::size_t kHelpPathLength = 79;
 constexpr std::size_t kAddressLength = 4;
 constexpr std::size_t kSYLength = 2;
 
@@ -320,8 +318,8 @@ void TConfig::CmDelete() {
 }
 
 void TConfig::CmHelp() {
-    std::string helpFile = Services().ReadSetting("Application", "HelpDir", "");
-    if (helpFile.size() > kHelpPathLength) helpFile.resize(kHelpPathLength);
+    // The setting is read anew at each request and handed on whole.
+    const std::string helpFile = Services().ReadSetting("Application", "HelpDir", "");
     Services().Help(Window(), helpFile, THelpCommand::Context, res::kHelpContextConfig);
     SetButtonStyle(res::kConfigHelp, TButtonStyle::Push);
     SetButtonStyle(res::kConfigEnter, TButtonStyle::DefPush);

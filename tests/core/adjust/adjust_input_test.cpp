@@ -128,11 +128,11 @@ TEST(CheckFieldsTest, StoresEachValueAsConverted) {
     EXPECT_EQ(partial.End, 0);
 }
 
-TEST(CheckFieldsTest, ConfigPathIsCutTo79Characters) {
-    const std::string longPath(100, 'p');
+TEST(CheckFieldsTest, ConfigPathIsNeverCut) {
+    const std::string longPath = "/data/" + std::string(200, 'p') + ".cfg";
     TAdjustValues values;
     ASSERT_TRUE(CheckAdjustFields({longPath, "1", "2", "3"}, values).Passed);
-    EXPECT_EQ(values.ConfigPath, std::string(79, 'p'));
+    EXPECT_EQ(values.ConfigPath, longPath);
 }
 
 }  // namespace

@@ -492,11 +492,11 @@ TEST_F(EntryFormTest, ClearAfterALoadLeavesTheLineListed) {
     });
 }
 
-TEST_F(EntryFormTest, HelpOpensContextOneWithTheSettingCutTo79) {
+TEST_F(EntryFormTest, HelpOpensContextOneWithTheWholeSetting) {
     const std::string setting(100, 'h');
     services.SetSetting("Application", "HelpDir", setting);
     RunForm([&] {
-        services.ExpectHelp(setting.substr(0, 79), THelpCommand::Context, 1);
+        services.ExpectHelp(setting, THelpCommand::Context, 1);
         form.SetButtonStyle(res::kConfigHelp, TButtonStyle::DefPush);
         Click(res::kConfigHelp);
         EXPECT_EQ(services.PendingExpectations(), 0u);
