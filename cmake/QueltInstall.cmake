@@ -73,9 +73,9 @@ if(TARGET quelt)
 
   # The installed Tamrel.ini is made when installing, because only then the
   # prefix is known (cmake --install --prefix, cpack). It goes to the XDG
-  # config folder of that prefix: /etc/xdg for the prefixes / and /usr,
-  # /etc/opt/... for /opt/..., else <prefix>/etc/xdg, which the program finds
-  # as etc/xdg beside its own folder.
+  # config folder of that prefix: /etc/xdg for the prefixes / and /usr, else
+  # <prefix>/etc/xdg, which the program finds as ../etc/xdg from its own
+  # folder.
   install(
     CODE "set(quelt_ini_template [[${QUELT_PACKAGING_DIR}/Tamrel.ini.in]])
 set(quelt_ini_work [[${CMAKE_BINARY_DIR}/packaging/install]])
@@ -89,8 +89,6 @@ set(quelt_help_dir [[${QUELT_HELP_INSTALL_DIR}]])")
       set(sysconf "${quelt_sysconfdir}")
     elseif(prefix STREQUAL "" OR prefix STREQUAL "/usr")
       set(sysconf "/${quelt_sysconfdir}")
-    elseif(prefix MATCHES "^/opt/" AND quelt_sysconfdir STREQUAL "etc")
-      set(sysconf "/etc${prefix}")
     else()
       set(sysconf "${prefix}/${quelt_sysconfdir}")
     endif()

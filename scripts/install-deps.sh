@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   mawk
-  dpkg-dev fakeroot
+  dpkg-dev fakeroot desktop-file-utils
 )
 
 missing=()
