@@ -1,0 +1,142 @@
+// Takes the pictures of the program for its documentation: the main window,
+// the Process form before and after a batch run on the example files (picked
+// as through its Browse buttons), and the About box. The forms are the
+// program's own; only the file dialogs' answers are given in advance.
+//
+//   quelt-screenshots EXAMPLES_FOLDER OUTPUT_FOLDER
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/process.h"
+#include "app/resources/resource_ids.h"
+#include "platform/qt_services.h"
+
+namespace {
+
+void PumpEvents(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <class Done>
+void PumpUntil(Done done, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The real services, with the file dialogs answered from a list and the
+// question about part3.dat (it has no header line) answered Yes.
+class TAnsweredServices : public quelt::TQtServices {
+  public:
+    std::deque<std::string> Answers;
+    quelt::TAnswer MessageBox(QWidget*, const std::string& text, const std::string&,
+                              quelt::TButtons buttons, quelt::TIcon) override {
+        std::printf("answered: %s\n", text.c_str());
+        return buttons == quelt::TButtons::Ok ? quelt::TAnswer::Ok : quelt::TAnswer::Yes;
+    }
+    std::optional<std::string> FileOpen(QWidget*, const quelt::TFileRequest&) override {
+        return Next();
+    }
+    std::optional<std::string> FileSave(QWidget*, const quelt::TFileRequest&) override {
+        return Next();
+    }
+
+  private:
+    std::optional<std::string> Next() {
+        if (Answers.empty()) return std::nullopt;
+        std::string answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+};
+
+bool Save(QWidget* widget, const QString& file) {
+    PumpEvents(100);
+    const bool saved = widget->grab().save(file);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quelt-screenshots EXAMPLES_FOLDER OUTPUT_FOLDER\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path examples = fs::absolute(argv[1]);
+    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    const fs::path result = fs::temp_directory_path() / "quelt-screenshot-result.txt";
+
+    TAnsweredServices services;
+    services.Answers = {(examples / "example.cfg").string(), result.string(),
+                        examples.string() + " part1.dat part2.dat part3.dat"};
+    quelt::TQueltDlgWindow window(services);
+    window.resize(640, 400);
+    window.move(40, 40);
+    window.show();
+    // With the Functions menu open: a menu is a window of its own, so the
+    // picture is taken from the screen.
+    PumpEvents(200);
+    QAction* functions = window.menuBar()->actions().front();
+    window.menuBar()->setActiveAction(functions);
+    PumpEvents(300);
+    const QRect area = window.frameGeometry();
+    const QString mainFile = out + "/screenshot-main.png";
+    bool ok = window.screen()
+                  ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                  .save(mainFile);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(mainFile));
+    functions->menu()->hide();
+    PumpEvents(100);
+
+    quelt::TProcess& form = window.Process();
+    QTimer::singleShot(0, [&] {
+        for (int button : {quelt::res::kProcessBrowseConfig, quelt::res::kProcessBrowseResult,
+                           quelt::res::kProcessBrowseFiles})
+            form.Dispatch(button);
+        ok = Save(form.Window(), out + "/screenshot-process.png") && ok;
+        form.Dispatch(quelt::res::kProcessButton);
+        PumpUntil([&] { return !form.RunInProgress(); });
+        ok = Save(form.Window(), out + "/screenshot-process-done.png") && ok;
+        form.EndDialog(quelt::kIdCancel);
+    });
+    window.Dispatch(quelt::res::kCmFunctionsProcess);
+
+    QTimer::singleShot(0, [&] {
+        PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
+        auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!about) {
+            ok = false;
+            return;
+        }
+        ok = Save(about, out + "/screenshot-about.png") && ok;
+        about->done(QDialog::Accepted);
+    });
+    window.Dispatch(quelt::res::kCmHelpAbout);
+
+    std::error_code ec;
+    fs::remove(result, ec);
+    return ok ? 0 : 1;
+}
