@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/process.h"
 #include "app/resources/resource_ids.h"
 #include "platform/qt_services.h"
@@ -113,6 +115,10 @@ struct TBrowseCase {
     const char* AfterEnter;  // status after Enter: Process was pressed
 };
 
+void PrintTo(const TBrowseCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 constexpr TBrowseCase kBrowseCases[] = {
     {"ConfigOk", res::kProcessBrowseConfig, false, &kConfigRequest, "cfg/test.cfg",
      res::kProcessConfigFile, res::kProcessResultFile, "No Result File Entered"},
@@ -175,6 +181,10 @@ struct TDescriptionCase {
     const char* Content;  // nullptr: the file does not exist
     const char* Want;
 };
+
+void PrintTo(const TDescriptionCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 constexpr TDescriptionCase kDescriptionCases[] = {
     {"FirstLineWithoutItsLineEnd", "Flange of part 4711\r\n2\r\n", "Flange of part 4711"},
@@ -250,6 +260,10 @@ struct TVerifyCase {
     const char* Status;
     int Focus;
 };
+
+void PrintTo(const TVerifyCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 constexpr TVerifyCase kVerifyCases[] = {
     {"AllEmpty", "", "", "", "No Config File Entered", res::kProcessConfigFile},
@@ -365,6 +379,10 @@ struct TQuestionCase {
     const char* Rows;
 };
 
+void PrintTo(const TQuestionCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 constexpr TQuestionCase kQuestionCases[] = {
     {"YesWritesAnErrorRowAndGoesOn", TAnswer::Yes,
      "a.dat,12.345,0.005\r\nError in processing header for nohead.dat\r\nb.dat,12.1,-0.2\r\n"},
@@ -401,6 +419,10 @@ struct TFailureCase {
     int Focus;                    // 0: not looked at
     const char* ResultAfterward;  // "": the header row alone; nullptr: not looked at
 };
+
+void PrintTo(const TFailureCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 constexpr TFailureCase kFailureCases[] = {
     {"ConfigRejected", "cfg/empty.cfg", "out/result.txt", "data/a.dat", nullptr,

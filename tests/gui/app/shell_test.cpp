@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/about.h"
 #include "app/application.h"
 #include "app/main_window.h"
@@ -39,6 +41,10 @@ struct TCentreCase {
     TRect Splash;
     TPoint Want;
 };
+
+void PrintTo(const TCentreCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 constexpr TCentreCase kCentreCases[] = {
     {"EvenSizes", {0, 0, 1280, 800}, {10, 20, 310, 220}, {490, 300}},
