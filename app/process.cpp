@@ -189,7 +189,11 @@ void TProcess::ShowStatus() {
 }
 
 void TProcess::EvTimer(int id) {
-    if (id == kStatusTimer && statusPending_) ShowStatus();
+    if (id != kStatusTimer) return;
+    if (statusPending_)
+        ShowStatus();
+    else
+        KillTimer(kStatusTimer);
 }
 
 // ---- The run's outlets -----------------------------------------------------
