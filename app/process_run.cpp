@@ -9,8 +9,8 @@ class TProcessRun::TAdapter : public TBatchOutlets {
     explicit TAdapter(TProcessOutlets& form) : form_(form) {}
     void Status(std::string_view text) override { form_.Status(text); }
     void ErrorBox(std::string_view text) override { form_.ErrorBox(text); }
-    TAnswer Question(std::string_view text) override {
-        return form_.Question(text) ? TAnswer::Yes : TAnswer::No;
+    TBatchAnswer Question(std::string_view text) override {
+        return form_.Question(text) ? TBatchAnswer::Yes : TBatchAnswer::No;
     }
     void Focus(int control) override { form_.Focus(control); }
     void Post(int command) override { form_.Post(command); }

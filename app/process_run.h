@@ -1,9 +1,6 @@
 #pragma once
-// The batch run as the Process form drives it.
-//
-// The run's own header and the dialog layer's both declare an answer type
-// named TAnswer, so no file may include both. This class is the only one that
-// sees the run; the form talks to it in these terms alone.
+// The batch run as the Process form drives it: the form talks to the run in
+// these terms alone and never sees the engine or the streams.
 
 #include <memory>
 #include <string_view>

@@ -87,10 +87,10 @@ class TCliOutlets : public TBatchOutlets {
         Message(text, detail);
     }
 
-    TAnswer Question(std::string_view text) override {
+    TBatchAnswer Question(std::string_view text) override {
         // The question's first line names the file; "Continue?" is answered here.
         Message(text.substr(0, text.find('\n')), {});
-        return stopOnBadHeader_ ? TAnswer::No : TAnswer::Yes;
+        return stopOnBadHeader_ ? TBatchAnswer::No : TBatchAnswer::Yes;
     }
 
     void Message(std::string_view text, std::string_view detail) {

@@ -201,9 +201,9 @@ void TBatchRun::CmProcessFile() {
 
     ++report_.BadHeaders;
     StatusText = "Error In Processing header for " + name + "\n" + "Continue?";
-    const TAnswer answer = outlets_.Question(StatusText);
+    const TBatchAnswer answer = outlets_.Question(StatusText);
     if (!inProgress_) return;  // abandoned while the question was up
-    if (answer == TAnswer::No) {
+    if (answer == TBatchAnswer::No) {
         DataStream.Close();
         report_.StoppedAtQuestion = true;
         return PostNext(kCmEndBatch);

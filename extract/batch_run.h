@@ -34,7 +34,7 @@ enum TBatchControl : int {
 // Caption of every error box and question of the run.
 inline constexpr std::string_view kBatchCaption = "Error";
 
-enum class TAnswer { Yes, No };
+enum class TBatchAnswer { Yes, No };
 
 // What the run needs of its window.
 class TBatchOutlets {
@@ -46,7 +46,7 @@ class TBatchOutlets {
     // when it is closed.
     virtual void ErrorBox(std::string_view text) = 0;
     // Message box captioned "Error" with Yes and No and the exclamation icon.
-    virtual TAnswer Question(std::string_view text) = 0;
+    virtual TBatchAnswer Question(std::string_view text) = 0;
     // Moves the keyboard focus to one of the three fields.
     virtual void Focus(int control) = 0;
     // Queues a command; the caller hands it back through TBatchRun::Dispatch.

@@ -27,16 +27,16 @@ class TScriptedOutlets : public TBatchOutlets {
 
     void Status(std::string_view text) override { Add("S:", text); }
     void ErrorBox(std::string_view text) override { Add("E:", text); }
-    TAnswer Question(std::string_view text) override {
+    TBatchAnswer Question(std::string_view text) override {
         Add("Q:", text);
         if (OnQuestion) OnQuestion();
         if (answers_.empty()) {
             ADD_FAILURE() << "unscripted question: " << text;
-            return TAnswer::No;
+            return TBatchAnswer::No;
         }
         const char answer = answers_.front();
         answers_.pop_front();
-        return answer == 'Y' ? TAnswer::Yes : TAnswer::No;
+        return answer == 'Y' ? TBatchAnswer::Yes : TBatchAnswer::No;
     }
     void Focus(int control) override { Add("F:", std::to_string(control)); }
     void Post(int command) override {

@@ -13,9 +13,9 @@ class TOutlets : public TBatchOutlets {
     explicit TOutlets(std::string& log) : log_(log) {}
     void Status(std::string_view text) override { Add("S:", text); }
     void ErrorBox(std::string_view text) override { Add("E:", text); }
-    TAnswer Question(std::string_view text) override {
+    TBatchAnswer Question(std::string_view text) override {
         Add("Q:", text);
-        return TAnswer::Yes;
+        return TBatchAnswer::Yes;
     }
     void Focus(int) override {}
     void Post(int command) override { Queue.Post(command); }
