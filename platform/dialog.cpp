@@ -228,7 +228,7 @@ void TDialog::Build() {
     const QSize clientSize(dlu.X(t.Rect.W), dlu.Y(t.Rect.H));
     int menuHeight = 0;
     if (t.Menu != 0) {
-        if (const TMenuSpec* menu = res::FindMenu(t.Menu)) {
+        if (const TMenuTemplate* menu = res::FindMenu(t.Menu)) {
             auto* bar = new QMenuBar(window_);
             BuildMenuBar(*bar, *menu, [this](int command) { Dispatch(command); });
             menuHeight = bar->sizeHint().height();
@@ -240,7 +240,7 @@ void TDialog::Build() {
     client->setGeometry(0, menuHeight, clientSize.width(), clientSize.height());
 
     for (std::size_t i = 0; i < t.Controls.size(); ++i) {
-        const TControlSpec& c = t.Controls[i];
+        const TControlTemplate& c = t.Controls[i];
         const QString text = QStringFromUtf8(c.Text);
         QWidget* w = nullptr;
         switch (c.Kind) {

@@ -52,7 +52,7 @@ inline constexpr unsigned kWsSysMenu = 1u << 3;     // system menu with Close
 inline constexpr unsigned kWsModalFrame = 1u << 4;  // dialog frame, not resizable
 inline constexpr unsigned kWsBorder = 1u << 5;      // thin border, no title bar
 
-struct TControlSpec {
+struct TControlTemplate {
     TControlKind Kind;
     int Id;  // -1 for controls the program never addresses
     std::string_view Text;
@@ -71,27 +71,27 @@ struct TDialogTemplate {
     int PointSize;
     unsigned Style;
     int Menu;                                // menu number, 0 for none
-    std::span<const TControlSpec> Controls;  // template order
+    std::span<const TControlTemplate> Controls;  // template order
     // Ids in TAB order when it differs from template order; empty: the
     // controls with kTabStop in template order.
     std::span<const int> TabOrder = {};
 };
 
 // One menu item; Command 0 is a separator.
-struct TMenuItemSpec {
+struct TMenuItem {
     int Command;
     std::string_view Text;  // '&' marks the mnemonic
     std::string_view Hint = {};
 };
 
-struct TMenuPopupSpec {
+struct TMenuPopup {
     std::string_view Text;
-    std::span<const TMenuItemSpec> Items;
+    std::span<const TMenuItem> Items;
 };
 
-struct TMenuSpec {
+struct TMenuTemplate {
     int Number;
-    std::span<const TMenuPopupSpec> Popups;  // in menu-bar order
+    std::span<const TMenuPopup> Popups;  // in menu-bar order
 };
 
 inline bool IsField(TControlKind kind) {
@@ -104,12 +104,12 @@ inline bool IsField(TControlKind kind) {
 // and statics without text) the text of the nearest static label before it
 // in template order. Frames get no name.
 inline std::string_view AccessibleNameOf(const TDialogTemplate& tmpl, std::size_t index) {
-    const TControlSpec& c = tmpl.Controls[index];
+    const TControlTemplate& c = tmpl.Controls[index];
     if (!c.AccessibleName.empty()) return c.AccessibleName;
     if (!c.Text.empty()) return c.Text;
     if (!IsField(c.Kind)) return {};
     for (std::size_t i = index; i-- > 0;) {
-        const TControlSpec& label = tmpl.Controls[i];
+        const TControlTemplate& label = tmpl.Controls[i];
         if (label.Kind == TControlKind::Static && label.Id == -1 && !label.Text.empty())
             return label.Text;
     }
@@ -120,7 +120,7 @@ inline std::string_view AccessibleNameOf(const TDialogTemplate& tmpl, std::size_
 inline std::vector<int> TabOrderOf(const TDialogTemplate& tmpl) {
     if (!tmpl.TabOrder.empty()) return {tmpl.TabOrder.begin(), tmpl.TabOrder.end()};
     std::vector<int> ids;
-    for (const TControlSpec& c : tmpl.Controls)
+    for (const TControlTemplate& c : tmpl.Controls)
         if (c.Style & kTabStop) ids.push_back(c.Id);
     return ids;
 }

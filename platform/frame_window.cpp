@@ -17,8 +17,8 @@ TFrameWindow::TFrameWindow(TServices& services, const std::string& caption, int 
     : QMainWindow(parent), services_(services) {
     setWindowTitle(QStringFromUtf8(caption));
     if (menuNumber != 0) {
-        if (const TMenuSpec* spec = res::FindMenu(menuNumber))
-            BuildMenuBar(*menuBar(), *spec, [this](int command) { Dispatch(command); });
+        if (const TMenuTemplate* menu = res::FindMenu(menuNumber))
+            BuildMenuBar(*menuBar(), *menu, [this](int command) { Dispatch(command); });
     }
     // The client area shows nothing of the program's.
     setCentralWidget(new QWidget(this));

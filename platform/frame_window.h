@@ -1,6 +1,6 @@
 #pragma once
 // TFrameWindow: the main window's base. A caption, a menu bar built from a
-// menu spec, an icon, a command table, and an empty client area.
+// menu template, an icon, a command table, and an empty client area.
 //
 //     class TQueltDlgWindow : public TFrameWindow {
 //     public:

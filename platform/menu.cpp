@@ -11,15 +11,15 @@ namespace {
 constexpr const char* kCommandProperty = "queltCommand";
 }
 
-void BuildMenuBar(QMenuBar& bar, const TMenuSpec& spec, std::function<void(int)> onCommand) {
-    for (const TMenuPopupSpec& popup : spec.Popups) {
-        QMenu* menu = bar.addMenu(QStringFromUtf8(popup.Text));
-        for (const TMenuItemSpec& item : popup.Items) {
+void BuildMenuBar(QMenuBar& bar, const TMenuTemplate& menu, std::function<void(int)> onCommand) {
+    for (const TMenuPopup& popup : menu.Popups) {
+        QMenu* popupMenu = bar.addMenu(QStringFromUtf8(popup.Text));
+        for (const TMenuItem& item : popup.Items) {
             if (item.Command == 0) {
-                menu->addSeparator();
+                popupMenu->addSeparator();
                 continue;
             }
-            QAction* action = menu->addAction(QStringFromUtf8(item.Text));
+            QAction* action = popupMenu->addAction(QStringFromUtf8(item.Text));
             action->setProperty(kCommandProperty, item.Command);
             if (!item.Hint.empty()) action->setStatusTip(QStringFromUtf8(item.Hint));
             QObject::connect(action, &QAction::triggered, &bar,

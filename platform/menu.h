@@ -1,5 +1,5 @@
 #pragma once
-// Menu bars from menu specs (app/resources/templates.h).
+// Menu bars from menu templates (app/resources/templates.h).
 
 #include <functional>
 
@@ -10,11 +10,11 @@ class QMenuBar;
 
 namespace quelt {
 
-// Fills `bar` with the pop-up menus of `spec`, in order. '&' in a text marks
+// Fills `bar` with the pop-up menus of `menu`, in order. '&' in a text marks
 // its mnemonic (Alt+letter on the menu bar, the letter inside a menu). Each
 // item calls onCommand with its command number; its hint becomes the status
 // tip. Every item's action carries its command number (CommandOf).
-void BuildMenuBar(QMenuBar& bar, const TMenuSpec& spec, std::function<void(int)> onCommand);
+void BuildMenuBar(QMenuBar& bar, const TMenuTemplate& menu, std::function<void(int)> onCommand);
 
 // The command number of a menu action built above; 0 for other actions.
 int CommandOf(const QAction* action);

@@ -12,14 +12,14 @@ constexpr unsigned kFixedField = kBorder | kTabStop;  // no horizontal scrolling
 constexpr unsigned kDialogStyle = kWsPopup | kWsCaption | kWsSysMenu | kWsModalFrame;
 
 // Splash.
-constexpr TControlSpec kSplashControls[] = {
+constexpr TControlTemplate kSplashControls[] = {
     {K::Static, -1, "Tamrel", {21, 28, 142, 12}, kCentered},
     {K::BlackFrame, -1, "", {15, 17, 155, 74}, kBorder},
 };
 
 // Configuration form. Template order is the order of the controls on the
 // form; the TAB order is kConfigTabOrder.
-constexpr TControlSpec kConfigControls[] = {
+constexpr TControlTemplate kConfigControls[] = {
     {K::BlackFrame, -1, "", {87, 9, 183, 25}, 0},
     {K::Static, -1, "Config File :", {93, 18, 42, 9}, 0},
     {K::Static, kConfigFileName, "", {141, 18, 117, 12}, 0},
@@ -62,7 +62,7 @@ constexpr int kConfigTabOrder[] = {
 };
 
 // Process form.
-constexpr TControlSpec kProcessControls[] = {
+constexpr TControlTemplate kProcessControls[] = {
     {K::Static, -1, "Config File", {10, 6, 39, 8}, 0},
     {K::Edit, kProcessConfigFile, "", {7, 15, 106, 15}, kField},
     {K::PushButton, kProcessBrowseConfig, "Browse ...", {121, 15, 50, 14}, kTabStop},
@@ -84,7 +84,7 @@ constexpr TControlSpec kProcessControls[] = {
 };
 
 // Config Adjust form.
-constexpr TControlSpec kAdjustControls[] = {
+constexpr TControlTemplate kAdjustControls[] = {
     {K::Static, -1, "Config File", {26, 6, 40, 12}, 0},
     {K::Edit, kAdjustConfigFile, "", {24, 22, 117, 15}, kField},
     {K::PushButton, kAdjustBrowse, "Browse . . .", {151, 24, 50, 14}, kTabStop},
@@ -106,7 +106,7 @@ constexpr TControlSpec kAdjustControls[] = {
 };
 
 // About box.
-constexpr TControlSpec kAboutControls[] = {
+constexpr TControlTemplate kAboutControls[] = {
     {K::Static, -1, "Tamrel", {6, 4, 164, 8}, kCentered | kNoPrefix},
     {K::Static, kAboutVersion, "", {9, 25, 160, 10}, kCentered | kNoPrefix, "Version"},
     {K::DefPushButton, kIdOk, "OK", {67, 118, 40, 14}, kTabStop},
@@ -156,24 +156,24 @@ constexpr TDialogTemplate kTemplates[] = {
      kAboutControls},
 };
 
-constexpr TMenuItemSpec kMainFunctions[] = {
+constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
     {kCmFunctionsAdjust, "&Adjust"},
     {0, ""},
     {kCmExit, "E&xit"},
 };
-constexpr TMenuItemSpec kMainHelp[] = {
+constexpr TMenuItem kMainHelp[] = {
     {kCmHelpContents, "&Contents"},
     {0, ""},
     {kCmHelpAbout, "&About..."},
 };
-constexpr TMenuPopupSpec kMainPopups[] = {
+constexpr TMenuPopup kMainPopups[] = {
     {"&Functions", kMainFunctions},
     {"&Help", kMainHelp},
 };
 
-constexpr TMenuItemSpec kConfigFile[] = {
+constexpr TMenuItem kConfigFile[] = {
     {kCmFileNew, "&New", "Create a new Config File"},
     {kCmFileOpen, "&Open...", "Opens a config file"},
     {kCmFileSave, "&Save", "Saves this Config"},
@@ -181,11 +181,11 @@ constexpr TMenuItemSpec kConfigFile[] = {
     {0, ""},
     {kCmConfigExit, "E&xit"},
 };
-constexpr TMenuPopupSpec kConfigPopups[] = {
+constexpr TMenuPopup kConfigPopups[] = {
     {"&File", kConfigFile},
 };
 
-constexpr TMenuSpec kMenus[] = {
+constexpr TMenuTemplate kMenus[] = {
     {kMainMenu, kMainPopups},
     {kConfigMenu, kConfigPopups},
 };
@@ -198,8 +198,8 @@ const TDialogTemplate* FindDialogTemplate(int number) {
     return nullptr;
 }
 
-const TMenuSpec* FindMenu(int number) {
-    for (const TMenuSpec& m : kMenus)
+const TMenuTemplate* FindMenu(int number) {
+    for (const TMenuTemplate& m : kMenus)
         if (m.Number == number) return &m;
     return nullptr;
 }
@@ -207,7 +207,7 @@ const TMenuSpec* FindMenu(int number) {
 std::span<const TDialogTemplate> AllDialogTemplates() {
     return kTemplates;
 }
-std::span<const TMenuSpec> AllMenus() {
+std::span<const TMenuTemplate> AllMenus() {
     return kMenus;
 }
 

@@ -9,9 +9,9 @@ namespace quelt::res {
 
 // nullptr when there is no template or menu of that number.
 const TDialogTemplate* FindDialogTemplate(int number);
-const TMenuSpec* FindMenu(int number);
+const TMenuTemplate* FindMenu(int number);
 
 std::span<const TDialogTemplate> AllDialogTemplates();
-std::span<const TMenuSpec> AllMenus();
+std::span<const TMenuTemplate> AllMenus();
 
 }  // namespace quelt::res

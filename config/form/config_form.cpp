@@ -160,7 +160,7 @@ void TConfig::SetupWindow() {
         std::vector<int> stops;
         const TDialogTemplate& t = *Template();
         for (std::size_t i = 0; i < t.Controls.size(); ++i) {
-            const TControlSpec& c = t.Controls[i];
+            const TControlTemplate& c = t.Controls[i];
             if (c.Kind != TControlKind::Static || c.Id != -1) continue;
             if (std::find(std::begin(kColumnCaptions), std::end(kColumnCaptions), c.Text) ==
                 std::end(kColumnCaptions))

@@ -47,15 +47,15 @@ inline std::string Slurp(const std::filesystem::path& p) {
 // ACT, NOM, UTOL, LTOL, DEV, EXC. Each field is padded with blanks to its
 // width, except the last field of a line, so that the line ends right after
 // it. A line without '~' is taken as it stands. Lines end with LF.
-inline std::string Lines(std::string_view spec) {
+inline std::string Lines(std::string_view text) {
     static constexpr std::size_t kWidths[] = {4, 20, 2, 11, 11, 8, 8, 8, 8};
     std::string out;
     std::size_t start = 0;
-    while (start < spec.size()) {
-        std::size_t end = spec.find('\n', start);
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
         const bool hasEnd = end != std::string_view::npos;
-        if (!hasEnd) end = spec.size();
-        const std::string_view line = spec.substr(start, end - start);
+        if (!hasEnd) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
         if (line.find('~') == std::string_view::npos) {
             out.append(line);
         } else {

@@ -22,8 +22,8 @@ void PrintTo(const T& c, std::ostream* os) {
     *os << c.Name;
 }
 
-const TControlSpec* FindControl(const TDialogTemplate& t, int id) {
-    for (const TControlSpec& c : t.Controls)
+const TControlTemplate* FindControl(const TDialogTemplate& t, int id) {
+    for (const TControlTemplate& c : t.Controls)
         if (c.Id == id) return &c;
     return nullptr;
 }
@@ -46,7 +46,7 @@ TEST_P(EveryTemplate, Exists) {
 
 TEST_P(EveryTemplate, IdsAreUniqueExceptMinusOne) {
     std::set<int> seen;
-    for (const TControlSpec& c : T().Controls) {
+    for (const TControlTemplate& c : T().Controls) {
         if (c.Id == -1) continue;
         EXPECT_TRUE(seen.insert(c.Id).second) << "id " << c.Id << " twice";
     }
@@ -54,7 +54,7 @@ TEST_P(EveryTemplate, IdsAreUniqueExceptMinusOne) {
 
 TEST_P(EveryTemplate, EveryControlLiesInsideTheDialog) {
     const TDluRect& d = T().Rect;
-    for (const TControlSpec& c : T().Controls) {
+    for (const TControlTemplate& c : T().Controls) {
         SCOPED_TRACE("control " + std::to_string(c.Id) + " \"" + std::string(c.Text) + "\"");
         EXPECT_GE(c.Rect.X, 0);
         EXPECT_GE(c.Rect.Y, 0);
@@ -69,13 +69,13 @@ TEST_P(EveryTemplate, TabOrderNamesTabStopsOnly) {
     const std::vector<int> order = TabOrderOf(T());
     std::set<int> seen;
     for (int id : order) {
-        const TControlSpec* c = FindControl(T(), id);
+        const TControlTemplate* c = FindControl(T(), id);
         ASSERT_NE(c, nullptr) << "tab order names missing id " << id;
         EXPECT_NE(id, -1);
         EXPECT_TRUE(c->Style & kTabStop) << id;
         EXPECT_TRUE(seen.insert(id).second) << id;
     }
-    for (const TControlSpec& c : T().Controls)
+    for (const TControlTemplate& c : T().Controls)
         if (c.Style & kTabStop) {
             EXPECT_TRUE(seen.count(c.Id)) << "tab stop " << c.Id << " not visited";
         }
@@ -83,7 +83,7 @@ TEST_P(EveryTemplate, TabOrderNamesTabStopsOnly) {
 
 TEST_P(EveryTemplate, EveryAddressedControlHasAnAccessibleName) {
     for (std::size_t i = 0; i < T().Controls.size(); ++i) {
-        const TControlSpec& c = T().Controls[i];
+        const TControlTemplate& c = T().Controls[i];
         if (c.Kind == TControlKind::BlackFrame) continue;
         EXPECT_FALSE(AccessibleNameOf(T(), i).empty()) << "control " << c.Id;
     }
@@ -245,7 +245,7 @@ class ControlTranscription : public testing::TestWithParam<TControlCase> {};
 
 TEST_P(ControlTranscription, MatchesTheTable) {
     const TControlCase& c = GetParam();
-    const TControlSpec* s = FindControl(*FindDialogTemplate(c.Template), c.Id);
+    const TControlTemplate* s = FindControl(*FindDialogTemplate(c.Template), c.Id);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Kind, c.Kind);
     EXPECT_EQ(s->Text, c.Text);
@@ -284,7 +284,7 @@ TEST(TemplateOrder, ConfigurationColumnCaptionsOverTheList) {
                                                      {"NOM", 113}, {"UTOL", 143}, {"LTOL", 176},
                                                      {"DEV", 209}, {"EXC", 242}};
     std::size_t next = 0;
-    for (const TControlSpec& c : t.Controls) {
+    for (const TControlTemplate& c : t.Controls) {
         if (next < std::size(want) && c.Text == want[next].first) {
             EXPECT_EQ(c.Rect.X, want[next].second) << c.Text;
             EXPECT_EQ(c.Rect.Y, 144) << c.Text;
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, AccessibleNames, testing::ValuesIn(kNames),
                          [](const auto& i) { return std::string(i.param.Name); });
 
 TEST(Menus, MainMenuHasFunctionsThenHelp) {
-    const TMenuSpec* m = FindMenu(kMainMenu);
+    const TMenuTemplate* m = FindMenu(kMainMenu);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->Popups.size(), 2u);
     EXPECT_EQ(m->Popups[0].Text, "&Functions");
@@ -353,7 +353,7 @@ TEST(Menus, MainMenuHasFunctionsThenHelp) {
 }
 
 TEST(Menus, ConfigurationFileMenuWithHints) {
-    const TMenuSpec* m = FindMenu(kConfigMenu);
+    const TMenuTemplate* m = FindMenu(kConfigMenu);
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->Popups.size(), 1u);
     EXPECT_EQ(m->Popups[0].Text, "&File");

@@ -293,7 +293,7 @@ TEST_F(EntryFormTest, FieldsStandUnderTheirColumnCaptions) {
         std::vector<int> captions;
         const TDialogTemplate& t = *form.Template();
         for (std::size_t i = 0; i < t.Controls.size(); ++i) {
-            const TControlSpec& c = t.Controls[i];
+            const TControlTemplate& c = t.Controls[i];
             if (c.Kind == TControlKind::Static && c.Rect.Y == 144 && c.Text != "ADR") {
                 QWidget* caption = form.ControlAt(i);
                 captions.push_back(

@@ -81,7 +81,7 @@ TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
         ASSERT_NE(client, nullptr);
         EXPECT_EQ(client->size(), QSize(dlu.X(t.Rect.W), dlu.Y(t.Rect.H)));
         for (std::size_t i = 0; i < t.Controls.size(); ++i) {
-            const TControlSpec& c = t.Controls[i];
+            const TControlTemplate& c = t.Controls[i];
             QWidget* w = dialog.ControlAt(i);
             ASSERT_NE(w, nullptr);
             if (c.Id != -1) {

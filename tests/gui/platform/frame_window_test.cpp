@@ -1,4 +1,4 @@
-// TFrameWindow: the menu from its spec, the command table, Exit, and items
+// TFrameWindow: the menu from its template, the command table, Exit, and items
 // taken out of the menu.
 
 #include <ostream>
