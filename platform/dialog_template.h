@@ -70,7 +70,7 @@ struct TDialogTemplate {
     std::string_view FontName;
     int PointSize;
     unsigned Style;
-    int Menu;                                // menu number, 0 for none
+    int Menu;                                    // menu number, 0 for none
     std::span<const TControlTemplate> Controls;  // template order
     // Ids in TAB order when it differs from template order; empty: the
     // controls with kTabStop in template order.
