@@ -1,5 +1,6 @@
 #include "platform/dialog.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -155,10 +156,21 @@ void TTabDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
-    textOption.setTabStopDistance(tabStop_);
     textOption.setWrapMode(QTextOption::NoWrap);
-    const QRect textRect =
-        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, 0, 0);
+    QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    if (stops_.empty()) {
+        textOption.setTabStopDistance(tabStop_);
+        textRect.adjust(2, 0, 0, 0);
+    } else {
+        // Item rectangles lie in the viewport, inside the list's frame.
+        int left = textRect.left();
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(widget))
+            left += area->viewport()->x();
+        QList<qreal> tabs;
+        for (int stop : stops_)
+            if (stop > left) tabs.append(stop - left);
+        textOption.setTabArray(tabs);
+    }
     painter->save();
     painter->setPen(opt.palette.color(QPalette::Normal, (opt.state & QStyle::State_Selected)
                                                             ? QPalette::HighlightedText

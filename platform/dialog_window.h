@@ -2,6 +2,7 @@
 // The Qt widgets behind TDialog; forms do not use these directly.
 
 #include <functional>
+#include <vector>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -77,17 +78,21 @@ class TListBox : public QListWidget {
     std::function<void()> onDoubleClick_;
 };
 
-// Draws item texts with TABs expanded to tab stops every `tabStop` pixels.
+// Draws item texts with TABs expanded to tab stops every `tabStop` pixels,
+// or, once SetStops is called, at those x positions (pixels from the list's
+// left edge), so that fields line up under captions beside the list.
 class TTabDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     TTabDelegate(QObject* parent, int tabStop);
+    void SetStops(std::vector<int> stops) { stops_ = std::move(stops); }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   private:
     int tabStop_;
+    std::vector<int> stops_;
 };
 
 }  // namespace quelt

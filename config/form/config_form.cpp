@@ -5,20 +5,17 @@
 #include <optional>
 #include <utility>
 
-#include <QAbstractScrollArea>
-#include <QApplication>
 #include <QByteArray>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QStringDecoder>
-#include <QStyledItemDelegate>
 
 #include "app/resources/resource_ids.h"
 #include "config/config_file.h"
 #include "extract/extract.h"
+#include "platform/dialog_window.h"
 #include "platform/text.h"
 
 namespace quelt {
@@ -71,53 +68,6 @@ std::string ItemBytes(const QListWidgetItem* item) {
     return item->data(Qt::UserRole).toByteArray().toStdString();
 }
 
-// Draws a line's TABs at the left edges of the column captions. `stops` are
-// the captions' x positions relative to the list.
-class TColumnDelegate : public QStyledItemDelegate {
-  public:
-    TColumnDelegate(QObject* parent, std::vector<int> stops)
-        : QStyledItemDelegate(parent), stops_(std::move(stops)) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-
-        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
-        // Item rectangles lie in the viewport, inside the list's frame.
-        int left = textRect.left();
-        if (auto* area = qobject_cast<const QAbstractScrollArea*>(widget))
-            left += area->viewport()->x();
-        QList<qreal> tabs;
-        for (int stop : stops_)
-            if (stop > left) tabs.append(stop - left);
-        QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
-        textOption.setTabArray(tabs);
-        textOption.setWrapMode(QTextOption::NoWrap);
-        painter->save();
-        painter->setPen(opt.palette.color(QPalette::Normal, (opt.state & QStyle::State_Selected)
-                                                                ? QPalette::HighlightedText
-                                                                : QPalette::Text));
-        painter->setFont(opt.font);
-        painter->drawText(textRect, text, textOption);
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(option.fontMetrics.height() + 2);
-        return size;
-    }
-
-  private:
-    std::vector<int> stops_;
-};
-
 }  // namespace
 
 TConfig::TConfig(TServices& services, QWidget* parent)
@@ -168,7 +118,8 @@ void TConfig::SetupWindow() {
             if (QWidget* caption = ControlAt(i)) stops.push_back(caption->x() - list->x());
         }
         std::sort(stops.begin(), stops.end());
-        list->setItemDelegate(new TColumnDelegate(list, std::move(stops)));
+        if (auto* tabs = qobject_cast<TTabDelegate*>(list->itemDelegate()))
+            tabs->SetStops(std::move(stops));
         // Entry lines end under the last caption: nothing to scroll sideways.
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
