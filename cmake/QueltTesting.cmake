@@ -6,6 +6,8 @@ function(quelt_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests include the shared helpers as "tests/support/...".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QUELT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   if(T_GUI)
     gtest_discover_tests(${name}

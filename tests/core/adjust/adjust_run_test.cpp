@@ -142,10 +142,10 @@ class AdjustRunTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(AdjustRunTest, RewritesOrLeavesConfigFile) {
     const RunCase& c = GetParam();
-    TempFolder folder;
-    const fs::path config = folder.path() / "part1.cfg";
-    const fs::path temp = folder.path() / "part1.~fg";
-    Put(config, c.before);
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    const fs::path temp = folder.Path() / "part1.~fg";
+    WriteBytes(config, c.before);
 
     Outlets out;
     const TAdjustEnd end = AdjustConfigFile(
@@ -153,17 +153,17 @@ TEST_P(AdjustRunTest, RewritesOrLeavesConfigFile) {
         static_cast<std::int16_t>(c.amount), out.Status(), out.Error());
     EXPECT_EQ(end, c.want);
     if (c.want == kDone) {
-        EXPECT_EQ(Bytes(config), c.after);
-        EXPECT_EQ(Bytes(temp), c.before);
+        EXPECT_EQ(ReadBytes(config), c.after);
+        EXPECT_EQ(ReadBytes(temp), c.before);
         EXPECT_TRUE(out.errors.empty());
         ASSERT_FALSE(out.status.empty());
         EXPECT_EQ(out.status.back(), kCompleteStatus);
     } else {
-        EXPECT_EQ(Bytes(config), c.before);
+        EXPECT_EQ(ReadBytes(config), c.before);
         EXPECT_FALSE(fs::exists(temp));
         EXPECT_EQ(out.errors.size(), 1u);
     }
-    EXPECT_EQ(Names(folder.path()).size(), c.want == kDone ? 2u : 1u);
+    EXPECT_EQ(Names(folder.Path()).size(), c.want == kDone ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, AdjustRunTest, testing::ValuesIn(kRuns),
@@ -174,37 +174,37 @@ TEST(AdjustRunTest, LongDescriptionAndRestCopiedWhole) {
     const std::string description(200, 'd');
     const std::string rest = "\tZ\t" + std::string(300, 'r');
     const std::string before = description + "\r\n2\r\n   7" + rest + "\r\n  12\tB\r\n";
-    TempFolder folder;
-    const fs::path config = folder.path() / "part1.cfg";
-    Put(config, before);
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    WriteBytes(config, before);
     Outlets out;
     ASSERT_EQ(AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error()), kDone);
-    EXPECT_EQ(Bytes(config), description + "\r\n2\r\n   8" + rest + "\r\n  12\tB\r\n");
+    EXPECT_EQ(ReadBytes(config), description + "\r\n2\r\n   8" + rest + "\r\n  12\tB\r\n");
 }
 
 TEST(AdjustRunTest, TempFileFollowsEachRun) {
-    TempFolder folder;
-    const fs::path config = folder.path() / "part1.cfg";
-    const fs::path temp = folder.path() / "part1.~fg";
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    const fs::path temp = folder.Path() / "part1.~fg";
     const std::string original = "d\r\n2\r\n7\tA\r\n  12\tB";
-    Put(config, original);
+    WriteBytes(config, original);
     Outlets out;
 
     ASSERT_EQ(AdjustConfigFile(config.string(), 1, 10, 5, out.Status(), out.Error()), kDone);
-    const std::string first = Bytes(config);
+    const std::string first = ReadBytes(config);
     EXPECT_EQ(first, "d\r\n2\r\n  12\tA\r\n  12\tB\r\n");
-    EXPECT_EQ(Bytes(temp), original);
+    EXPECT_EQ(ReadBytes(temp), original);
 
     // The second run works on what the first left.
     ASSERT_EQ(AdjustConfigFile(config.string(), 12, 12, 1, out.Status(), out.Error()), kDone);
-    EXPECT_EQ(Bytes(config), "d\r\n2\r\n  13\tA\r\n  13\tB\r\n");
-    EXPECT_EQ(Bytes(temp), first);
+    EXPECT_EQ(ReadBytes(config), "d\r\n2\r\n  13\tA\r\n  13\tB\r\n");
+    EXPECT_EQ(ReadBytes(temp), first);
 }
 
 TEST(AdjustRunTest, StatusTextsInOrder) {
-    TempFolder folder;
-    const fs::path config = folder.path() / "part1.cfg";
-    Put(config, "d\r\n2\r\n   5\tA\r\n   9\tB\r\n");
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    WriteBytes(config, "d\r\n2\r\n   5\tA\r\n   9\tB\r\n");
     Outlets out;
     ASSERT_EQ(AdjustConfigFile(config.string(), 5, 5, 1, out.Status(), out.Error()), kDone);
     const std::vector<std::string> want = {
@@ -215,26 +215,26 @@ TEST(AdjustRunTest, StatusTextsInOrder) {
 }
 
 TEST(AdjustRunTest, FolderWithPeriodKeepsTempBesideConfig) {
-    TempFolder folder;
-    const fs::path dir = folder.path() / "my.dir";
+    TScratchDir folder;
+    const fs::path dir = folder.Path() / "my.dir";
     fs::create_directory(dir);
-    Put(dir / "part1.cfg", "d\r\n1\r\n   7\tA\r\n");
+    WriteBytes(dir / "part1.cfg", "d\r\n1\r\n   7\tA\r\n");
     Outlets out;
     ASSERT_EQ(AdjustConfigFile((dir / "part1.cfg").string(), 7, 7, 1, out.Status(), out.Error()),
               kDone);
     EXPECT_EQ(Names(dir), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
-    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"my.dir"});
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"my.dir"});
 }
 
 TEST(AdjustRunTest, NameEndingInPeriodGetsTildeAppended) {
-    TempFolder folder;
-    Put(folder.path() / "part1.", "d\r\n1\r\n   7\tA\r\n");
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "part1.", "d\r\n1\r\n   7\tA\r\n");
     Outlets out;
     ASSERT_EQ(
-        AdjustConfigFile((folder.path() / "part1.").string(), 7, 7, 1, out.Status(), out.Error()),
+        AdjustConfigFile((folder.Path() / "part1.").string(), 7, 7, 1, out.Status(), out.Error()),
         kDone);
-    EXPECT_EQ(Bytes(folder.path() / "part1.~"), "d\r\n1\r\n   7\tA\r\n");
-    EXPECT_EQ(Bytes(folder.path() / "part1."), "d\r\n1\r\n   8\tA\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.~"), "d\r\n1\r\n   7\tA\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1."), "d\r\n1\r\n   8\tA\r\n");
 }
 
 // ---- Failures with files ----------------------------------------------------
@@ -293,15 +293,15 @@ class AdjustTroubleTest : public testing::TestWithParam<TroubleCase> {};
 
 TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
     const TroubleCase& c = GetParam();
-    TempFolder folder;
+    TScratchDir folder;
     // Unpadded, so that the new content is longer than the old.
     const std::string before = "d\r\n1\r\n7\tA\r\n";
-    fs::path config = folder.path() / "part1.cfg";
+    fs::path config = folder.Path() / "part1.cfg";
     std::set<std::string> names = {"part1.cfg"};
     switch (c.trouble) {
         case Trouble::NoPeriodInName:
-            fs::create_directory(folder.path() / "my.dir");
-            config = folder.path() / "my.dir" / "part1";
+            fs::create_directory(folder.Path() / "my.dir");
+            config = folder.Path() / "my.dir" / "part1";
             names = {"my.dir"};
             break;
         case Trouble::ConfigMissing:
@@ -311,11 +311,11 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
             fs::create_directory(config);
             break;
         case Trouble::TempIsFolder:
-            fs::create_directory(folder.path() / "part1.~fg");
+            fs::create_directory(folder.Path() / "part1.~fg");
             names = {"part1.cfg", "part1.~fg"};
             break;
         case Trouble::NamedLikeTemp:
-            config = folder.path() / "part1.~fg";
+            config = folder.Path() / "part1.~fg";
             names = {"part1.~fg"};
             break;
         case Trouble::ConfigWriteFails:
@@ -323,7 +323,7 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
             break;
     }
     if (c.trouble != Trouble::ConfigMissing && c.trouble != Trouble::ConfigIsFolder)
-        Put(config, before);
+        WriteBytes(config, before);
 
     // What the run reported, as one text, so that a child can hand it back.
     const auto run = [&]() -> int {
@@ -340,17 +340,17 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
     if (c.trouble == Trouble::ConfigWriteFails) {
         // Room for the temp copy, not for the longer new content.
         EXPECT_EQ(RunInChild(run, before.size()), static_cast<int>(c.want));
-        EXPECT_EQ(Bytes(folder.path() / "part1.~fg"), before);
+        EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), before);
     } else {
         EXPECT_EQ(run(), static_cast<int>(c.want));
     }
     if (fs::is_regular_file(config)) {
-        EXPECT_EQ(Bytes(config), before);
+        EXPECT_EQ(ReadBytes(config), before);
     }
     if (c.trouble == Trouble::NoPeriodInName) {
-        EXPECT_EQ(Names(folder.path() / "my.dir"), std::set<std::string>{"part1"});
+        EXPECT_EQ(Names(folder.Path() / "my.dir"), std::set<std::string>{"part1"});
     }
-    EXPECT_EQ(Names(folder.path()), names);
+    EXPECT_EQ(Names(folder.Path()), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, AdjustTroubleTest, testing::ValuesIn(kTroubles),

@@ -89,33 +89,33 @@ class QueltAdjustTest : public testing::TestWithParam<CliCase> {};
 TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
     const CliCase& c = GetParam();
     const std::string before = "Part 7\r\n3\r\n   5\tA\tX\r\n12\tZ\tX\r\n\r\n  40\tB\tX";
-    TempFolder core;
-    TempFolder cli;
-    for (const TempFolder* folder : {&core, &cli}) {
-        Put(folder->path() / "part1.cfg", before);
-        Put(folder->path() / "part1", before);
+    TScratchDir core;
+    TScratchDir cli;
+    for (const TScratchDir* folder : {&core, &cli}) {
+        WriteBytes(folder->Path() / "part1.cfg", before);
+        WriteBytes(folder->Path() / "part1", before);
     }
 
     TAdjustValues values;
     const TAdjustCheck check = CheckAdjustFields({c.config, c.start, c.end, c.amount}, values);
     bool completed = false;
     if (check.Passed) {
-        const std::string path = (core.path() / values.ConfigPath).string();
+        const std::string path = (core.Path() / values.ConfigPath).string();
         completed = AdjustConfigFile(
                         path, values.Start, values.End, values.Amount, [](std::string_view) {},
                         [](std::string_view) {}) == TAdjustEnd::Completed;
     }
 
-    const Program program = RunAdjust(cli.path(), {std::string(c.config), std::string(c.start),
+    const Program program = RunAdjust(cli.Path(), {std::string(c.config), std::string(c.start),
                                                    std::string(c.end), std::string(c.amount)});
     EXPECT_EQ(program.exitCode, completed ? 0 : 1) << program.err;
     EXPECT_EQ(completed, c.message.empty());
     EXPECT_EQ(program.err.substr(0, program.err.find('\n')), c.message);
-    EXPECT_EQ(Names(cli.path()), Names(core.path()));
-    for (const std::string& name : Names(core.path()))
-        EXPECT_EQ(Bytes(cli.path() / name), Bytes(core.path() / name)) << name;
+    EXPECT_EQ(Names(cli.Path()), Names(core.Path()));
+    for (const std::string& name : Names(core.Path()))
+        EXPECT_EQ(ReadBytes(cli.Path() / name), ReadBytes(core.Path() / name)) << name;
     if (completed) {
-        EXPECT_NE(Bytes(cli.path() / "part1.cfg"), before);
+        EXPECT_NE(ReadBytes(cli.Path() / "part1.cfg"), before);
     }
 }
 
@@ -123,22 +123,22 @@ INSTANTIATE_TEST_SUITE_P(Cli, QueltAdjustTest, testing::ValuesIn(kCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(QueltAdjustTest, HelpAndVersion) {
-    TempFolder folder;
-    const Program version = RunAdjust(folder.path(), {"--version"});
+    TScratchDir folder;
+    const Program version = RunAdjust(folder.Path(), {"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    const Program help = RunAdjust(folder.path(), {"--help"});
+    const Program help = RunAdjust(folder.Path(), {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    const Program missing = RunAdjust(folder.path(), {"part1.cfg", "1", "2"});
+    const Program missing = RunAdjust(folder.Path(), {"part1.cfg", "1", "2"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_FALSE(missing.err.empty());
 }
 
 TEST(QueltAdjustTest, AmountAfterDoubleDash) {
-    TempFolder folder;
-    Put(folder.path() / "part1.cfg", "d\r\n1\r\n  12\tA\r\n");
-    const Program program = RunAdjust(folder.path(), {"--", "part1.cfg", "1", "20", "-2"});
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "part1.cfg", "d\r\n1\r\n  12\tA\r\n");
+    const Program program = RunAdjust(folder.Path(), {"--", "part1.cfg", "1", "20", "-2"});
     EXPECT_EQ(program.exitCode, 0) << program.err;
-    EXPECT_EQ(Bytes(folder.path() / "part1.cfg"), "d\r\n1\r\n  10\tA\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), "d\r\n1\r\n  10\tA\r\n");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "batch_test_support.h"
 #include "extract/find_files.h"
+#include "tests/support/test_files.h"
 
 namespace quelt {
 namespace {

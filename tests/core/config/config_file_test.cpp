@@ -109,9 +109,9 @@ TEST(ReadConfigTest, DescriptionLongerThan79SpillsIntoCount) {
 }
 
 TEST(ReadConfigFileTest, MissingFileFailsAndLeavesNothing) {
-    TempFolder folder;
+    TScratchDir folder;
     TConfigFile file{"old", {"line"}};
-    EXPECT_FALSE(ReadConfigFile(folder.path() / "none.cfg", file));
+    EXPECT_FALSE(ReadConfigFile(folder.Path() / "none.cfg", file));
     EXPECT_TRUE(file.Description.empty());
     EXPECT_TRUE(file.Lines.empty());
 }
@@ -137,10 +137,10 @@ constexpr DescriptionCase kDescriptions[] = {
 class ReadDescriptionTest : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(ReadDescriptionTest, TakesFirstLine) {
-    TempFolder folder;
-    Put(folder.path() / "part.cfg", GetParam().bytes);
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "part.cfg", GetParam().bytes);
     std::string description = "old";
-    ASSERT_TRUE(ReadConfigDescription(folder.path() / "part.cfg", description));
+    ASSERT_TRUE(ReadConfigDescription(folder.Path() / "part.cfg", description));
     EXPECT_EQ(description, GetParam().want);
 }
 
@@ -148,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Config, ReadDescriptionTest, testing::ValuesIn(kDescrip
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ReadDescriptionTest, UnreadableFileGivesEmptyDescription) {
-    TempFolder folder;
+    TScratchDir folder;
     std::string description = "old";
-    EXPECT_FALSE(ReadConfigDescription(folder.path() / "none.cfg", description));
+    EXPECT_FALSE(ReadConfigDescription(folder.Path() / "none.cfg", description));
     EXPECT_TRUE(description.empty());
     description = "old";
-    EXPECT_FALSE(ReadConfigDescription(folder.path(), description));
+    EXPECT_FALSE(ReadConfigDescription(folder.Path(), description));
     EXPECT_TRUE(description.empty());
 }
 
@@ -188,8 +188,8 @@ class RoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTripTest, WrittenFileReadsBackTheSame) {
     const RoundTripCase& c = GetParam();
-    TempFolder folder;
-    const fs::path path = folder.path() / "part.cfg";
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "part.cfg";
     const std::vector<std::string> lines(c.lines.begin(), c.lines.end());
     ASSERT_TRUE(WriteConfigFile(path, c.description, lines));
 
@@ -199,9 +199,9 @@ TEST_P(RoundTripTest, WrittenFileReadsBackTheSame) {
     EXPECT_EQ(file.Lines, lines);
 
     // Saved again without edits, the file keeps every byte.
-    const std::string before = Bytes(path);
+    const std::string before = ReadBytes(path);
     ASSERT_TRUE(WriteConfigFile(path, file.Description, file.Lines));
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, RoundTripTest, testing::ValuesIn(kRoundTrips),
@@ -215,21 +215,21 @@ TEST(RoundTripTest, OpenAndSaveThroughTheSortedListKeepsBytes) {
         "  12\tz\tX\t \t \t \tX\t \r\n"
         "  12\tZA\t \t \t \t \t \tX\r\n"
         "  12\t\xc4\tX\t \t \t \tX\t \r\n";
-    TempFolder folder;
-    const fs::path path = folder.path() / "part.cfg";
-    Put(path, bytes);
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "part.cfg";
+    WriteBytes(path, bytes);
 
     TConfigFile file;
     ASSERT_TRUE(ReadConfigFile(path, file));
     std::vector<std::string> list;
     for (std::string& line : file.Lines) InsertEntryLine(list, std::move(line));
     ASSERT_TRUE(WriteConfigFile(path, file.Description, list));
-    EXPECT_EQ(Bytes(path), bytes);
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST(WriteConfigFileTest, FailedWriteKeepsOldFile) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "missing" / "part.cfg";
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "missing" / "part.cfg";
     EXPECT_FALSE(WriteConfigFile(path, "d", {std::string(kLine7D)}));
     EXPECT_FALSE(fs::exists(path));
 }

@@ -65,9 +65,9 @@ class SafeSaveFailureTest : public testing::TestWithParam<FailureCase> {};
 TEST_P(SafeSaveFailureTest, LeavesOldFileAsItWas) {
     const FailureCase& c = GetParam();
 
-    TempFolder folder;
-    fs::path path = folder.path() / "part.cfg";
-    Put(path, kOld);
+    TScratchDir folder;
+    fs::path path = folder.Path() / "part.cfg";
+    WriteBytes(path, kOld);
     const std::string content(64 * 1024, 'n');
     bool saved = true;
     switch (c.failure) {
@@ -80,25 +80,25 @@ TEST_P(SafeSaveFailureTest, LeavesOldFileAsItWas) {
         case Failure::TargetIsFolder:
             fs::remove(path);
             fs::create_directory(path);
-            Put(path / "inside", kOld);
+            WriteBytes(path / "inside", kOld);
             saved = SafeSave(path, content);
             break;
         case Failure::FolderMissing:
-            saved = SafeSave(folder.path() / "nowhere" / "part.cfg", content);
+            saved = SafeSave(folder.Path() / "nowhere" / "part.cfg", content);
             break;
         case Failure::SymlinkLoop:
-            fs::create_symlink("b.cfg", folder.path() / "a.cfg");
-            fs::create_symlink("a.cfg", folder.path() / "b.cfg");
-            saved = SafeSave(folder.path() / "a.cfg", content);
+            fs::create_symlink("b.cfg", folder.Path() / "a.cfg");
+            fs::create_symlink("a.cfg", folder.Path() / "b.cfg");
+            saved = SafeSave(folder.Path() / "a.cfg", content);
             break;
         case Failure::ReadOnlyFolder:
-            ASSERT_TRUE(HandToUnprivileged(folder.path(), path));
-            fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+            ASSERT_TRUE(HandToUnprivileged(folder.Path(), path));
+            fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
             saved = SaveInChild(path, content, kNoLimit, true);
-            fs::permissions(folder.path(), fs::perms::owner_all);
+            fs::permissions(folder.Path(), fs::perms::owner_all);
             break;
         case Failure::ReadOnlyFile:
-            ASSERT_TRUE(HandToUnprivileged(folder.path(), path));
+            ASSERT_TRUE(HandToUnprivileged(folder.Path(), path));
             fs::permissions(path, fs::perms::owner_read);
             saved = SaveInChild(path, content, kNoLimit, true);
             break;
@@ -106,13 +106,13 @@ TEST_P(SafeSaveFailureTest, LeavesOldFileAsItWas) {
     EXPECT_FALSE(saved);
     if (c.failure == Failure::TargetIsFolder) {
         EXPECT_TRUE(fs::is_directory(path));
-        EXPECT_EQ(Bytes(path / "inside"), kOld);
+        EXPECT_EQ(ReadBytes(path / "inside"), kOld);
     } else {
-        EXPECT_EQ(Bytes(path), kOld);
+        EXPECT_EQ(ReadBytes(path), kOld);
     }
     std::set<std::string> want = {"part.cfg"};
     if (c.failure == Failure::SymlinkLoop) want = {"part.cfg", "a.cfg", "b.cfg"};
-    EXPECT_EQ(Names(folder.path()), want);
+    EXPECT_EQ(Names(folder.Path()), want);
 }
 
 INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveFailureTest, testing::ValuesIn(kFailures),
@@ -121,46 +121,46 @@ INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveFailureTest, testing::ValuesIn(kFailu
 // ---- Saves that succeed ---------------------------------------------------
 
 TEST(SafeSaveTest, ReplacesContentWithEveryByte) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "part.cfg";
-    Put(path, kOld);
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "part.cfg";
+    WriteBytes(path, kOld);
     ASSERT_TRUE(SafeSave(path, AllBytes()));
-    EXPECT_EQ(Bytes(path), AllBytes());
-    EXPECT_EQ(Names(folder.path()), std::set<std::string>{"part.cfg"});
+    EXPECT_EQ(ReadBytes(path), AllBytes());
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"part.cfg"});
 }
 
 TEST(SafeSaveTest, CreatesNewFile) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "new.cfg";
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "new.cfg";
     ASSERT_TRUE(SafeSave(path, "d\r\n0\r\n"));
-    EXPECT_EQ(Bytes(path), "d\r\n0\r\n");
+    EXPECT_EQ(ReadBytes(path), "d\r\n0\r\n");
 }
 
 TEST(SafeSaveTest, EmptyContentEmptiesFile) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "part.cfg";
-    Put(path, kOld);
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "part.cfg";
+    WriteBytes(path, kOld);
     ASSERT_TRUE(SafeSave(path, ""));
     EXPECT_EQ(fs::file_size(path), 0u);
 }
 
 TEST(SafeSaveTest, ContentWithinFileSizeLimitIsSaved) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "part.cfg";
-    Put(path, kOld);
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "part.cfg";
+    WriteBytes(path, kOld);
     EXPECT_TRUE(SaveUnderFileSizeLimit(path, std::string(1000, 'n'), 1000));
-    EXPECT_EQ(Bytes(path), std::string(1000, 'n'));
+    EXPECT_EQ(ReadBytes(path), std::string(1000, 'n'));
 }
 
 TEST(SafeSaveTest, RelativePathInCurrentFolder) {
-    TempFolder folder;
+    TScratchDir folder;
     const fs::path before = fs::current_path();
-    fs::current_path(folder.path());
-    Put("part.cfg", kOld);
+    fs::current_path(folder.Path());
+    WriteBytes("part.cfg", kOld);
     const bool saved = SafeSave("part.cfg", "new");
     fs::current_path(before);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(Bytes(folder.path() / "part.cfg"), "new");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part.cfg"), "new");
 }
 
 constexpr fs::perms kModes[] = {
@@ -173,13 +173,13 @@ constexpr fs::perms kModes[] = {
 class SafeSaveModeTest : public testing::TestWithParam<fs::perms> {};
 
 TEST_P(SafeSaveModeTest, KeepsPermissionsOfOldFile) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "part.cfg";
-    Put(path, kOld);
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "part.cfg";
+    WriteBytes(path, kOld);
     fs::permissions(path, GetParam());
     ASSERT_TRUE(SafeSave(path, "new"));
     EXPECT_EQ(fs::status(path).permissions(), GetParam());
-    EXPECT_EQ(Bytes(path), "new");
+    EXPECT_EQ(ReadBytes(path), "new");
 }
 
 INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveModeTest, testing::ValuesIn(kModes));
@@ -202,20 +202,20 @@ class SafeSaveLinkTest : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(SafeSaveLinkTest, ReplacesFileBehindLinkAndKeepsLink) {
     const LinkCase& c = GetParam();
-    TempFolder folder;
-    fs::create_directory(folder.path() / "sub");
-    if (c.fileExists) Put(folder.path() / c.file, kOld);
+    TScratchDir folder;
+    fs::create_directory(folder.Path() / "sub");
+    if (c.fileExists) WriteBytes(folder.Path() / c.file, kOld);
     if (std::string_view(c.linkTarget) == "hop.cfg")
-        fs::create_symlink("real.cfg", folder.path() / "hop.cfg");
-    const fs::path link = folder.path() / "link.cfg";
+        fs::create_symlink("real.cfg", folder.Path() / "hop.cfg");
+    const fs::path link = folder.Path() / "link.cfg";
     fs::create_symlink(c.linkTarget, link);
 
     ASSERT_TRUE(SafeSave(link, "new"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), c.linkTarget);
-    EXPECT_EQ(Bytes(folder.path() / c.file), "new");
+    EXPECT_EQ(ReadBytes(folder.Path() / c.file), "new");
     // The new file lies in the folder of the file it replaces.
-    EXPECT_EQ(Names(folder.path() / "sub").size(),
+    EXPECT_EQ(Names(folder.Path() / "sub").size(),
               std::string_view(c.file).starts_with("sub/") ? 1u : 0u);
 }
 
@@ -223,14 +223,14 @@ INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveLinkTest, testing::ValuesIn(kLinks),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ReadFileBytesTest, ReadsEveryByteAndFailsOnMissingFile) {
-    TempFolder folder;
-    const fs::path path = folder.path() / "bytes";
-    Put(path, AllBytes() + "\r\n\x1a tail");
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "bytes";
+    WriteBytes(path, AllBytes() + "\r\n\x1a tail");
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(path, bytes));
     EXPECT_EQ(bytes, AllBytes() + "\r\n\x1a tail");
-    EXPECT_FALSE(ReadFileBytes(folder.path() / "none", bytes));
-    EXPECT_FALSE(ReadFileBytes(folder.path(), bytes));
+    EXPECT_FALSE(ReadFileBytes(folder.Path() / "none", bytes));
+    EXPECT_FALSE(ReadFileBytes(folder.Path(), bytes));
     EXPECT_TRUE(bytes.empty());
 }
 

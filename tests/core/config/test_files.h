@@ -1,53 +1,26 @@
 #pragma once
-// Files for tests: a fresh folder that is removed with everything in it, and
-// whole-file reads and writes byte for byte.
+// Files for the config and adjust tests, beside the shared ones: the names in
+// a folder, and runs in a child process under a file size limit or as an
+// ordinary user.
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
-#include <string_view>
-#include <system_error>
+
+#include "tests/support/test_files.h"
 
 namespace quelt::testing_files {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "quelt-test-XXXXXX").string();
-        path_ = mkdtemp(name.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline std::string Bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void Put(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+// The shared scratch folder and file helpers, under this namespace too.
+using testing_support::ReadBytes;
+using testing_support::TScratchDir;
+using testing_support::WriteBytes;
 
 inline std::set<std::string> Names(const std::filesystem::path& folder) {
     std::set<std::string> names;

@@ -42,13 +42,13 @@ class WriteCellTest : public testing::TestWithParam<CellCase> {};
 
 TEST_P(WriteCellTest, QuotesOnlyWhatWouldSplitTheCell) {
     const auto& c = GetParam();
-    testing_util::TempDir dir;
-    const auto path = dir.path() / "cell.txt";
+    testing_support::TScratchDir dir;
+    const auto path = dir.Path() / "cell.txt";
     TOutStream out;
     ASSERT_TRUE(out.Open(path));
     WriteCell(out, c.cell);
     ASSERT_TRUE(out.Close());
-    EXPECT_EQ(testing_util::Slurp(path), c.written);
+    EXPECT_EQ(testing_support::ReadBytes(path), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, WriteCellTest, testing::ValuesIn(kCellCases),

@@ -1,47 +1,18 @@
 #pragma once
-// Small helpers of the engine tests: temporary result files and data lines
-// written field by field.
+// Small helpers of the engine tests: data lines written field by field, and
+// a scan of data text into a result file.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "extract/extract.h"
 #include "extract/text_stream.h"
+#include "tests/support/test_files.h"
 
 namespace quelt::testing_util {
-
-// A folder of its own for each test, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("quelt-engine-") + info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 // Data text from lines of '~'-separated fields: address, columns 5-24, SY,
 // ACT, NOM, UTOL, LTOL, DEV, EXC. Each field is padded with blanks to its
@@ -87,7 +58,7 @@ inline std::string ScanRow(TExtract& engine, const std::filesystem::path& result
     const bool found = engine.FindHeader(in);
     if (found) engine.ScanFile(in, out);
     EXPECT_TRUE(out.Close());
-    return found ? Slurp(resultPath) : std::string("<no header>");
+    return found ? testing_support::ReadBytes(resultPath) : std::string("<no header>");
 }
 
 inline bool Load(TExtract& engine, std::string_view config) {

@@ -96,10 +96,10 @@ class ScanTest : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTest, Cells) {
     const auto& c = GetParam();
-    testing_util::TempDir dir;
+    testing_support::TScratchDir dir;
     TExtract engine;
     ASSERT_TRUE(Load(engine, c.config));
-    EXPECT_EQ(ScanRow(engine, dir.path() / "result.txt", Lines(c.data)), c.cells);
+    EXPECT_EQ(ScanRow(engine, dir.Path() / "result.txt", Lines(c.data)), c.cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ScanTest, testing::ValuesIn(kScanCases),
@@ -201,14 +201,14 @@ class HeaderRowTest : public testing::TestWithParam<HeaderRowCase> {};
 
 TEST_P(HeaderRowTest, Row) {
     const auto& c = GetParam();
-    testing_util::TempDir dir;
+    testing_support::TScratchDir dir;
     TExtract engine;
     ASSERT_TRUE(Load(engine, c.config));
     TOutStream out;
-    ASSERT_TRUE(out.Open(dir.path() / "result.txt"));
+    ASSERT_TRUE(out.Open(dir.Path() / "result.txt"));
     engine.WriteHeader(out);
     ASSERT_TRUE(out.Close());
-    EXPECT_EQ(testing_util::Slurp(dir.path() / "result.txt"), c.row);
+    EXPECT_EQ(testing_support::ReadBytes(dir.Path() / "result.txt"), c.row);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, HeaderRowTest, testing::ValuesIn(kHeaderRowCases),
@@ -232,10 +232,10 @@ TEST(FindHeader, LeavesHeaderAsCurrentAddress) {
 // Each file starts from the table as loaded: nothing captured, every wanted
 // value a single blank.
 TEST(ScanFile, NextFileStartsClean) {
-    testing_util::TempDir dir;
+    testing_support::TScratchDir dir;
     TExtract engine;
     ASSERT_TRUE(Load(engine, kCfgShared));
-    EXPECT_EQ(ScanRow(engine, dir.path() / "a.txt", Lines("ADR|\n   7~~Z ~1~~~~2\n   8~~Z ~5\n")),
+    EXPECT_EQ(ScanRow(engine, dir.Path() / "a.txt", Lines("ADR|\n   7~~Z ~1~~~~2\n   8~~Z ~5\n")),
               ",1,5,2");
     for (int i = 0; i < engine.EntryCount; ++i) {
         EXPECT_EQ(engine.Entry(i).Captured, 0);
@@ -244,17 +244,17 @@ TEST(ScanFile, NextFileStartsClean) {
                 EXPECT_STREQ(engine.Entry(i).Value(kind), " ");
             }
     }
-    EXPECT_EQ(ScanRow(engine, dir.path() / "b.txt", Lines("ADR|\n   8~~Z ~6\n")), ", ,6, ");
+    EXPECT_EQ(ScanRow(engine, dir.Path() / "b.txt", Lines("ADR|\n   8~~Z ~6\n")), ", ,6, ");
 }
 
 // A line of 100 MB with no line end is read in pieces of 81 characters.
 TEST(ScanFile, HugeLineWithoutLineEnd) {
-    testing_util::TempDir dir;
+    testing_support::TScratchDir dir;
     TExtract engine;
     ASSERT_TRUE(Load(engine, kCfg7Z));
     std::string data = "ADR|\n";
     data.append(100u << 20, 'q');
-    EXPECT_EQ(ScanRow(engine, dir.path() / "r.txt", data), ", , ");
+    EXPECT_EQ(ScanRow(engine, dir.Path() / "r.txt", data), ", , ");
 }
 
 TEST(TextUtilities, StripBlanks) {
@@ -324,11 +324,11 @@ std::string NaiveScan(TExtract& engine, const std::filesystem::path& resultPath,
     }
     engine.WriteRow(engine.EntryCount, out);
     EXPECT_TRUE(out.Close());
-    return testing_util::Slurp(resultPath);
+    return testing_support::ReadBytes(resultPath);
 }
 
 TEST(ScanFile, IndexAgreesWithEntryByEntryScan) {
-    testing_util::TempDir dir;
+    testing_support::TScratchDir dir;
     std::mt19937 rng(20240611);
     auto pick = [&rng](auto const& list) { return list[rng() % std::size(list)]; };
     constexpr const char* kAddresses[] = {"   7", "7", "  12", "ADR|", "", "7   ", "9999"};
@@ -360,8 +360,8 @@ TEST(ScanFile, IndexAgreesWithEntryByEntryScan) {
         TExtract naive;
         ASSERT_TRUE(Load(indexed, config));
         ASSERT_TRUE(Load(naive, config));
-        EXPECT_EQ(ScanRow(indexed, dir.path() / "a.txt", data),
-                  NaiveScan(naive, dir.path() / "b.txt", data));
+        EXPECT_EQ(ScanRow(indexed, dir.Path() / "a.txt", data),
+                  NaiveScan(naive, dir.Path() / "b.txt", data));
     }
 }
 

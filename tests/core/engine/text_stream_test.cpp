@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/test_files.h"
 
 namespace quelt {
 namespace {
@@ -181,21 +182,11 @@ TEST(ReadInt, ThenBoundedReadOfTheRest) {
     EXPECT_EQ(v, 7);
 }
 
+// Each test writes into a scratch folder of its own.
 class FileStreamTest : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("quelt-stream-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Slurp(const std::filesystem::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    std::filesystem::path dir_;
+    testing_support::TScratchDir scratch_;
+    const std::filesystem::path dir_ = scratch_.Path();
 };
 
 TEST_F(FileStreamTest, OutputWritesCrLfAndFlushesAtLineEnd) {
@@ -205,20 +196,20 @@ TEST_F(FileStreamTest, OutputWritesCrLfAndFlushesAtLineEnd) {
     out.Write("File Name");
     out.Write(",x");
     out.EndLine();
-    EXPECT_EQ(Slurp(path), "File Name,x\r\n");  // on disk before Close
+    EXPECT_EQ(testing_support::ReadBytes(path), "File Name,x\r\n");  // on disk before Close
     out.Write("\xe4");
     EXPECT_TRUE(out.Close());
     EXPECT_FALSE(out.Failed());
-    EXPECT_EQ(Slurp(path), "File Name,x\r\n\xe4");
+    EXPECT_EQ(testing_support::ReadBytes(path), "File Name,x\r\n\xe4");
 }
 
 TEST_F(FileStreamTest, OpenEmptiesExistingFile) {
     const auto path = dir_ / "out.txt";
-    std::ofstream(path) << "old content";
+    testing_support::WriteBytes(path, "old content");
     TOutStream out;
     ASSERT_TRUE(out.Open(path));
     EXPECT_TRUE(out.Close());
-    EXPECT_EQ(Slurp(path), "");
+    EXPECT_EQ(testing_support::ReadBytes(path), "");
 }
 
 TEST_F(FileStreamTest, OutputOpenFailureIsReported) {
@@ -243,8 +234,8 @@ TEST_F(FileStreamTest, FullDiskIsReported) {
 TEST_F(FileStreamTest, InputReadsWholeFileAndReusesBuffer) {
     const auto big = dir_ / "big.dat";
     const auto small = dir_ / "small.dat";
-    std::ofstream(big, std::ios::binary) << std::string(100000, 'a') << "\r\nb\r\n";
-    std::ofstream(small, std::ios::binary) << "x\r\n";
+    testing_support::WriteBytes(big, std::string(100000, 'a') + "\r\nb\r\n");
+    testing_support::WriteBytes(small, "x\r\n");
     TInStream in;
     ASSERT_TRUE(in.Open(big));
     EXPECT_EQ(in.Remaining(), 100003u);

@@ -67,37 +67,37 @@ class SetFileDirectoryTest : public testing::Test {
     void SetUp() override { start_ = std::filesystem::current_path(); }
     void TearDown() override { std::filesystem::current_path(start_); }
     std::filesystem::path start_;
-    testing_util::TempDir dir_;
+    testing_support::TScratchDir dir_;
 };
 
 TEST_F(SetFileDirectoryTest, FolderOfPatternBecomesCurrent) {
-    std::filesystem::create_directories(dir_.path() / "line 3");
+    std::filesystem::create_directories(dir_.Path() / "line 3");
     TExtract engine;
-    ASSERT_TRUE(engine.SetFileDirectory(os::BytesFromPath(dir_.path() / "line 3" / "*.DAT")));
+    ASSERT_TRUE(engine.SetFileDirectory(os::BytesFromPath(dir_.Path() / "line 3" / "*.DAT")));
     EXPECT_TRUE(
-        std::filesystem::equivalent(std::filesystem::current_path(), dir_.path() / "line 3"));
+        std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path() / "line 3"));
 }
 
 TEST_F(SetFileDirectoryTest, NoSeparatorChangesNothing) {
-    std::filesystem::current_path(dir_.path());
+    std::filesystem::current_path(dir_.Path());
     TExtract engine;
     EXPECT_TRUE(engine.SetFileDirectory("a.dat"));
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path()));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path()));
 }
 
 TEST_F(SetFileDirectoryTest, MissingFolderFails) {
-    std::filesystem::current_path(dir_.path());
+    std::filesystem::current_path(dir_.Path());
     TExtract engine;
-    EXPECT_FALSE(engine.SetFileDirectory(os::BytesFromPath(dir_.path() / "missing" / "a.dat")));
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path()));
+    EXPECT_FALSE(engine.SetFileDirectory(os::BytesFromPath(dir_.Path() / "missing" / "a.dat")));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path()));
 }
 
 TEST_F(SetFileDirectoryTest, RelativeFolder) {
-    std::filesystem::create_directories(dir_.path() / "sub");
-    std::filesystem::current_path(dir_.path());
+    std::filesystem::create_directories(dir_.Path() / "sub");
+    std::filesystem::current_path(dir_.Path());
     TExtract engine;
     EXPECT_TRUE(engine.SetFileDirectory("sub/a.dat"));
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.path() / "sub"));
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path() / "sub"));
 }
 
 }  // namespace

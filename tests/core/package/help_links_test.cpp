@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <regex>
@@ -15,14 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using quelt::testing_support::ReadBytes;
 
 std::vector<std::string> Captures(const std::string& text, const std::regex& re) {
     std::vector<std::string> found;
@@ -60,7 +57,7 @@ class HelpFile : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         path_ = QUELT_HELP_FILE;
-        html_ = ReadAll(path_);
+        html_ = ReadBytes(path_);
     }
 
     static std::multiset<std::string> Anchors() {
@@ -119,7 +116,7 @@ TEST_F(HelpFile, PicturesAndFileLinksResolveToFilesBesideIt) {
         ASSERT_TRUE(fs::is_regular_file(file)) << target;
         if (i < pictures) {
             // The help window shows PNG pictures; say so by the bytes, not the name.
-            EXPECT_EQ(ReadAll(file).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << target;
+            EXPECT_EQ(ReadBytes(file).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << target;
         }
     }
 }

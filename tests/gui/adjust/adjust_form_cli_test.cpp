@@ -79,11 +79,11 @@ TEST_P(SameAsCli, ConfigAndTempFileBytesAndMessageAgree) {
         EXPECT_EQ(err.substr(0, err.find_first_of(":\n")), c.message) << err;
     }
 
-    EXPECT_EQ(Bytes(cliConfig), Bytes(formConfig));
+    EXPECT_EQ(ReadBytes(cliConfig), ReadBytes(formConfig));
     EXPECT_EQ(Exists(Path("cli/part1.~fg")), Exists(Path("form/part1.~fg")));
-    EXPECT_EQ(Bytes(Path("cli/part1.~fg")), Bytes(Path("form/part1.~fg")));
+    EXPECT_EQ(ReadBytes(Path("cli/part1.~fg")), ReadBytes(Path("form/part1.~fg")));
     if (c.message.empty()) {
-        EXPECT_NE(Bytes(formConfig), c.content);
+        EXPECT_NE(ReadBytes(formConfig), c.content);
     }
 }
 

@@ -12,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -23,6 +21,7 @@
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/text.h"
+#include "tests/support/test_files.h"
 
 namespace quelt::adjust_test {
 
@@ -51,10 +50,7 @@ inline constexpr std::string_view kPart1 =
     "1234\tXY\tX\t \t \t \t \tX\r\n"
     " 999\tX\tX\t \t \t \tX";
 
-inline std::string Bytes(const std::string& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::ReadBytes;
 
 inline bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
@@ -74,9 +70,7 @@ class AdjustFormFixture {
     }
     std::string Put(std::string_view name, std::string_view bytes) const {
         const std::string path = Path(name);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(std::filesystem::path(path), std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        testing_support::WriteBytes(path, bytes);
         return path;
     }
 

@@ -38,8 +38,8 @@ TEST_F(RunTest, CompletedRunRewritesTheFileAndKeepsTheOldOneInTheTempFile) {
         Fill(config, "5", "12", "100");
         Process();
         EXPECT_EQ(Status(), "Processing Complete");
-        EXPECT_EQ(Bytes(config), kPart1Shifted);
-        EXPECT_EQ(Bytes(temp), kPart1);
+        EXPECT_EQ(ReadBytes(config), kPart1Shifted);
+        EXPECT_EQ(ReadBytes(temp), kPart1);
         // The form stays open with the fields as the user left them.
         EXPECT_TRUE(form.IsOpen());
         EXPECT_EQ(form.GetPathText(kConfigEdit), config);
@@ -52,8 +52,8 @@ TEST_F(RunTest, CompletedRunRewritesTheFileAndKeepsTheOldOneInTheTempFile) {
         Fill(config, "100", "112", "-90");
         Process();
         EXPECT_EQ(Status(), "Processing Complete");
-        EXPECT_EQ(Bytes(config), kPart1ShiftedBack);
-        EXPECT_EQ(Bytes(temp), kPart1Shifted);
+        EXPECT_EQ(ReadBytes(config), kPart1ShiftedBack);
+        EXPECT_EQ(ReadBytes(temp), kPart1Shifted);
     });
 }
 
@@ -65,7 +65,7 @@ TEST_F(RunTest, RunTakesTheValuesAsTheyWereWhenProcessWasPressed) {
         Fill(Path("other.cfg"), "1", "9999", "-1");
         Deliver();
         EXPECT_EQ(Status(), "Processing Complete");
-        EXPECT_EQ(Bytes(config), kPart1Shifted);
+        EXPECT_EQ(ReadBytes(config), kPart1Shifted);
         EXPECT_FALSE(Exists(Path("other.cfg")));
     });
 }
@@ -77,7 +77,7 @@ TEST_F(RunTest, PathLongerThanTheOldBufferIsUsedWhole) {
         Fill(config, "5", "12", "100");
         Process();
         EXPECT_EQ(Status(), "Processing Complete");
-        EXPECT_EQ(Bytes(config), kPart1Shifted);
+        EXPECT_EQ(ReadBytes(config), kPart1Shifted);
     });
 }
 
@@ -146,7 +146,7 @@ TEST_P(RunFailure, MessageBoxReportsItAndTheFileIsLeftAsItWas) {
         EXPECT_EQ(services.Calls().back().Owner, static_cast<const QWidget*>(form.Window()));
     });
     if (c.content) {
-        EXPECT_EQ(Bytes(config), c.content);
+        EXPECT_EQ(ReadBytes(config), c.content);
     } else {
         EXPECT_FALSE(Exists(config));
     }

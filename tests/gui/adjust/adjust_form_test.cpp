@@ -79,15 +79,15 @@ TEST_P(ProcessChecks, FirstFailingCheckIsReportedAndFocused) {
         EXPECT_EQ(form.Values().End, c.storedEnd);
         EXPECT_EQ(form.Values().Amount, c.storedAmount);
         // The run is posted: nothing has been touched while the click is handled.
-        EXPECT_EQ(Bytes(config), kPart1);
+        EXPECT_EQ(ReadBytes(config), kPart1);
         EXPECT_EQ(Status(), "");
         Deliver();
         if (c.message.empty()) {
             EXPECT_EQ(Status(), "Processing Complete");
-            EXPECT_NE(Bytes(config), kPart1);
+            EXPECT_NE(ReadBytes(config), kPart1);
         } else {
             EXPECT_EQ(Status(), "");
-            EXPECT_EQ(Bytes(config), kPart1);
+            EXPECT_EQ(ReadBytes(config), kPart1);
             EXPECT_FALSE(Exists(Path("part1.~fg")));
             ASSERT_FALSE(services.Calls().empty());
             EXPECT_EQ(services.Calls().back().Owner, static_cast<const QWidget*>(form.Window()));

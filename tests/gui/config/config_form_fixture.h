@@ -14,10 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/text.h"
+#include "tests/support/test_files.h"
 
 namespace quelt::config_test {
 
@@ -66,15 +65,8 @@ class TFormServices : public testing::TScriptedServices {
     }
 };
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream(std::filesystem::path(path), std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 class ConfigFormFixture : public ::testing::Test {
   protected:

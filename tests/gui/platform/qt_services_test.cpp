@@ -2,7 +2,6 @@
 // inside their event loops.
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include <QDir>
@@ -17,6 +16,7 @@
 
 #include "platform/qt_services.h"
 #include "platform/testing/gui_test.h"
+#include "tests/support/test_files.h"
 
 namespace quelt {
 namespace {
@@ -41,7 +41,7 @@ class QtFileDialog : public ::testing::Test {
         saved_ = QDir::currentPath();
         folder_ = QDir(dir_.path()).canonicalPath();
         for (const char* name : {"a b.dat", "c.dat", "part.cfg", "noext"})
-            std::ofstream((fs::path(folder_.toStdString()) / name).string()) << "x";
+            testing_support::WriteBytes(fs::path(folder_.toStdString()) / name, "x");
         ASSERT_TRUE(QDir::setCurrent(folder_));
     }
     void TearDown() override { QDir::setCurrent(saved_); }

@@ -2,7 +2,6 @@
 // conversions, text conversions, the help viewer and the scripted twin.
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include <QCoreApplication>
@@ -19,6 +18,7 @@
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/text.h"
+#include "tests/support/test_files.h"
 
 namespace quelt {
 namespace {
@@ -34,10 +34,7 @@ void PrintTo(const T& c, std::ostream* os) {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, std::string_view content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using testing_support::WriteBytes;
 
 // ---- INI reader -------------------------------------------------------------
 
@@ -121,7 +118,7 @@ class SettingsSearch : public ::testing::Test {
         }
     }
     void Ini(const fs::path& folder, std::string_view value) {
-        WriteFile(folder / "Tamrel.ini", "[Application]\nHelpDir=" + std::string(value) + "\n");
+        WriteBytes(folder / "Tamrel.ini", "[Application]\nHelpDir=" + std::string(value) + "\n");
     }
     static fs::path ExeDir() {
         return fs::path(QCoreApplication::applicationDirPath().toStdString());
@@ -163,7 +160,7 @@ TEST_F(SettingsSearch, FirstFileFoundIsRead) {
 }
 
 TEST_F(SettingsSearch, FileWithoutTheKeyStopsTheSearch) {
-    WriteFile(root_ / "a" / "Tamrel.ini", "[Other]\nX=1\n");
+    WriteBytes(root_ / "a" / "Tamrel.ini", "[Other]\nX=1\n");
     Ini(root_ / "b", "from-b");
     EXPECT_EQ(ReadSetting("Application", "HelpDir", "DEF"), "DEF");
 }
@@ -279,7 +276,7 @@ class HelpViewer : public ::testing::Test {
                     "</a></h2>";
         }
         for (int i = 0; i < 200; ++i) body += "<p>tail</p>";
-        WriteFile(html_, body + "</body></html>");
+        WriteBytes(html_, body + "</body></html>");
         viewer_.OpenExternal = [this](const QUrl& url) {
             external_.push_back(url);
             return true;
@@ -322,14 +319,14 @@ TEST_F(HelpViewer, OneWindowForEveryRequest) {
 
 TEST_F(HelpViewer, FileReadAnewAtEachRequest) {
     viewer_.Show(html_, THelpCommand::Contents, 0);
-    WriteFile(html_, "<html><body><p>changed</p></body></html>");
+    WriteBytes(html_, "<html><body><p>changed</p></body></html>");
     viewer_.Show(html_, THelpCommand::Contents, 0);
     EXPECT_TRUE(viewer_.Window()->Browser()->toPlainText().contains("changed"));
 }
 
 TEST_F(HelpViewer, OtherFilesGoToTheDesktopViewer) {
     const std::string pdf = dir_.path().toStdString() + "/help.pdf";
-    WriteFile(pdf, "%PDF-1.4");
+    WriteBytes(pdf, "%PDF-1.4");
     viewer_.Show(pdf, THelpCommand::Context, 2);
     ASSERT_EQ(external_.size(), 1u);
     EXPECT_EQ(external_[0], QUrl::fromLocalFile(QString::fromStdString(pdf)));
@@ -356,7 +353,7 @@ TEST_P(HelpMessages, NameTheFileInTheHelpWindow) {
     const THelpMessageCase& c = GetParam();
     std::string file;
     if (*c.File) file = dir_.path().toStdString() + "/" + c.File;
-    if (c.Content) WriteFile(file, c.Content);
+    if (c.Content) WriteBytes(file, c.Content);
     viewer_.Show(file, THelpCommand::Contents, 0);
     ASSERT_NE(viewer_.Window(), nullptr);
     EXPECT_TRUE(viewer_.Window()->Message().contains(QString::fromUtf8(c.MessageHas)))
