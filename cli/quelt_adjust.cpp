@@ -4,9 +4,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
@@ -66,8 +68,17 @@ int main(int argc, char** argv) {
     app.add_option("END", end, "Last address record number of the range")->required();
     app.add_option("AMOUNT", amount, "Amount to add; negative shifts downwards")->required();
 
+    // Exactly four arguments are the four fields, whatever they look like:
+    // the form takes "-x" as an amount text and refuses it with its message.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool asksForHelp = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "-h" || a == "--help" || a == "--version";
+    });
+    if (args.size() == 4 && !asksForHelp) args.insert(args.begin(), "--");
+    std::reverse(args.begin(), args.end());  // CLI11 takes the vector last first
+
     try {
-        app.parse(argc, argv);
+        app.parse(args);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);  // prints help, the version, or the error
         return code == 0 ? kExitOk : kExitFailed;

@@ -77,6 +77,9 @@ constexpr CliCase kCases[] = {
     {"EndBlank", "part1.cfg", "1", " ", "3", "Invalid End Number Entered"},
     {"EmptyAmount", "part1.cfg", "1", "2", "", "No Amount Number Entered"},
     {"AmountZero", "part1.cfg", "1", "2", "0", "Invalid Amount Number Entered"},
+    // Texts that look like options are field texts all the same.
+    {"AmountLikeAnOption", "part1.cfg", "1", "2", "-x", "Invalid Amount Number Entered"},
+    {"StartLikeALongOption", "part1.cfg", "--3", "4", "1", "Invalid Start Number Entered"},
     {"StartAboveEnd", "part1.cfg", "12", "5", "1", "Start Value can not be larger than end value"},
     {"NoPeriod", "part1", "1", "2", "3", "Could not find period in file name: part1"},
     {"Missing", "none.cfg", "1", "2", "3", "Could not open Config File: none.cfg"},
