@@ -89,6 +89,7 @@ TProcess::~TProcess() = default;
 
 void TProcess::SetupWindow() {
     statusPending_ = false;
+    processFocusDue_ = false;
     statusShown_ = {};
 }
 
@@ -129,7 +130,7 @@ void TProcess::Browse(int button) {
             SetText(res::kProcessDescription, description);
         }
         SetPathText(browse.Field, *chosen);
-        SetFocus(browse.FocusOnOk);
+        FocusControl(browse.FocusOnOk);
     } else {
         SetFocus(browse.Field);
     }
@@ -177,8 +178,29 @@ void TProcess::Step(int command) {
 
 void TProcess::ShowRunState() {
     const bool running = run_.InProgress();
-    Enable(res::kProcessButton, !running);
+    if (running && IsEnabled(res::kProcessButton)) {
+        // A disabled button gives its focus to the next tab stop, Cancel, where
+        // the next Enter would close the form: the focus waits in the data
+        // files field instead and goes back to Process when the run has ended.
+        if (FocusedId() == res::kProcessButton) FocusControl(res::kProcessButton, true);
+        Enable(res::kProcessButton, false);
+    } else if (!running && !IsEnabled(res::kProcessButton)) {
+        Enable(res::kProcessButton, true);
+        if (processFocusDue_ && FocusedId() == res::kProcessDataFiles)
+            SetFocus(res::kProcessButton);
+        processFocusDue_ = false;
+    }
     if (!running && statusPending_) ShowStatus();
+}
+
+void TProcess::FocusControl(int control, bool runStarting) {
+    if (control == res::kProcessButton && (runStarting || run_.InProgress())) {
+        SetFocus(res::kProcessDataFiles);
+        processFocusDue_ = true;
+        return;
+    }
+    SetFocus(control);
+    processFocusDue_ = false;
 }
 
 void TProcess::ShowStatus() {
@@ -221,7 +243,7 @@ bool TProcess::Question(std::string_view text) {
 }
 
 void TProcess::Focus(int control) {
-    SetFocus(control);
+    FocusControl(control);
 }
 
 void TProcess::Post(int command) {

@@ -48,6 +48,9 @@ class TProcess : public TDialog, private TProcessOutlets {
     void Step(int command);
     // The Process button is usable only while no run is in progress.
     void ShowRunState();
+    // Moves the focus; the Process button's focus waits in the data files
+    // field while a run is in progress (or is about to start).
+    void FocusControl(int control, bool runStarting = false);
     void ShowStatus();
 
     void Status(std::string_view text) override;
@@ -63,6 +66,8 @@ class TProcess : public TDialog, private TProcessOutlets {
     std::string StatusText;
     bool inStep_ = false;
     bool statusPending_ = false;
+    // The focus was meant for the Process button while it was disabled.
+    bool processFocusDue_ = false;
     std::chrono::steady_clock::time_point statusShown_;
 };
 

@@ -317,9 +317,18 @@ TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
         EXPECT_EQ(Text(res::kProcessStatus), "Verifying Infomation");
         EXPECT_TRUE(form.RunInProgress());
         EXPECT_FALSE(form.IsEnabled(res::kProcessButton));
+        // Not on Cancel, where Enter would close the form.
+        EXPECT_EQ(form.FocusedId(), res::kProcessDataFiles);
         ASSERT_TRUE(RunEnds());
         EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
         EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+        EXPECT_EQ(form.FocusedId(), res::kProcessButton);
+        // The next Enter runs the batch again.
+        QTest::keyClick(form.Control(res::kProcessButton), Qt::Key_Return);
+        EXPECT_TRUE(form.IsOpen());
+        EXPECT_TRUE(form.RunInProgress());
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
     });
     EXPECT_EQ(Result(),
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
