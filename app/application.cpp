@@ -15,11 +15,12 @@ TQueltDlgApp::~TQueltDlgApp() = default;
 void TQueltDlgApp::InitMainWindow() {
     // The old 3-D control look has no stand-in: Qt's style draws the
     // controls.
-    {
-        TTemporaryDialog splash(services_, nullptr, splashMs_);
-        splash.Execute();
-    }
+    // The splash object goes only after the main window object is made; the
+    // main window shows later, in Run.
+    auto splash = std::make_unique<TTemporaryDialog>(services_, nullptr, splashMs_);
+    splash->Execute();
     mainWindow_ = std::make_unique<TQueltDlgWindow>(services_, "Tamrel");
+    splash.reset();
 }
 
 int TQueltDlgApp::Run() {
