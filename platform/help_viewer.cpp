@@ -2,7 +2,11 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -17,7 +21,14 @@ THelpWindow::THelpWindow() : QWidget(nullptr), browser_(new QTextBrowser(this)) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    resize(640, 520);
+    // Wide enough for the help's 80-column file examples, within the screen.
+    const QFontMetrics mono(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QSize size(mono.horizontalAdvance(QString(84, QLatin1Char('0'))) +
+                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40,
+               fontMetrics().lineSpacing() * 40);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    resize(size);
 }
 
 void THelpWindow::ShowFile(const QUrl& file, const QString& anchor) {

@@ -315,6 +315,12 @@ TEST_F(HelpViewer, OneWindowForEveryRequest) {
     THelpWindow* first = viewer_.Window();
     viewer_.Show(html_, THelpCommand::Context, 1);
     EXPECT_EQ(viewer_.Window(), first);
+    // Closed by the user, it comes back at the next request.
+    first->close();
+    viewer_.Show(html_, THelpCommand::Context, 3);
+    EXPECT_EQ(viewer_.Window(), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->Anchor(), "context-3");
 }
 
 TEST_F(HelpViewer, FileReadAnewAtEachRequest) {
