@@ -32,12 +32,16 @@ void Message(std::string_view text, std::string_view detail = {}) {
 }
 
 constexpr const char* kDescription =
-    "Adds AMOUNT to the address record number of every entry of the config file CONFIG\n"
-    "whose address lies from START to END, both included; everything else is copied.\n"
-    "Every address is written back right-justified in four columns and blank lines\n"
-    "among the entries are dropped. The old content is kept in the temp file beside\n"
-    "CONFIG: the name with the character after its last period replaced by '~'\n"
-    "(part1.cfg keeps it in part1.~fg, part1. in part1.~).\n"
+    "Adds AMOUNT to the address record number of every entry of the config file\n"
+    "CONFIG whose address lies from START to END, both included. The description and\n"
+    "the rest of each entry line after its address (SY value, value flags) are copied\n"
+    "unchanged. The count is written back as the bare number it holds, not recounted\n"
+    "(\" 04\" becomes \"4\"; no count line gives 0). Every address is written back\n"
+    "right-justified in four columns (0012 becomes \"  12\"), blank lines among the\n"
+    "entries are dropped, every line ends with CR LF, and text after a Ctrl-Z is\n"
+    "dropped. The old content is kept in the temp file beside CONFIG: the name with\n"
+    "the character after its last period replaced by '~' (part1.cfg keeps it in\n"
+    "part1.~fg, part1. in part1.~).\n"
     "\n"
     "The numbers are read as the form reads its fields: their first four characters,\n"
     "an optional sign and the digits up to the first other character. START and END\n"
