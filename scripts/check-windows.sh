@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Cross-builds the core and the command-line tools for 64-bit Windows with
+# mingw-w64, warnings as errors, to keep the Windows side of extract/os.cpp
+# compiling. Not part of `make test`; needs Debian's g++-mingw-w64-x86-64-posix
+# (and wine, to run the result: `wine BUILD/cli/quelt-extract.exe --version`).
+#
+#   scripts/check-windows.sh [BUILD=build-windows]
+set -euo pipefail
+build=${1:-build-windows}
+cd "$(dirname "$0")/.."
+mkdir -p "$build/shim/include" "$build/shim/cmake"
+build=$(cd "$build" && pwd)
+
+cat > "$build/toolchain.cmake" <<'TOOLCHAIN'
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+TOOLCHAIN
+
+# CLI11 is header-only, but its package puts all of /usr/include on the
+# include path, where the host's C headers would shadow mingw's.
+ln -sfn /usr/include/CLI "$build/shim/include/CLI"
+cat > "$build/shim/cmake/CLI11Config.cmake" <<SHIM
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+set_target_properties(CLI11::CLI11 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "$build/shim/include")
+SHIM
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
+  -DCLI11_DIR="$build/shim/cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF >/dev/null
+cmake --build "$build" -j"${JOBS:-4}"
+echo "check-windows: built $build/cli/quelt-extract.exe and $build/cli/quelt-adjust.exe"
