@@ -34,8 +34,11 @@ struct TAdjustText {
 // The rest of the current line, whatever its length; the line end is
 // consumed and not kept.
 std::string ReadRestOfLine(TInStream& in) {
-    std::string text(in.Remaining() + 1, '\0');
-    const std::size_t taken = in.ReadLineHead(text.data(), in.Remaining());
+    // Sized to the line, not to the rest of the file: memory stays in
+    // proportion to the file however many lines it has.
+    const std::size_t length = in.NextLineLength();
+    std::string text(length + 1, '\0');
+    const std::size_t taken = in.ReadLineHead(text.data(), length);
     // With room for the whole rest, all of the line is stored; only a line
     // that the end of the file ends has no LF taken with it.
     text.resize(in.Eof() ? taken : taken - 1);
@@ -128,7 +131,10 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
             break;
     }
 
-    if (!SafeSave(temp, old)) return fail(TAdjustEnd::TempFileFailed, kTempFileText);
+    // The copy never goes through a link planted under its name, and is no
+    // more readable than the config it copies.
+    if (!SafeSave(temp, old, TLinks::ReplaceName, config))
+        return fail(TAdjustEnd::TempFileFailed, kTempFileText);
 
     status(kProcessingStatus);
     std::string out = text.Description + "\r\n" + std::to_string(text.Count) + "\r\n";

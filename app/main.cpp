@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "app/application.h"
+#include "extract/os.h"
 #include "platform/qt_services.h"
 
 int main(int argc, char** argv) {
+    quelt::os::ReportFileSizeLimit();
     // Qt's own dialogs everywhere, so that every desktop behaves alike.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication qt(argc, argv);

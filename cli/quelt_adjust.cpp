@@ -12,6 +12,7 @@
 
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
+#include "extract/os.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ constexpr const char* kFooter =
 }  // namespace
 
 int main(int argc, char** argv) {
+    quelt::os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-adjust"};
     app.footer(kFooter);
     app.set_version_flag("--version", QUELT_VERSION, "Print the version and exit");

@@ -152,6 +152,7 @@ constexpr const char* kFooter =
 }  // namespace
 
 int main(int argc, char** argv) {
+    quelt::os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-extract"};
     app.footer(kFooter);
     app.set_version_flag("--version", QUELT_VERSION, "Print the version and exit");

@@ -34,7 +34,12 @@ bool ResolveLinks(fs::path path, fs::path& resolved) {
 // Creates a new file beside `target`, named after it, that no one else uses.
 os::FileHandle CreateBeside(const fs::path& target, fs::path& created) {
     constexpr int kTries = 1000;
-    const std::string base = "." + os::BytesFromPath(target.filename()) + ".save";
+    // Named after the target when that leaves the name within the usual
+    // 255-byte limit of a file name.
+    constexpr std::size_t kLongestNamed = 200;
+    const std::string filename = os::BytesFromPath(target.filename());
+    const std::string base =
+        filename.size() <= kLongestNamed ? "." + filename + ".save" : std::string(".quelt.save");
     for (int i = 0; i < kTries; ++i) {
         const fs::path name =
             target.parent_path() / os::PathFromBytes(base + std::to_string(i) + "~");
@@ -54,21 +59,36 @@ os::FileHandle CreateBeside(const fs::path& target, fs::path& created) {
 
 }  // namespace
 
-bool SafeSave(const fs::path& path, std::string_view content) {
-    fs::path target;
-    if (!ResolveLinks(path, target)) return false;
+bool SafeSave(const fs::path& path, std::string_view content, TLinks links,
+              const fs::path& likeFile) {
+    fs::path target = path;
+    if (links == TLinks::Follow && !ResolveLinks(path, target)) return false;
 
     std::error_code ec;
-    const fs::file_status old = fs::status(target, ec);
+    const fs::file_status old = fs::symlink_status(target, ec);
     const bool exists = old.type() != fs::file_type::not_found;
-    if (exists && (ec || !fs::is_regular_file(old) || !os::IsWritable(target))) return false;
+    const bool link = exists && old.type() == fs::file_type::symlink;
+    if (exists && !link && (ec || !fs::is_regular_file(old) || !os::IsWritable(target)))
+        return false;
+
+    // Whose permissions, owner and group the new file takes.
+    fs::path model;
+    if (!likeFile.empty()) {
+        if (fs::is_regular_file(fs::status(likeFile, ec))) model = likeFile;
+    } else if (exists && !link) {
+        model = target;
+    }
 
     fs::path temp;
     const os::FileHandle file = CreateBeside(target, temp);
     if (file == os::kNoFile) return false;
 
     bool ok = os::WriteAll(file, content.data(), content.size());
-    if (ok && exists) ok = os::SetFilePermissions(file, old.permissions());
+    if (ok && !model.empty()) {
+        // A group the user is no member of stays the user's own: not a failure.
+        os::CopyOwnership(file, model);
+        ok = os::SetFilePermissions(file, fs::status(model, ec).permissions()) && !ec;
+    }
     if (ok) ok = os::SyncFile(file);
     if (!os::CloseFile(file)) ok = false;
     if (ok) ok = os::RenameOver(temp, target);

@@ -17,7 +17,16 @@ namespace quelt {
 // the old file is then left byte for byte as it was, and no temporary file
 // stays behind. A file that exists but may not be written is refused, as an
 // open for writing would refuse it.
-bool SafeSave(const std::filesystem::path& path, std::string_view content);
+//
+// With TLinks::ReplaceName a symbolic link at `path` is not followed: the
+// link itself is replaced by the new file (for a copy kept under a fixed
+// name beside another file, where a planted link must not send the content
+// elsewhere). With `likeFile`, the new file takes that file's permissions,
+// owner and group instead of those of the file it replaces. Owner and group
+// are kept as far as the user may set them.
+enum class TLinks { Follow, ReplaceName };
+bool SafeSave(const std::filesystem::path& path, std::string_view content,
+              TLinks links = TLinks::Follow, const std::filesystem::path& likeFile = {});
 
 // Reads the whole file, byte for byte. False when it cannot be read.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes);

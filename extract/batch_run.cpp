@@ -1,5 +1,7 @@
 #include "extract/batch_run.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "extract/csv.h"
@@ -110,7 +112,14 @@ bool TBatchRun::LoadConfig() {
 }
 
 bool TBatchRun::OpenResult() {
-    if (ResultStream.Open(os::PathFromBytes(ResultFilePath))) return true;
+    // Emptying the config file (by its own name or through a link) to write
+    // the result into it would lose the config: refused as a result file
+    // that cannot be opened.
+    const std::filesystem::path result = os::PathFromBytes(ResultFilePath);
+    std::error_code ec;
+    const bool isConfig =
+        std::filesystem::equivalent(result, os::PathFromBytes(ConfigFilePath), ec) && !ec;
+    if (!isConfig && ResultStream.Open(result)) return true;
     // The entries stay loaded until the next load replaces them.
     outlets_.ErrorBox("Error Opening Result File");
     outlets_.Focus(kResultFileField);

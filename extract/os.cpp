@@ -1,5 +1,6 @@
 #include "extract/os.h"
 
+#include <csignal>
 #include <system_error>
 
 #ifdef _WIN32
@@ -58,6 +59,12 @@ std::string BytesFromPath(const std::filesystem::path& path) {
     return path.string();
 }
 
+void ReportFileSizeLimit() {
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 bool IsTerminal(std::FILE* stream) {
 #ifdef _WIN32
     return _isatty(_fileno(stream)) != 0;
@@ -97,6 +104,14 @@ bool SyncFile(FileHandle file) {
 
 bool CloseFile(FileHandle file) {
     return _close(file) == 0;
+}
+
+bool CopyOwnership(FileHandle file, const std::filesystem::path& from) {
+    // New files take their owner from the process and their rights from the
+    // folder's access list.
+    (void)file;
+    (void)from;
+    return true;
 }
 
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms) {
@@ -152,6 +167,16 @@ bool SyncFile(FileHandle file) {
 
 bool CloseFile(FileHandle file) {
     return ::close(file) == 0;
+}
+
+bool CopyOwnership(FileHandle file, const std::filesystem::path& from) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return false;
+    if (::fchown(file, st.st_uid, st.st_gid) == 0) return true;
+    // Only the owner may give a file away; the group is the user's to set
+    // when the user belongs to it.
+    const bool groupKept = ::fchown(file, static_cast<uid_t>(-1), st.st_gid) == 0;
+    return groupKept && st.st_uid == ::geteuid();
 }
 
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms) {

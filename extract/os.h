@@ -29,6 +29,11 @@ bool SetCurrentFolder(const std::filesystem::path& folder);
 std::filesystem::path PathFromBytes(std::string_view bytes);
 std::string BytesFromPath(const std::filesystem::path& path);
 
+// Makes a write beyond the process's file size limit fail like any other
+// failed write, which the program reports, instead of ending the process.
+// Called once at start by each program.
+void ReportFileSizeLimit();
+
 // True when `stream` is connected to a terminal (progress displays).
 bool IsTerminal(std::FILE* stream);
 
@@ -49,6 +54,9 @@ bool WriteAll(FileHandle file, const char* data, std::size_t size);
 // Forces the file's content to the disk.
 bool SyncFile(FileHandle file);
 bool CloseFile(FileHandle file);
+// Gives the open file the owner and group of the file at `from`, as far as
+// this process may; false when it could not give both.
+bool CopyOwnership(FileHandle file, const std::filesystem::path& from);
 // Gives the open file the permission bits of `perms`.
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms);
 // Renames `from` to `to` in one step, replacing `to` when it exists; both lie

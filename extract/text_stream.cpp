@@ -154,6 +154,13 @@ std::size_t TInStream::ReadLineHead(char* dest, std::size_t limit) {
     return length;
 }
 
+std::size_t TInStream::NextLineLength() const {
+    const std::size_t left = text_.size() - pos_;
+    const char* from = text_.data() + pos_;
+    const void* hit = left > 0 ? std::memchr(from, '\n', left) : nullptr;
+    return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - from) : left;
+}
+
 bool TInStream::ReadInt(long long& value) {
     if (!open_ || eof_) {
         failed_ = true;

@@ -65,6 +65,10 @@ class TInStream {
     // Characters left unread.
     std::size_t Remaining() const { return text_.size() - pos_; }
 
+    // Characters from here to the next LF (not counted), or to the end of
+    // the text when no LF follows.
+    std::size_t NextLineLength() const;
+
   private:
     void Load();  // drops CR bytes, cuts at the first byte 26
 

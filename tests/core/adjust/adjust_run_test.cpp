@@ -201,6 +201,28 @@ TEST(AdjustRunTest, TempFileFollowsEachRun) {
     EXPECT_EQ(ReadBytes(temp), first);
 }
 
+// The old content goes to the temp file itself: a link planted under the
+// temp file's name is replaced, and the file it points to keeps its bytes.
+// The copy is no more readable than the config it copies.
+TEST(AdjustRunTest, TempCopyNeverGoesThroughALinkAndKeepsTheConfigsMode) {
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    const fs::path temp = folder.Path() / "part1.~fg";
+    const std::string original = "d\r\n1\r\n   7\tA\r\n";
+    WriteBytes(config, original);
+    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
+    WriteBytes(folder.Path() / "other.txt", "precious");
+    fs::create_symlink("other.txt", temp);
+    Outlets out;
+
+    ASSERT_EQ(AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error()), kDone);
+    EXPECT_EQ(ReadBytes(folder.Path() / "other.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(temp));
+    EXPECT_EQ(ReadBytes(temp), original);
+    EXPECT_EQ(fs::status(temp).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n   8\tA\r\n");
+}
+
 TEST(AdjustRunTest, StatusTextsInOrder) {
     TScratchDir folder;
     const fs::path config = folder.Path() / "part1.cfg";

@@ -1,9 +1,11 @@
 // quelt-adjust run as a program, against the core run with the same inputs.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,8 +27,11 @@ struct Program {
 };
 
 // Runs the built quelt-adjust with `args`, in `folder`, and takes its
-// standard error.
-Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args) {
+// standard error. With `fileSizeLimit` its files may not grow
+// beyond that many bytes, and the signal such a write raises keeps its
+// default action.
+Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args,
+                  rlim_t fileSizeLimit = RLIM_INFINITY) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     const pid_t child = fork();
@@ -35,6 +40,11 @@ Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args) 
         close(pipeFds[0]);
         close(pipeFds[1]);
         if (chdir(folder.c_str()) != 0) _exit(127);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+            signal(SIGXFSZ, SIG_DFL);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(QUELT_ADJUST_BINARY));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -142,6 +152,28 @@ TEST(QueltAdjustTest, AmountAfterDoubleDash) {
     const Program program = RunAdjust(folder.Path(), {"--", "part1.cfg", "1", "20", "-2"});
     EXPECT_EQ(program.exitCode, 0) << program.err;
     EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), "d\r\n1\r\n  10\tA\r\n");
+}
+
+// A file size limit fails the temp copy or the new config part way: the
+// tool reports it and the config keeps every byte.
+TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
+    struct LimitCase {
+        rlim_t limit;
+        const char* message;
+    };
+    std::string config = "d\r\n300\r\n";
+    for (int i = 1; i <= 300; ++i) config += std::to_string(i) + "\tA\tX\r\n";
+    // The old content is 2600 bytes; its rewrite with four-column
+    // addresses is 3008.
+    for (const LimitCase c : {LimitCase{1024, "Could not open Temp File: part1.~fg"},
+                              LimitCase{2800, "Could not open Config File: part1.cfg"}}) {
+        TScratchDir folder;
+        WriteBytes(folder.Path() / "part1.cfg", config);
+        const Program program = RunAdjust(folder.Path(), {"part1.cfg", "1", "9", "1"}, c.limit);
+        EXPECT_EQ(program.exitCode, 1) << c.limit;
+        EXPECT_EQ(program.err, std::string(c.message) + "\n") << c.limit;
+        EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), config) << c.limit;
+    }
 }
 
 }  // namespace

@@ -246,6 +246,23 @@ TEST_F(BatchRunFailures, ResultFileNotOpened) {
     EXPECT_FALSE(run.InProgress());
 }
 
+// Named as the result, by its own name or through a link, the config file
+// would be emptied after it was read: it is refused as a result file.
+TEST_F(BatchRunFailures, ResultFileThatIsTheConfigFileIsRefused) {
+    const fs::path link = fs::path(Config()).parent_path() / "result-link.txt";
+    fs::create_symlink(fs::path(Config()).filename(), link);
+    for (const std::string& result : {Config(), link.string()}) {
+        TScriptedOutlets outlets;
+        TBatchRun run(outlets, TFolderMode::ResolveNames);
+        run.CmProcess(Config(), result, Field("{root}/data/a.dat"));
+        outlets.RunAll(run);
+        EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:3003")
+            << result;
+        EXPECT_EQ(run.Report().End, TRunEnd::ResultOpenFailed) << result;
+        EXPECT_EQ(ReadBytes(Config()), kConfig12X) << result;
+    }
+}
+
 TEST_F(BatchRunFailures, ExistingResultFileIsEmptied) {
     WriteBytes(Result(), std::string(5000, 'x'));
     TScriptedOutlets outlets;

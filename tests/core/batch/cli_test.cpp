@@ -177,11 +177,13 @@ TEST_F(CliRun, VersionAndHelp) {
 
 #ifndef _WIN32
 // A file size limit lets the header row through and fails a later data row.
+// The signal such a write raises keeps its default action, which would end
+// the tool without a word: the tool itself turns it into a failed write.
 TEST_F(CliRun, FailedWriteOfADataRowStopsTheRun) {
     for (int i = 0; i < 100; ++i)
         WriteBytes(dir_.Path() / "many" / ("part-" + std::to_string(1000 + i) + ".dat"),
                    testing_support::DataWith12X());
-    EXPECT_EQ(RunTool("config.cfg|result.txt|many/*.dat", "trap '' XFSZ; ulimit -f 1; "), 1);
+    EXPECT_EQ(RunTool("config.cfg|result.txt|many/*.dat", "trap - XFSZ; ulimit -f 1; "), 1);
     EXPECT_EQ(Stderr(), "Error Writing Result File: result.txt\n");
     const std::string result = Result();
     EXPECT_EQ(result.compare(0, kHeaderRow12X.size(), kHeaderRow12X), 0);

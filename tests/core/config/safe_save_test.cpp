@@ -222,6 +222,57 @@ TEST_P(SafeSaveLinkTest, ReplacesFileBehindLinkAndKeepsLink) {
 INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveLinkTest, testing::ValuesIn(kLinks),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A copy kept under a fixed name: a link planted there is replaced as a
+// name, and what it points to stays untouched (or is never created).
+TEST_P(SafeSaveLinkTest, ReplaceNameNeverWritesThroughTheLink) {
+    const LinkCase& c = GetParam();
+    TScratchDir folder;
+    fs::create_directory(folder.Path() / "sub");
+    if (c.fileExists) WriteBytes(folder.Path() / c.file, kOld);
+    if (std::string_view(c.linkTarget) == "hop.cfg")
+        fs::create_symlink("real.cfg", folder.Path() / "hop.cfg");
+    const fs::path link = folder.Path() / "link.~fg";
+    fs::create_symlink(c.linkTarget, link);
+
+    ASSERT_TRUE(SafeSave(link, "copy", TLinks::ReplaceName));
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(link), "copy");
+    if (c.fileExists)
+        EXPECT_EQ(ReadBytes(folder.Path() / c.file), kOld);
+    else
+        EXPECT_FALSE(fs::exists(folder.Path() / c.file));
+}
+
+TEST_P(SafeSaveModeTest, TakesPermissionsOfTheFileItIsLike) {
+    TScratchDir folder;
+    const fs::path model = folder.Path() / "part.cfg";
+    WriteBytes(model, kOld);
+    fs::permissions(model, GetParam());
+    const fs::path copy = folder.Path() / "part.~fg";
+    WriteBytes(copy, "older copy");
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+
+    ASSERT_TRUE(SafeSave(copy, kOld, TLinks::ReplaceName, model));
+    EXPECT_EQ(fs::status(copy).permissions(), GetParam());
+    ASSERT_TRUE(SafeSave(folder.Path() / "new.~fg", kOld, TLinks::ReplaceName, model));
+    EXPECT_EQ(fs::status(folder.Path() / "new.~fg").permissions(), GetParam());
+}
+
+// The new content is written beside the file under a name of its own, which
+// must stay a valid file name however long the file's name is.
+TEST(SafeSaveTest, SavesUnderTheLongestFileNames) {
+    TScratchDir folder;
+    for (const std::size_t length : {200u, 201u, 248u, 255u}) {
+        const fs::path path = folder.Path() / (std::string(length - 4, 'a') + ".cfg");
+        WriteBytes(path, kOld);
+        ASSERT_TRUE(SafeSave(path, "new")) << length;
+        EXPECT_EQ(ReadBytes(path), "new") << length;
+        fs::remove(path);
+    }
+    EXPECT_TRUE(Names(folder.Path()).empty());
+}
+
 TEST(ReadFileBytesTest, ReadsEveryByteAndFailsOnMissingFile) {
     TScratchDir folder;
     const fs::path path = folder.Path() / "bytes";
