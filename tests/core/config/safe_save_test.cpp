@@ -198,17 +198,26 @@ constexpr LinkCase kLinks[] = {
     {"Dangling", "sub/later.cfg", "sub/later.cfg", false},
 };
 
-class SafeSaveLinkTest : public testing::TestWithParam<LinkCase> {};
+class SafeSaveLinkTest : public testing::TestWithParam<LinkCase> {
+  protected:
+    // The case's file (when it exists) and a link `name` to it.
+    fs::path PlantLink(const char* name) const {
+        const LinkCase& c = GetParam();
+        fs::create_directory(folder.Path() / "sub");
+        if (c.fileExists) WriteBytes(folder.Path() / c.file, kOld);
+        if (std::string_view(c.linkTarget) == "hop.cfg")
+            fs::create_symlink("real.cfg", folder.Path() / "hop.cfg");
+        const fs::path link = folder.Path() / name;
+        fs::create_symlink(c.linkTarget, link);
+        return link;
+    }
+
+    TScratchDir folder;
+};
 
 TEST_P(SafeSaveLinkTest, ReplacesFileBehindLinkAndKeepsLink) {
     const LinkCase& c = GetParam();
-    TScratchDir folder;
-    fs::create_directory(folder.Path() / "sub");
-    if (c.fileExists) WriteBytes(folder.Path() / c.file, kOld);
-    if (std::string_view(c.linkTarget) == "hop.cfg")
-        fs::create_symlink("real.cfg", folder.Path() / "hop.cfg");
-    const fs::path link = folder.Path() / "link.cfg";
-    fs::create_symlink(c.linkTarget, link);
+    const fs::path link = PlantLink("link.cfg");
 
     ASSERT_TRUE(SafeSave(link, "new"));
     EXPECT_TRUE(fs::is_symlink(link));
@@ -226,13 +235,7 @@ INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveLinkTest, testing::ValuesIn(kLinks),
 // name, and what it points to stays untouched (or is never created).
 TEST_P(SafeSaveLinkTest, ReplaceNameNeverWritesThroughTheLink) {
     const LinkCase& c = GetParam();
-    TScratchDir folder;
-    fs::create_directory(folder.Path() / "sub");
-    if (c.fileExists) WriteBytes(folder.Path() / c.file, kOld);
-    if (std::string_view(c.linkTarget) == "hop.cfg")
-        fs::create_symlink("real.cfg", folder.Path() / "hop.cfg");
-    const fs::path link = folder.Path() / "link.~fg";
-    fs::create_symlink(c.linkTarget, link);
+    const fs::path link = PlantLink("link.~fg");
 
     ASSERT_TRUE(SafeSave(link, "copy", TLinks::ReplaceName));
     EXPECT_FALSE(fs::is_symlink(link));
