@@ -182,8 +182,9 @@ void TProcess::ShowRunState() {
         // A disabled button gives its focus to the next tab stop, Cancel, where
         // the next Enter would close the form: the focus waits in the data
         // files field instead and goes back to Process when the run has ended.
-        if (FocusedId() == res::kProcessButton) FocusControl(res::kProcessButton, true);
+        const bool hadFocus = FocusedId() == res::kProcessButton;
         Enable(res::kProcessButton, false);
+        if (hadFocus) FocusControl(res::kProcessButton);
     } else if (!running && !IsEnabled(res::kProcessButton)) {
         Enable(res::kProcessButton, true);
         if (processFocusDue_ && FocusedId() == res::kProcessDataFiles)
@@ -193,14 +194,9 @@ void TProcess::ShowRunState() {
     if (!running && statusPending_) ShowStatus();
 }
 
-void TProcess::FocusControl(int control, bool runStarting) {
-    if (control == res::kProcessButton && (runStarting || run_.InProgress())) {
-        SetFocus(res::kProcessDataFiles);
-        processFocusDue_ = true;
-        return;
-    }
-    SetFocus(control);
-    processFocusDue_ = false;
+void TProcess::FocusControl(int control) {
+    processFocusDue_ = control == res::kProcessButton && !IsEnabled(res::kProcessButton);
+    SetFocus(processFocusDue_ ? res::kProcessDataFiles : control);
 }
 
 void TProcess::ShowStatus() {

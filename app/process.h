@@ -49,8 +49,8 @@ class TProcess : public TDialog, private TProcessOutlets {
     // The Process button is usable only while no run is in progress.
     void ShowRunState();
     // Moves the focus; the Process button's focus waits in the data files
-    // field while a run is in progress (or is about to start).
-    void FocusControl(int control, bool runStarting = false);
+    // field while the button is disabled.
+    void FocusControl(int control);
     void ShowStatus();
 
     void Status(std::string_view text) override;

@@ -72,22 +72,20 @@ bool SafeSave(const fs::path& path, std::string_view content, TLinks links,
         return false;
 
     // Whose permissions, owner and group the new file takes.
-    fs::path model;
-    if (!likeFile.empty()) {
-        if (fs::is_regular_file(fs::status(likeFile, ec))) model = likeFile;
-    } else if (exists && !link) {
-        model = target;
-    }
+    const fs::path model = !likeFile.empty() ? likeFile : exists && !link ? target : fs::path();
+    std::error_code modelError;
+    const fs::file_status modelStatus =
+        model.empty() ? fs::file_status() : fs::status(model, modelError);
+    const bool modelled = !modelError && fs::is_regular_file(modelStatus);
 
     fs::path temp;
     const os::FileHandle file = CreateBeside(target, temp);
     if (file == os::kNoFile) return false;
 
     bool ok = os::WriteAll(file, content.data(), content.size());
-    if (ok && !model.empty()) {
-        // A group the user is no member of stays the user's own: not a failure.
+    if (ok && modelled) {
         os::CopyOwnership(file, model);
-        ok = os::SetFilePermissions(file, fs::status(model, ec).permissions()) && !ec;
+        ok = os::SetFilePermissions(file, modelStatus.permissions());
     }
     if (ok) ok = os::SyncFile(file);
     if (!os::CloseFile(file)) ok = false;

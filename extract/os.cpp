@@ -106,12 +106,11 @@ bool CloseFile(FileHandle file) {
     return _close(file) == 0;
 }
 
-bool CopyOwnership(FileHandle file, const std::filesystem::path& from) {
+void CopyOwnership(FileHandle file, const std::filesystem::path& from) {
     // New files take their owner from the process and their rights from the
     // folder's access list.
     (void)file;
     (void)from;
-    return true;
 }
 
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms) {
@@ -169,14 +168,12 @@ bool CloseFile(FileHandle file) {
     return ::close(file) == 0;
 }
 
-bool CopyOwnership(FileHandle file, const std::filesystem::path& from) {
+void CopyOwnership(FileHandle file, const std::filesystem::path& from) {
     struct stat st;
-    if (::stat(from.c_str(), &st) != 0) return false;
-    if (::fchown(file, st.st_uid, st.st_gid) == 0) return true;
-    // Only the owner may give a file away; the group is the user's to set
-    // when the user belongs to it.
-    const bool groupKept = ::fchown(file, static_cast<uid_t>(-1), st.st_gid) == 0;
-    return groupKept && st.st_uid == ::geteuid();
+    if (::stat(from.c_str(), &st) != 0) return;
+    if (::fchown(file, st.st_uid, st.st_gid) == 0) return;
+    // A failure leaves the user's own group, as a new file would have.
+    (void)::fchown(file, static_cast<uid_t>(-1), st.st_gid);
 }
 
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms) {

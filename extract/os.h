@@ -55,8 +55,9 @@ bool WriteAll(FileHandle file, const char* data, std::size_t size);
 bool SyncFile(FileHandle file);
 bool CloseFile(FileHandle file);
 // Gives the open file the owner and group of the file at `from`, as far as
-// this process may; false when it could not give both.
-bool CopyOwnership(FileHandle file, const std::filesystem::path& from);
+// this process may: the owner only with the right to give files away, the
+// group when the user belongs to it.
+void CopyOwnership(FileHandle file, const std::filesystem::path& from);
 // Gives the open file the permission bits of `perms`.
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms);
 // Renames `from` to `to` in one step, replacing `to` when it exists; both lie

@@ -135,16 +135,12 @@ std::size_t TInStream::ReadLineHead(char* dest, std::size_t limit) {
         failed_ = true;
         return 0;
     }
-    const std::size_t left = text_.size() - pos_;
-    const char* from = text_.data() + pos_;
-    const void* hit = left > 0 ? std::memchr(from, '\n', left) : nullptr;
-    const std::size_t length =
-        hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - from) : left;
+    const std::size_t length = NextLineLength();
     const std::size_t stored = std::min(limit, length);
-    std::memcpy(dest, from, stored);
+    std::memcpy(dest, text_.data() + pos_, stored);
     dest[stored] = '\0';
     lastStored_ = stored;
-    if (hit != nullptr) {
+    if (length < text_.size() - pos_) {  // an LF ends the line
         pos_ += length + 1;
         return length + 1;
     }
