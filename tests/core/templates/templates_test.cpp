@@ -9,18 +9,13 @@
 
 #include "app/resources/resource_ids.h"
 #include "app/resources/templates.h"
+#include "tests/support/print_case.h"
 
 namespace quelt::res {
 namespace {
 
 // Parameters show as their case names in test listings.
-template <class T>
-requires requires(const T& t) {
-    t.Name;
-}
-void PrintTo(const T& c, std::ostream* os) {
-    *os << c.Name;
-}
+using testing_support::PrintTo;
 
 const TControlTemplate* FindControl(const TDialogTemplate& t, int id) {
     for (const TControlTemplate& c : t.Controls)

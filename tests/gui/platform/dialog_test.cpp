@@ -25,18 +25,13 @@
 #include "platform/qt_services.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
 namespace {
 
 // Parameters show as their case names in test listings.
-template <class T>
-requires requires(const T& t) {
-    t.Name;
-}
-void PrintTo(const T& c, std::ostream* os) {
-    *os << c.Name;
-}
+using testing_support::PrintTo;
 
 using testing::ExecuteWith;
 using testing::TScriptedServices;

@@ -13,18 +13,13 @@
 #include "app/resources/resource_ids.h"
 #include "platform/frame_window.h"
 #include "platform/testing/scripted_services.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
 namespace {
 
 // Parameters show as their case names in test listings.
-template <class T>
-requires requires(const T& t) {
-    t.Name;
-}
-void PrintTo(const T& c, std::ostream* os) {
-    *os << c.Name;
-}
+using testing_support::PrintTo;
 
 using testing::TScriptedServices;
 

@@ -16,19 +16,14 @@
 
 #include "platform/qt_services.h"
 #include "platform/testing/gui_test.h"
+#include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 
 namespace quelt {
 namespace {
 
 // Parameters show as their case names in test listings.
-template <class T>
-requires requires(const T& t) {
-    t.Name;
-}
-void PrintTo(const T& c, std::ostream* os) {
-    *os << c.Name;
-}
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::WhenModalOpens;

@@ -18,19 +18,14 @@
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/text.h"
+#include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 
 namespace quelt {
 namespace {
 
 // Parameters show as their case names in test listings.
-template <class T>
-requires requires(const T& t) {
-    t.Name;
-}
-void PrintTo(const T& c, std::ostream* os) {
-    *os << c.Name;
-}
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 
