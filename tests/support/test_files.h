@@ -40,6 +40,10 @@ class TScratchDir {
 
     const fs::path& Path() const { return path_; }
     std::string Text() const { return path_.string(); }
+    // The path text of `name` in the folder.
+    std::string File(std::string_view name) const { return (path_ / name).string(); }
+    // Writes `bytes` as the file `name` in the folder; gives its path text.
+    std::string Put(std::string_view name, std::string_view bytes) const;
 
   private:
     // Gives the owner back every right on `folder` and the folders below it,
@@ -62,6 +66,11 @@ inline void WriteBytes(const fs::path& path, std::string_view bytes) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string TScratchDir::Put(std::string_view name, std::string_view bytes) const {
+    WriteBytes(path_ / name, bytes);
+    return File(name);
 }
 
 // The whole file, or nothing when it cannot be read.

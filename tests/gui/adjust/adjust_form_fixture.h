@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,18 +59,14 @@ class AdjustFormFixture {
   protected:
     testing::TScriptedServices services;
     TAdjust form{services, nullptr};
-    QTemporaryDir dir;
+    testing_support::TScratchDir dir;
 
     // Runs the form with `script`; a form the script leaves open is closed.
     int RunForm(const std::function<void()>& script) { return testing::ExecuteWith(form, script); }
 
-    std::string Path(std::string_view name) const {
-        return PathFromQString(dir.path()) + "/" + std::string(name);
-    }
+    std::string Path(std::string_view name) const { return dir.File(name); }
     std::string Put(std::string_view name, std::string_view bytes) const {
-        const std::string path = Path(name);
-        testing_support::WriteBytes(path, bytes);
-        return path;
+        return dir.Put(name, bytes);
     }
 
     QLineEdit* Edit(int id) const { return form.ControlAs<QLineEdit>(id); }

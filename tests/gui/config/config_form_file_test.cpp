@@ -187,7 +187,8 @@ TEST_F(FileCommandTest, ShortWriteKeepsTheOldFileAndTheFlag) {
 
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_EQ(ReadBytes(path), text);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.cfg"});
+        EXPECT_EQ(QDir(QStringFromPath(dir.Text())).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"a.cfg"});
         EXPECT_TRUE(form.IsChanged());
         EXPECT_EQ(form.FileName(), path);
         EXPECT_EQ(services.DepthAtMessage.back(), 0);
@@ -257,7 +258,7 @@ class ChangePromptTest : public FileCommandTest,
 TEST_P(ChangePromptTest, GuardsTheEntries) {
     const CommandCase& command = std::get<0>(GetParam());
     const PromptCase& c = std::get<1>(GetParam());
-    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(QStringFromPath(dir.Text())).mkdir("sub"));
     const std::string titled = Put("sub/a.cfg", FileText("Bore", {std::string(k7D)}));
     const std::string other = Put("c.cfg", FileText("Radius", {std::string(k30R)}));
     const std::string saveAs = c.Save == Saving::WriteFails ? Path("gone/b.cfg") : Path("b.cfg");

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,19 +71,15 @@ class ConfigFormFixture : public ::testing::Test {
   protected:
     TFormServices services;
     TConfig form{services, nullptr};
-    QTemporaryDir dir;
+    testing_support::TScratchDir dir;
 
     // Runs the form with `script`; the form is closed afterwards without
     // asking, unless the script closed it.
     int RunForm(const std::function<void()>& script) { return testing::ExecuteWith(form, script); }
 
-    std::string Path(std::string_view name) const {
-        return PathFromQString(dir.path()) + "/" + std::string(name);
-    }
+    std::string Path(std::string_view name) const { return dir.File(name); }
     std::string Put(std::string_view name, std::string_view bytes) const {
-        const std::string path = Path(name);
-        WriteBytes(path, bytes);
-        return path;
+        return dir.Put(name, bytes);
     }
 
     QLineEdit* Edit(int id) const { return form.ControlAs<QLineEdit>(id); }

@@ -45,7 +45,7 @@ constexpr std::string_view kResult =
 class MadeConfigTest : public ConfigFormFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
+        ASSERT_TRUE(QDir(QStringFromPath(dir.Text())).mkdir("data"));
         Put("data/part1.dat", kPart1);
         Put("data/part2.dat", kPart2);
     }
