@@ -5,10 +5,10 @@
 #include <system_error>
 #include <vector>
 
-#include "config/safe_save.h"
 #include "extract/extract.h"
-#include "extract/os.h"
-#include "extract/text_stream.h"
+#include "io/os.h"
+#include "io/safe_save.h"
+#include "io/text_stream.h"
 
 namespace quelt {
 

@@ -1,6 +1,6 @@
 #include "app/about.h"
 
-#include "app/resources/resource_ids.h"
+#include "resources/resource_ids.h"
 
 namespace quelt {
 

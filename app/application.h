@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/resources/resource_ids.h"
 #include "platform/services.h"
+#include "resources/resource_ids.h"
 
 namespace quelt {
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/application.h"
-#include "extract/os.h"
+#include "io/os.h"
 #include "platform/qt_services.h"
 
 int main(int argc, char** argv) {

@@ -3,15 +3,11 @@
 #include <QCloseEvent>
 #include <QIcon>
 
+#include "adjust/form/adjust_form.h"
 #include "app/about.h"
 #include "app/process.h"
-#include "app/resources/resource_ids.h"
-#ifdef QUELT_HAVE_CONFIG_FORM
 #include "config/form/config_form.h"
-#endif
-#ifdef QUELT_HAVE_ADJUST_FORM
-#include "adjust/form/adjust_form.h"
-#endif
+#include "resources/resource_ids.h"
 
 // Outside any namespace, as Qt wants it: the icons live in this library.
 static void InitIconResources() {
@@ -39,25 +35,15 @@ TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
     Bind(res::kCmFunctionsProcess, &TQueltDlgWindow::CmFunctionsProcess);
     Bind(res::kCmHelpContents, &TQueltDlgWindow::CmHelpContents);
     Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
-#ifdef QUELT_HAVE_CONFIG_FORM
     Bind(res::kCmFunctionsConfig, &TQueltDlgWindow::CmFunctionsConfig);
-#else
-    RemoveMenuItem(res::kCmFunctionsConfig);
-#endif
-#ifdef QUELT_HAVE_ADJUST_FORM
     Bind(res::kCmFunctionsAdjust, &TQueltDlgWindow::CmFunctionsAdjust);
-#else
-    RemoveMenuItem(res::kCmFunctionsAdjust);
-#endif
 }
 
 TQueltDlgWindow::~TQueltDlgWindow() = default;
 
 void TQueltDlgWindow::CmFunctionsConfig() {
-#ifdef QUELT_HAVE_CONFIG_FORM
     TConfig form(Services(), this);
     form.Execute();
-#endif
 }
 
 void TQueltDlgWindow::CmFunctionsProcess() {
@@ -67,10 +53,8 @@ void TQueltDlgWindow::CmFunctionsProcess() {
 }
 
 void TQueltDlgWindow::CmFunctionsAdjust() {
-#ifdef QUELT_HAVE_ADJUST_FORM
     TAdjust form(Services(), this);
     form.Execute();
-#endif
 }
 
 void TQueltDlgWindow::CmHelpContents() {

@@ -4,9 +4,9 @@
 
 #include <QDialog>
 
-#include "app/resources/resource_ids.h"
 #include "config/config_file.h"
-#include "extract/os.h"
+#include "io/os.h"
+#include "resources/resource_ids.h"
 
 namespace quelt {
 

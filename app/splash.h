@@ -3,8 +3,8 @@
 // window exists, centres itself on the desktop and closes itself when its
 // one timer first fires.
 
-#include "app/resources/resource_ids.h"
 #include "platform/dialog.h"
+#include "resources/resource_ids.h"
 
 namespace quelt {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "extract/extract.h"
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace {
 

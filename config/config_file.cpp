@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "config/safe_save.h"
-#include "extract/text_stream.h"
+#include "io/safe_save.h"
+#include "io/text_stream.h"
 
 namespace quelt {
 

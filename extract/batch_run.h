@@ -12,7 +12,7 @@
 #include "extract/extract.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 
 namespace quelt {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "extract/csv.h"
-#include "extract/os.h"
+#include "io/csv.h"
+#include "io/os.h"
 
 namespace quelt {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 
 namespace quelt {
 

@@ -1,6 +1,6 @@
 #include "extract/file_list.h"
 
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace quelt {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace quelt {
 namespace {

@@ -13,11 +13,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/resources/templates.h"
 #include "platform/dialog_window.h"
 #include "platform/dlu.h"
 #include "platform/menu.h"
 #include "platform/text.h"
+#include "resources/templates.h"
 
 namespace quelt {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog templates and menus as plain data (no Qt), so that a test can check
 // them and TDialog can build a window from them. The data itself lives in
-// app/resources/templates.cpp; the numbers in app/resources/resource_ids.h.
+// resources/templates.cpp; the numbers in resources/resource_ids.h.
 //
 // Positions and sizes are in dialog units: 4 units are one average character
 // width of the dialog's font, 8 units one character height.

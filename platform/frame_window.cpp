@@ -6,9 +6,9 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "app/resources/templates.h"
 #include "platform/menu.h"
 #include "platform/text.h"
+#include "resources/templates.h"
 
 namespace quelt {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the core and the command-line tools for 64-bit Windows with
-# mingw-w64, warnings as errors, to keep the Windows side of extract/os.cpp
+# mingw-w64, warnings as errors, to keep the Windows side of io/os.cpp
 # compiling. Not part of `make test`; needs Debian's g++-mingw-w64-x86-64-posix
 # (and wine, to run the result: `wine BUILD/cli/quelt-extract.exe --version`).
 #

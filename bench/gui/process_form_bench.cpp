@@ -24,7 +24,7 @@
 #include <string_view>
 
 #include "app/process.h"
-#include "app/resources/resource_ids.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

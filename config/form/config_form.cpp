@@ -12,11 +12,11 @@
 #include <QListWidget>
 #include <QStringDecoder>
 
-#include "app/resources/resource_ids.h"
 #include "config/config_file.h"
 #include "extract/extract.h"
 #include "platform/dialog_window.h"
 #include "platform/text.h"
+#include "resources/resource_ids.h"
 
 namespace quelt {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "extract/file_list.h"
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace quelt {
 namespace {

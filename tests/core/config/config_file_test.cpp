@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 #include "test_files.h"
 
 namespace quelt {

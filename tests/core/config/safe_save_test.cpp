@@ -1,4 +1,4 @@
-#include "config/safe_save.h"
+#include "io/safe_save.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

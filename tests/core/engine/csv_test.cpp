@@ -1,4 +1,4 @@
-#include "extract/csv.h"
+#include "io/csv.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "extract/extract.h"
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::testing_util {

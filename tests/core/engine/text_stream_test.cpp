@@ -1,4 +1,4 @@
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 
 #include <gtest/gtest.h>
 

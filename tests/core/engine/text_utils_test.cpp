@@ -7,7 +7,7 @@
 
 #include "engine_test_util.h"
 #include "extract/extract.h"
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace quelt {
 namespace {

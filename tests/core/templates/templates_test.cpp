@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/resources/resource_ids.h"
-#include "app/resources/templates.h"
+#include "resources/resource_ids.h"
+#include "resources/templates.h"
 #include "tests/support/print_case.h"
 
 namespace quelt::res {

@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "adjust/form/adjust_form.h"
-#include "app/resources/resource_ids.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/text.h"
+#include "resources/resource_ids.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::adjust_test {

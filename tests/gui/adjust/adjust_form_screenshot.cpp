@@ -15,8 +15,8 @@
 #include <string>
 
 #include "adjust/form/adjust_form.h"
-#include "app/resources/resource_ids.h"
 #include "platform/text.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <ostream>
 
 #include "app/process.h"
-#include "app/resources/resource_ids.h"
 #include "platform/qt_services.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
 #include "tests/gui/app/app_test_support.h"
 
 namespace quelt {

@@ -24,8 +24,8 @@
 
 #include "app/main_window.h"
 #include "app/process.h"
-#include "app/resources/resource_ids.h"
 #include "platform/qt_services.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/process.h"
-#include "app/resources/resource_ids.h"
 #include "app/splash.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
 
 namespace quelt {
 namespace {
@@ -177,13 +177,9 @@ TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
     EXPECT_EQ(top[0]->text(), "&Functions");
     EXPECT_EQ(top[1]->text(), "&Help");
     QStringList functions;
-#ifdef QUELT_HAVE_CONFIG_FORM
     functions << "&Config";
-#endif
     functions << "&Process";
-#ifdef QUELT_HAVE_ADJUST_FORM
     functions << "&Adjust";
-#endif
     functions << "-"
               << "E&xit";
     EXPECT_EQ(ItemTexts(top[0]->menu()), functions);
@@ -262,7 +258,6 @@ TEST_F(MainWindow, ExitClosesTheWindow) {
     EXPECT_FALSE(window.isVisible());
 }
 
-#ifdef QUELT_HAVE_CONFIG_FORM
 TEST_F(MainWindow, ConfigOpensTheConfigurationFormAfreshEachTime) {
     for (int round = 0; round < 2; ++round) {
         WithModal(
@@ -273,9 +268,7 @@ TEST_F(MainWindow, ConfigOpensTheConfigurationFormAfreshEachTime) {
             [&] { window.MenuAction(res::kCmFunctionsConfig)->trigger(); });
     }
 }
-#endif
 
-#ifdef QUELT_HAVE_ADJUST_FORM
 TEST_F(MainWindow, AdjustOpensTheConfigAdjustFormAfreshEachTime) {
     for (int round = 0; round < 2; ++round) {
         WithModal(
@@ -288,7 +281,6 @@ TEST_F(MainWindow, AdjustOpensTheConfigAdjustFormAfreshEachTime) {
             [&] { window.MenuAction(res::kCmFunctionsAdjust)->trigger(); });
     }
 }
-#endif
 
 // ---- Start-up -----------------------------------------------------------------
 

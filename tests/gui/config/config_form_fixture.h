@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/resources/resource_ids.h"
 #include "config/form/config_form.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/text.h"
+#include "resources/resource_ids.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::config_test {

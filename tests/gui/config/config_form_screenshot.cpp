@@ -15,10 +15,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/resources/resource_ids.h"
 #include "config/form/config_form.h"
 #include "platform/qt_services.h"
 #include "platform/text.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "app/resources/resource_ids.h"
-#include "app/resources/templates.h"
 #include "platform/dialog.h"
 #include "platform/dlu.h"
 #include "platform/menu.h"
 #include "platform/qt_services.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
+#include "resources/templates.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/resources/resource_ids.h"
 #include "platform/frame_window.h"
 #include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {

@@ -1,4 +1,4 @@
-#include "extract/os.h"
+#include "io/os.h"
 
 #include <csignal>
 #include <system_error>

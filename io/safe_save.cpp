@@ -1,9 +1,9 @@
-#include "config/safe_save.h"
+#include "io/safe_save.h"
 
 #include <cstdio>
 #include <system_error>
 
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace quelt {
 

@@ -1,11 +1,11 @@
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <system_error>
 
-#include "extract/os.h"
+#include "io/os.h"
 
 namespace quelt {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "extract/text_stream.h"
+#include "io/text_stream.h"
 
 namespace quelt {
 

@@ -1,6 +1,6 @@
-#include "app/resources/templates.h"
+#include "resources/templates.h"
 
-#include "app/resources/resource_ids.h"
+#include "resources/resource_ids.h"
 
 namespace quelt::res {
 namespace {

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Reads every project include ("folder/file.h") of each layer's sources and
+# fails on one that reaches a layer it does not build on. The layers and
+# what each may include, lowest first:
+#   io                      the operating system, text streams, safe save, result writers
+#   extract                 io
+#   config                  io extract
+#   adjust                  io extract config
+#   results                 io
+#   resources               the dialog template types (platform/dialog_template.h)
+#   platform                itself only (Qt)
+#   config/form             the core up to config, platform, resources
+#   adjust/form             the core up to adjust, platform, resources
+#   app, cli                everything above (cli: the core only)
+# Tests, benchmarks and fuzz targets may include anything.
+#
+#   scripts/check-layers.sh [SOURCE_DIR]
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+core_up_to_config="io extract config"
+declare -A allowed=(
+  [io]="io"
+  [extract]="io extract"
+  [config]="$core_up_to_config"
+  [adjust]="$core_up_to_config adjust"
+  [results]="io results"
+  [resources]="resources platform/dialog_template.h"
+  [platform]="platform resources/templates.h"
+  [config/form]="$core_up_to_config config/form platform resources"
+  [adjust/form]="$core_up_to_config adjust adjust/form platform resources"
+  [app]="$core_up_to_config adjust results config/form adjust/form platform resources app"
+  [cli]="$core_up_to_config adjust results cli"
+)
+
+# The layer of an include path or a source file: the longest known folder.
+layer_of() {
+  local path=$1
+  for layer in config/form adjust/form; do
+    [[ $path == "$layer"/* ]] && { echo "$layer"; return; }
+  done
+  echo "${path%%/*}"
+}
+
+may_include() {
+  local layer=$1 target=$2 entry
+  for entry in ${allowed[$layer]}; do
+    [[ $target == "$entry" || $(layer_of "$target") == "$entry" ]] && return 0
+  done
+  return 1
+}
+
+status=0
+for layer in "${!allowed[@]}"; do
+  [ -d "$layer" ] || continue
+  while IFS= read -r file; do
+    [ "$(layer_of "$file")" = "$layer" ] || continue
+    while IFS= read -r target; do
+      case $target in */*) ;; *) continue ;; esac  # same-folder and generated headers
+      if ! may_include "$layer" "$target"; then
+        echo "check-layers: $file includes $target, which $layer does not build on" >&2
+        status=1
+      fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
+done
+[ $status -eq 0 ] && echo "check-layers: every include follows the layer order"
+exit $status
