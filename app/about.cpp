@@ -1,11 +1,12 @@
 #include "app/about.h"
 
 #include "resources/resource_ids.h"
+#include "resources/templates.h"
 
 namespace quelt {
 
 TAbout::TAbout(TServices& services, QWidget* parent)
-    : TDialog(services, parent, res::kAboutDialog) {}
+    : TDialog(services, parent, res::kAboutTemplate) {}
 
 void TAbout::SetupWindow() {
     SetText(res::kAboutVersion, kVersionText);

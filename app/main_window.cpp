@@ -8,6 +8,7 @@
 #include "app/process.h"
 #include "config/form/config_form.h"
 #include "resources/resource_ids.h"
+#include "resources/templates.h"
 
 // Outside any namespace, as Qt wants it: the icons live in this library.
 static void InitIconResources() {
@@ -29,7 +30,7 @@ QIcon MainIcon() {
 }  // namespace
 
 TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
-    : TFrameWindow(services, title, res::kMainMenu),
+    : TFrameWindow(services, title, &res::kMainMenuTemplate),
       process_(std::make_unique<TProcess>(services, this)) {
     setWindowIcon(MainIcon());
     Bind(res::kCmFunctionsProcess, &TQueltDlgWindow::CmFunctionsProcess);

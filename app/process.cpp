@@ -7,6 +7,7 @@
 #include "config/config_file.h"
 #include "io/os.h"
 #include "resources/resource_ids.h"
+#include "resources/templates.h"
 
 namespace quelt {
 
@@ -73,7 +74,7 @@ constexpr TBrowse kBrowses[] = {
 }  // namespace
 
 TProcess::TProcess(TServices& services, QWidget* parent)
-    : TDialog(services, parent, res::kProcessDialog), run_(*this) {
+    : TDialog(services, parent, res::kProcessTemplate), run_(*this) {
     Bind(res::kProcessBrowseConfig, &TProcess::CmBrowseConfig);
     Bind(res::kProcessBrowseResult, &TProcess::CmBrowseResult);
     Bind(res::kProcessBrowseFiles, &TProcess::CmBrowseFiles);

@@ -1,5 +1,7 @@
 #include "app/splash.h"
 
+#include "resources/templates.h"
+
 namespace quelt {
 
 TPoint CentredOrigin(const TRect& desktop, const TRect& splash) {
@@ -10,7 +12,7 @@ TPoint CentredOrigin(const TRect& desktop, const TRect& splash) {
 }
 
 TTemporaryDialog::TTemporaryDialog(TServices& services, QWidget* parent, int periodMs)
-    : TDialog(services, parent, res::kSplashDialog), periodMs_(periodMs) {}
+    : TDialog(services, parent, res::kSplashTemplate), periodMs_(periodMs) {}
 
 void TTemporaryDialog::SetupWindow() {
     SetTimer(res::kSplashTimer, periodMs_);

@@ -17,7 +17,6 @@
 #include "platform/dlu.h"
 #include "platform/menu.h"
 #include "platform/text.h"
-#include "resources/templates.h"
 
 namespace quelt {
 namespace {
@@ -188,18 +187,15 @@ QSize TTabDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 
 // ---- TDialog --------------------------------------------------------------
 
-TDialog::TDialog(TServices& services, QWidget* parent, int templateNumber)
-    : services_(services),
-      parent_(parent),
-      templateNumber_(templateNumber),
-      template_(res::FindDialogTemplate(templateNumber)) {}
+TDialog::TDialog(TServices& services, QWidget* parent, const TDialogTemplate& tmpl)
+    : services_(services), parent_(parent), template_(tmpl) {}
 
 TDialog::~TDialog() {
     Teardown();
 }
 
 int TDialog::Execute() {
-    if (window_ || !template_) return -1;
+    if (window_) return -1;
     Build();
     SetupWindow();
     const int result = window_->exec();
@@ -217,7 +213,7 @@ QDialog* TDialog::Window() const {
 }
 
 void TDialog::Build() {
-    const TDialogTemplate& t = *template_;
+    const TDialogTemplate& t = template_;
     window_ =
         new TDialogWindow(*this, parent_.data(), !(t.Style & kWsCaption) && (t.Style & kWsBorder));
     window_->setObjectName(QStringLiteral("dialog%1").arg(t.Number));
@@ -239,13 +235,11 @@ void TDialog::Build() {
 
     const QSize clientSize(dlu.X(t.Rect.W), dlu.Y(t.Rect.H));
     int menuHeight = 0;
-    if (t.Menu != 0) {
-        if (const TMenuTemplate* menu = res::FindMenu(t.Menu)) {
-            auto* bar = new QMenuBar(window_);
-            BuildMenuBar(*bar, *menu, [this](int command) { Dispatch(command); });
-            menuHeight = bar->sizeHint().height();
-            bar->setGeometry(0, 0, clientSize.width(), menuHeight);
-        }
+    if (t.Menu) {
+        auto* bar = new QMenuBar(window_);
+        BuildMenuBar(*bar, *t.Menu, [this](int command) { Dispatch(command); });
+        menuHeight = bar->sizeHint().height();
+        bar->setGeometry(0, 0, clientSize.width(), menuHeight);
     }
     auto* client = new QWidget(window_);
     client->setObjectName(QStringLiteral("client"));

@@ -1,5 +1,5 @@
 #pragma once
-// TDialog: a modal dialog built from a dialog template by number.
+// TDialog: a modal dialog built from a dialog template.
 //
 // A form derives from TDialog, binds its command numbers to handlers in its
 // constructor and runs with Execute(). The window and its controls exist only
@@ -10,7 +10,7 @@
 //
 //     class TAbout : public TDialog {
 //     public:
-//         TAbout(TServices& s, QWidget* parent) : TDialog(s, parent, res::kAboutDialog) {}
+//         TAbout(TServices& s, QWidget* parent) : TDialog(s, parent, res::kAboutTemplate) {}
 //     protected:
 //         void SetupWindow() override { SetText(res::kAboutVersion, "1.1"); }
 //     };
@@ -65,8 +65,9 @@ class TDialog {
     using THandler = std::function<void()>;
 
     // `parent` is the owner window (the main window, another form's Window())
-    // or nullptr; it is only looked at when the window is built.
-    TDialog(TServices& services, QWidget* parent, int templateNumber);
+    // or nullptr; it is only looked at when the window is built. `tmpl`, and
+    // the menu it names, must outlive the dialog (the resources are static).
+    TDialog(TServices& services, QWidget* parent, const TDialogTemplate& tmpl);
     virtual ~TDialog();
     TDialog(const TDialog&) = delete;
     TDialog& operator=(const TDialog&) = delete;
@@ -74,14 +75,14 @@ class TDialog {
     // Builds the window and its controls from the template, moves the focus
     // to the first TAB stop, calls SetupWindow(), runs the dialog modally and
     // destroys the window and its timers. Returns the result given to
-    // CloseWindow() or EndDialog(); -1 when the template does not exist or the
-    // dialog is already open.
+    // CloseWindow() or EndDialog(); -1 when the dialog is already open.
     int Execute();
     bool IsOpen() const;
     // The window while open, else nullptr. Owner for nested dialogs.
     QDialog* Window() const;
     TServices& Services() const { return services_; }
-    const TDialogTemplate* Template() const { return template_; }
+    // The template the dialog is built from; never nullptr.
+    const TDialogTemplate* Template() const { return &template_; }
 
     // ---- Commands ---------------------------------------------------------
     // Button clicks dispatch the button's id, menu items their command
@@ -181,8 +182,7 @@ class TDialog {
 
     TServices& services_;
     QPointer<QWidget> parent_;
-    int templateNumber_;
-    const TDialogTemplate* template_ = nullptr;
+    const TDialogTemplate& template_;
     std::map<int, THandler> handlers_;
     std::map<std::pair<int, TNotify>, THandler> notifyHandlers_;
 

@@ -1,7 +1,8 @@
 #pragma once
 // Dialog templates and menus as plain data (no Qt), so that a test can check
 // them and TDialog can build a window from them. The data itself lives in
-// resources/templates.cpp; the numbers in resources/resource_ids.h.
+// resources/templates.cpp, the numbers in resources/resource_ids.h; a form
+// hands its template to TDialog, which never looks a template up itself.
 //
 // Positions and sizes are in dialog units: 4 units are one average character
 // width of the dialog's font, 8 units one character height.
@@ -63,20 +64,6 @@ struct TControlTemplate {
     std::string_view AccessibleName = {};
 };
 
-struct TDialogTemplate {
-    int Number;
-    std::string_view Caption;
-    TDluRect Rect;  // position relative to the owner, client size
-    std::string_view FontName;
-    int PointSize;
-    unsigned Style;
-    int Menu;                                    // menu number, 0 for none
-    std::span<const TControlTemplate> Controls;  // template order
-    // Ids in TAB order when it differs from template order; empty: the
-    // controls with kTabStop in template order.
-    std::span<const int> TabOrder = {};
-};
-
 // One menu item; Command 0 is a separator.
 struct TMenuItem {
     int Command;
@@ -92,6 +79,20 @@ struct TMenuPopup {
 struct TMenuTemplate {
     int Number;
     std::span<const TMenuPopup> Popups;  // in menu-bar order
+};
+
+struct TDialogTemplate {
+    int Number;
+    std::string_view Caption;
+    TDluRect Rect;  // position relative to the owner, client size
+    std::string_view FontName;
+    int PointSize;
+    unsigned Style;
+    const TMenuTemplate* Menu;                   // the dialog's menu bar, nullptr for none
+    std::span<const TControlTemplate> Controls;  // template order
+    // Ids in TAB order when it differs from template order; empty: the
+    // controls with kTabStop in template order.
+    std::span<const int> TabOrder = {};
 };
 
 inline bool IsField(TControlKind kind) {

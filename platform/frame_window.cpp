@@ -8,18 +8,14 @@
 
 #include "platform/menu.h"
 #include "platform/text.h"
-#include "resources/templates.h"
 
 namespace quelt {
 
-TFrameWindow::TFrameWindow(TServices& services, const std::string& caption, int menuNumber,
-                           QWidget* parent)
+TFrameWindow::TFrameWindow(TServices& services, const std::string& caption,
+                           const TMenuTemplate* menu, QWidget* parent)
     : QMainWindow(parent), services_(services) {
     setWindowTitle(QStringFromUtf8(caption));
-    if (menuNumber != 0) {
-        if (const TMenuTemplate* menu = res::FindMenu(menuNumber))
-            BuildMenuBar(*menuBar(), *menu, [this](int command) { Dispatch(command); });
-    }
+    if (menu) BuildMenuBar(*menuBar(), *menu, [this](int command) { Dispatch(command); });
     // The client area shows nothing of the program's.
     setCentralWidget(new QWidget(this));
     // Size left to the system, as for a new overlapped window.

@@ -4,7 +4,8 @@
 //
 //     class TQueltDlgWindow : public TFrameWindow {
 //     public:
-//         TQueltDlgWindow(TServices& s) : TFrameWindow(s, "Tamrel", res::kMainMenu) {
+//         TQueltDlgWindow(TServices& s)
+//             : TFrameWindow(s, "Tamrel", &res::kMainMenuTemplate) {
 //             Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
 //         }
 //     };
@@ -17,6 +18,7 @@
 
 #include <QMainWindow>
 
+#include "platform/dialog_template.h"
 #include "platform/services.h"
 
 namespace quelt {
@@ -28,8 +30,9 @@ class TFrameWindow : public QMainWindow {
   public:
     using THandler = std::function<void()>;
 
-    // `menuNumber` 0 builds no menu.
-    TFrameWindow(TServices& services, const std::string& caption, int menuNumber,
+    // `menu` nullptr builds no menu bar; else it must outlive the window
+    // (the resources are static).
+    TFrameWindow(TServices& services, const std::string& caption, const TMenuTemplate* menu,
                  QWidget* parent = nullptr);
     ~TFrameWindow() override;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Menu bars from menu templates (resources/templates.h).
+// Menu bars from menu templates (platform/dialog_template.h).
 
 #include <functional>
 

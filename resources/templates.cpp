@@ -112,50 +112,6 @@ constexpr TControlTemplate kAboutControls[] = {
     {K::DefPushButton, kIdOk, "OK", {67, 118, 40, 14}, kTabStop},
 };
 
-constexpr TDialogTemplate kTemplates[] = {
-    {kSplashDialog,
-     "",
-     {9, 10, 186, 111},
-     kDialogFont,
-     8,
-     kWsPopup | kWsVisible | kWsBorder,
-     0,
-     kSplashControls},
-    {kConfigDialog,
-     "Configuration",
-     {20, 20, 343, 224},
-     kDialogFont,
-     8,
-     kDialogStyle,
-     kConfigMenu,
-     kConfigControls,
-     kConfigTabOrder},
-    {kProcessDialog,
-     "Process",
-     {21, 74, 372, 196},
-     kDialogFont,
-     8,
-     kDialogStyle,
-     0,
-     kProcessControls},
-    {kAdjustDialog,
-     "Config Adjust",
-     {67, 33, 233, 208},
-     kDialogFont,
-     8,
-     kWsCaption | kWsSysMenu | kWsModalFrame,
-     0,
-     kAdjustControls},
-    {kAboutDialog,
-     "About quelt",
-     {12, 17, 176, 140},
-     kDialogFont,
-     8,
-     kDialogStyle,
-     0,
-     kAboutControls},
-};
-
 constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
@@ -185,29 +141,73 @@ constexpr TMenuPopup kConfigPopups[] = {
     {"&File", kConfigFile},
 };
 
-constexpr TMenuTemplate kMenus[] = {
-    {kMainMenu, kMainPopups},
-    {kConfigMenu, kConfigPopups},
-};
-
 }  // namespace
 
-const TDialogTemplate* FindDialogTemplate(int number) {
-    for (const TDialogTemplate& t : kTemplates)
-        if (t.Number == number) return &t;
-    return nullptr;
-}
+constexpr TMenuTemplate kMainMenuTemplate = {kMainMenu, kMainPopups};
+constexpr TMenuTemplate kConfigMenuTemplate = {kConfigMenu, kConfigPopups};
 
-const TMenuTemplate* FindMenu(int number) {
-    for (const TMenuTemplate& m : kMenus)
-        if (m.Number == number) return &m;
-    return nullptr;
-}
+constexpr TDialogTemplate kSplashTemplate = {
+    .Number = kSplashDialog,
+    .Caption = "",
+    .Rect = {9, 10, 186, 111},
+    .FontName = kDialogFont,
+    .PointSize = 8,
+    .Style = kWsPopup | kWsVisible | kWsBorder,
+    .Menu = nullptr,
+    .Controls = kSplashControls,
+};
+constexpr TDialogTemplate kConfigTemplate = {
+    .Number = kConfigDialog,
+    .Caption = "Configuration",
+    .Rect = {20, 20, 343, 224},
+    .FontName = kDialogFont,
+    .PointSize = 8,
+    .Style = kDialogStyle,
+    .Menu = &kConfigMenuTemplate,
+    .Controls = kConfigControls,
+    .TabOrder = kConfigTabOrder,
+};
+constexpr TDialogTemplate kProcessTemplate = {
+    .Number = kProcessDialog,
+    .Caption = "Process",
+    .Rect = {21, 74, 372, 196},
+    .FontName = kDialogFont,
+    .PointSize = 8,
+    .Style = kDialogStyle,
+    .Menu = nullptr,
+    .Controls = kProcessControls,
+};
+constexpr TDialogTemplate kAdjustTemplate = {
+    .Number = kAdjustDialog,
+    .Caption = "Config Adjust",
+    .Rect = {67, 33, 233, 208},
+    .FontName = kDialogFont,
+    .PointSize = 8,
+    .Style = kWsCaption | kWsSysMenu | kWsModalFrame,
+    .Menu = nullptr,
+    .Controls = kAdjustControls,
+};
+constexpr TDialogTemplate kAboutTemplate = {
+    .Number = kAboutDialog,
+    .Caption = "About quelt",
+    .Rect = {12, 17, 176, 140},
+    .FontName = kDialogFont,
+    .PointSize = 8,
+    .Style = kDialogStyle,
+    .Menu = nullptr,
+    .Controls = kAboutControls,
+};
 
-std::span<const TDialogTemplate> AllDialogTemplates() {
+namespace {
+constexpr const TDialogTemplate* kTemplates[] = {
+    &kSplashTemplate, &kConfigTemplate, &kProcessTemplate, &kAdjustTemplate, &kAboutTemplate};
+constexpr const TMenuTemplate* kMenus[] = {&kMainMenuTemplate, &kConfigMenuTemplate};
+}  // namespace
+
+std::span<const TDialogTemplate* const> AllDialogTemplates() {
     return kTemplates;
 }
-std::span<const TMenuTemplate> AllMenus() {
+std::span<const TMenuTemplate* const> AllMenus() {
     return kMenus;
 }
 

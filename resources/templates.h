@@ -1,5 +1,6 @@
 #pragma once
-// The program's dialog templates and menus, looked up by number.
+// The program's dialog templates and menus. A form hands its template (which
+// names its menu) to TDialog, the main window its menu to TFrameWindow.
 
 #include <span>
 
@@ -7,11 +8,19 @@
 
 namespace quelt::res {
 
-// nullptr when there is no template or menu of that number.
-const TDialogTemplate* FindDialogTemplate(int number);
-const TMenuTemplate* FindMenu(int number);
+// Menus.
+extern const TMenuTemplate kMainMenuTemplate;    // menu 100, the main window's
+extern const TMenuTemplate kConfigMenuTemplate;  // menu 2100, the Configuration form's
 
-std::span<const TDialogTemplate> AllDialogTemplates();
-std::span<const TMenuTemplate> AllMenus();
+// Dialog templates.
+extern const TDialogTemplate kSplashTemplate;   // 1000, the title window
+extern const TDialogTemplate kConfigTemplate;   // 2000, the Configuration form
+extern const TDialogTemplate kProcessTemplate;  // 3000, the Process form
+extern const TDialogTemplate kAdjustTemplate;   // 4000, the Config Adjust form
+extern const TDialogTemplate kAboutTemplate;    // 22000, the About box
+
+// Every template and menu above, for checks over all of them.
+std::span<const TDialogTemplate* const> AllDialogTemplates();
+std::span<const TMenuTemplate* const> AllMenus();
 
 }  // namespace quelt::res

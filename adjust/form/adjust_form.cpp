@@ -8,6 +8,7 @@
 #include "config/config_file.h"
 #include "io/os.h"
 #include "resources/resource_ids.h"
+#include "resources/templates.h"
 
 namespace quelt {
 
@@ -33,7 +34,7 @@ int EditOf(TAdjustField field) {
 }  // namespace
 
 TAdjust::TAdjust(TServices& services, QWidget* parent)
-    : TDialog(services, parent, res::kAdjustDialog) {
+    : TDialog(services, parent, res::kAdjustTemplate) {
     Bind(res::kAdjustProcess, &TAdjust::CmProcess);
     Bind(res::kCmAdjust, &TAdjust::CmAdjust);
     Bind(res::kAdjustBrowse, &TAdjust::CmBrowse);

@@ -17,6 +17,7 @@
 #include "platform/dialog_window.h"
 #include "platform/text.h"
 #include "resources/resource_ids.h"
+#include "resources/templates.h"
 
 namespace quelt {
 namespace {
@@ -71,7 +72,7 @@ std::string ItemBytes(const QListWidgetItem* item) {
 }  // namespace
 
 TConfig::TConfig(TServices& services, QWidget* parent)
-    : TDialog(services, parent, res::kConfigDialog), CurrentFileName(kUntitled) {
+    : TDialog(services, parent, res::kConfigTemplate), CurrentFileName(kUntitled) {
     Bind(res::kConfigEnter, &TConfig::CmEnter);
     Bind(res::kConfigDelete, &TConfig::CmDelete);
     Bind(res::kConfigClear, &TConfig::CmClear);

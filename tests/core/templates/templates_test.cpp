@@ -1,6 +1,7 @@
 // The dialog templates and menus as data: consistency over all of them, and
 // transcriptions checked against the tables they come from.
 
+#include <algorithm>
 #include <ostream>
 #include <set>
 #include <string>
@@ -23,20 +24,32 @@ const TControlTemplate* FindControl(const TDialogTemplate& t, int id) {
     return nullptr;
 }
 
-constexpr int kAllTemplates[] = {kSplashDialog, kConfigDialog, kProcessDialog, kAdjustDialog,
-                                 kAboutDialog};
+// Each template with the number it must carry.
+struct TNumbered {
+    int Number;
+    const TDialogTemplate* Template;
+};
 
-class EveryTemplate : public testing::TestWithParam<int> {
+// Shows as its number in test listings.
+void PrintTo(const TNumbered& n, std::ostream* os) {
+    *os << n.Number;
+}
+
+constexpr TNumbered kAllTemplates[] = {{kSplashDialog, &kSplashTemplate},
+                                       {kConfigDialog, &kConfigTemplate},
+                                       {kProcessDialog, &kProcessTemplate},
+                                       {kAdjustDialog, &kAdjustTemplate},
+                                       {kAboutDialog, &kAboutTemplate}};
+
+class EveryTemplate : public testing::TestWithParam<TNumbered> {
   protected:
-    const TDialogTemplate& T() const { return *FindDialogTemplate(GetParam()); }
+    const TDialogTemplate& T() const { return *GetParam().Template; }
 };
 
 TEST_P(EveryTemplate, Exists) {
-    const TDialogTemplate* t = FindDialogTemplate(GetParam());
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->Number, GetParam());
-    EXPECT_EQ(t->FontName, "MS Sans Serif");
-    EXPECT_EQ(t->PointSize, 8);
+    EXPECT_EQ(T().Number, GetParam().Number);
+    EXPECT_EQ(T().FontName, "MS Sans Serif");
+    EXPECT_EQ(T().PointSize, 8);
 }
 
 TEST_P(EveryTemplate, IdsAreUniqueExceptMinusOne) {
@@ -85,41 +98,49 @@ TEST_P(EveryTemplate, EveryAddressedControlHasAnAccessibleName) {
 }
 
 TEST_P(EveryTemplate, MenuExistsWhenNamed) {
-    if (T().Menu != 0) {
-        EXPECT_NE(FindMenu(T().Menu), nullptr);
+    if (T().Menu) {
+        const std::span<const TMenuTemplate* const> menus = AllMenus();
+        EXPECT_NE(std::find(menus.begin(), menus.end(), T().Menu), menus.end());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplate, testing::ValuesIn(kAllTemplates),
-                         [](const auto& i) { return std::to_string(i.param); });
+                         [](const auto& i) { return std::to_string(i.param.Number); });
 
 struct TDialogCase {
     const char* Name;
-    int Number;
+    const TDialogTemplate* Template;
     std::string_view Caption;
     TDluRect Rect;
     std::size_t Controls;
+    const TMenuTemplate* Menu;
 };
 
 constexpr TDialogCase kDialogs[] = {
-    {"Splash", kSplashDialog, "", {9, 10, 186, 111}, 2},
-    {"Configuration", kConfigDialog, "Configuration", {20, 20, 343, 224}, 29},
-    {"Process", kProcessDialog, "Process", {21, 74, 372, 196}, 18},
-    {"Adjust", kAdjustDialog, "Config Adjust", {67, 33, 233, 208}, 18},
-    {"About", kAboutDialog, "About quelt", {12, 17, 176, 140}, 3},
+    {"Splash", &kSplashTemplate, "", {9, 10, 186, 111}, 2, nullptr},
+    {"Configuration",
+     &kConfigTemplate,
+     "Configuration",
+     {20, 20, 343, 224},
+     29,
+     &kConfigMenuTemplate},
+    {"Process", &kProcessTemplate, "Process", {21, 74, 372, 196}, 18, nullptr},
+    {"Adjust", &kAdjustTemplate, "Config Adjust", {67, 33, 233, 208}, 18, nullptr},
+    {"About", &kAboutTemplate, "About quelt", {12, 17, 176, 140}, 3, nullptr},
 };
 
 class DialogTranscription : public testing::TestWithParam<TDialogCase> {};
 
 TEST_P(DialogTranscription, CaptionPlaceSizeAndCount) {
     const TDialogCase& c = GetParam();
-    const TDialogTemplate& t = *FindDialogTemplate(c.Number);
+    const TDialogTemplate& t = *c.Template;
     EXPECT_EQ(t.Caption, c.Caption);
     EXPECT_EQ(t.Rect.X, c.Rect.X);
     EXPECT_EQ(t.Rect.Y, c.Rect.Y);
     EXPECT_EQ(t.Rect.W, c.Rect.W);
     EXPECT_EQ(t.Rect.H, c.Rect.H);
     EXPECT_EQ(t.Controls.size(), c.Controls);
+    EXPECT_EQ(t.Menu, c.Menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogTranscription, testing::ValuesIn(kDialogs),
@@ -127,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, DialogTranscription, testing::ValuesIn(kDial
 
 struct TControlCase {
     const char* Name;
-    int Template;
+    const TDialogTemplate* Template;
     int Id;
     TControlKind Kind;
     std::string_view Text;
@@ -137,98 +158,98 @@ struct TControlCase {
 
 constexpr TControlCase kControls[] = {
     {"ProcessConfigField",
-     kProcessDialog,
+     &kProcessTemplate,
      kProcessConfigFile,
      TControlKind::Edit,
      "",
      {7, 15, 106, 15},
      kBorder | kTabStop | kAutoHScroll},
     {"ProcessButton",
-     kProcessDialog,
+     &kProcessTemplate,
      kProcessButton,
      TControlKind::DefPushButton,
      "Process",
      {283, 14, 50, 14},
      kTabStop},
     {"ProcessHelp",
-     kProcessDialog,
+     &kProcessTemplate,
      kProcessHelp,
      TControlKind::PushButton,
      "Help",
      {284, 71, 50, 14},
      kTabStop},
     {"ProcessBrowseResult",
-     kProcessDialog,
+     &kProcessTemplate,
      kProcessBrowseResult,
      TControlKind::PushButton,
      "Browse ...",
      {124, 118, 50, 14},
      kTabStop},
     {"ProcessStatus",
-     kProcessDialog,
+     &kProcessTemplate,
      kProcessStatus,
      TControlKind::Static,
      "",
      {80, 167, 195, 12},
      0},
     {"AdjustStart",
-     kAdjustDialog,
+     &kAdjustTemplate,
      kAdjustStart,
      TControlKind::Edit,
      "",
      {19, 112, 38, 11},
      kBorder | kTabStop},
     {"AdjustBrowse",
-     kAdjustDialog,
+     &kAdjustTemplate,
      kAdjustBrowse,
      TControlKind::PushButton,
      "Browse . . .",
      {151, 24, 50, 14},
      kTabStop},
     {"AdjustDescription",
-     kAdjustDialog,
+     &kAdjustTemplate,
      kAdjustDescription,
      TControlKind::Static,
      "",
      {29, 63, 165, 25},
      0},
     {"ConfigList",
-     kConfigDialog,
+     &kConfigTemplate,
      kConfigList,
      TControlKind::ListBox,
      "",
      {23, 156, 279, 66},
      kSorted | kNotify | kExpandTabs | kVScroll | kBorder},
     {"ConfigDelete",
-     kConfigDialog,
+     &kConfigTemplate,
      kConfigDelete,
      TControlKind::PushButton,
      "Delete",
      {278, 84, 50, 14},
      kTabStop | kDisabled},
     {"ConfigUpperTol",
-     kConfigDialog,
+     &kConfigTemplate,
      kConfigUpperTol,
      TControlKind::CheckBox,
      "Upper Tolerance",
      {110, 85, 69, 10},
      kTabStop},
     {"ConfigSY",
-     kConfigDialog,
+     &kConfigTemplate,
      kConfigSY,
      TControlKind::ComboBox,
      "",
      {14, 105, 45, 13},
      kBorder | kTabStop | kAutoHScroll | kSorted},
     {"AboutVersion",
-     kAboutDialog,
+     &kAboutTemplate,
      kAboutVersion,
      TControlKind::Static,
      "",
      {9, 25, 160, 10},
      kCentered | kNoPrefix},
     {"AboutOk",
-     kAboutDialog,
+     &kAboutTemplate,
      kIdOk,
      TControlKind::DefPushButton,
      "OK",
@@ -240,7 +261,7 @@ class ControlTranscription : public testing::TestWithParam<TControlCase> {};
 
 TEST_P(ControlTranscription, MatchesTheTable) {
     const TControlCase& c = GetParam();
-    const TControlTemplate* s = FindControl(*FindDialogTemplate(c.Template), c.Id);
+    const TControlTemplate* s = FindControl(*c.Template, c.Id);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Kind, c.Kind);
     EXPECT_EQ(s->Text, c.Text);
@@ -255,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, ControlTranscription, testing::ValuesIn(kCon
                          [](const auto& i) { return std::string(i.param.Name); });
 
 TEST(TemplateOrder, ProcessFormKeepsItsTableOrder) {
-    const TDialogTemplate& t = *FindDialogTemplate(kProcessDialog);
+    const TDialogTemplate& t = kProcessTemplate;
     const std::vector<int> want = {
         kProcessConfigFile, kProcessBrowseConfig, kProcessResultFile, kProcessBrowseResult,
         kProcessDataFiles,  kProcessBrowseFiles,  kProcessButton,     kIdCancel,
@@ -270,11 +291,11 @@ TEST(TemplateOrder, ConfigurationFormTabsFromAddressToDescription) {
         kConfigAddress, kConfigSY,        kConfigActual,     kConfigUpperTol, kConfigLowerTol,
         kConfigNominal, kConfigDeviation, kConfigException,  kConfigEnter,    kConfigDelete,
         kConfigClear,   kConfigHelp,      kConfigDescription};
-    EXPECT_EQ(TabOrderOf(*FindDialogTemplate(kConfigDialog)), want);
+    EXPECT_EQ(TabOrderOf(kConfigTemplate), want);
 }
 
 TEST(TemplateOrder, ConfigurationColumnCaptionsOverTheList) {
-    const TDialogTemplate& t = *FindDialogTemplate(kConfigDialog);
+    const TDialogTemplate& t = kConfigTemplate;
     const std::pair<std::string_view, int> want[] = {{"ADR", 26},  {"SY ", 56},   {"ACT", 83},
                                                      {"NOM", 113}, {"UTOL", 143}, {"LTOL", 176},
                                                      {"DEV", 209}, {"EXC", 242}};
@@ -291,31 +312,31 @@ TEST(TemplateOrder, ConfigurationColumnCaptionsOverTheList) {
 
 struct TNameCase {
     const char* Name;
-    int Template;
+    const TDialogTemplate* Template;
     int Id;
     std::string_view Want;
 };
 
 constexpr TNameCase kNames[] = {
-    {"ProcessConfigField", kProcessDialog, kProcessConfigFile, "Config File"},
-    {"ProcessDataFiles", kProcessDialog, kProcessDataFiles, "Files to Process"},
-    {"ProcessStatusLine", kProcessDialog, kProcessStatus, "Status"},
-    {"ProcessDescription", kProcessDialog, kProcessDescription, "Description"},
-    {"AdjustAmount", kAdjustDialog, kAdjustAmount, "Amount to Adjust"},
-    {"AdjustStatusLine", kAdjustDialog, kAdjustStatus, "Status"},
-    {"AdjustDescription", kAdjustDialog, kAdjustDescription, "Description"},
-    {"ConfigFileName", kConfigDialog, kConfigFileName, "Config File :"},
-    {"ConfigAddress", kConfigDialog, kConfigAddress, "Address Record"},
-    {"ConfigSY", kConfigDialog, kConfigSY, "SY Value"},
-    {"ConfigDescription", kConfigDialog, kConfigDescription, "Description"},
-    {"ConfigCheckBox", kConfigDialog, kConfigNominal, "Nominal"},
-    {"AboutVersion", kAboutDialog, kAboutVersion, "Version"},
+    {"ProcessConfigField", &kProcessTemplate, kProcessConfigFile, "Config File"},
+    {"ProcessDataFiles", &kProcessTemplate, kProcessDataFiles, "Files to Process"},
+    {"ProcessStatusLine", &kProcessTemplate, kProcessStatus, "Status"},
+    {"ProcessDescription", &kProcessTemplate, kProcessDescription, "Description"},
+    {"AdjustAmount", &kAdjustTemplate, kAdjustAmount, "Amount to Adjust"},
+    {"AdjustStatusLine", &kAdjustTemplate, kAdjustStatus, "Status"},
+    {"AdjustDescription", &kAdjustTemplate, kAdjustDescription, "Description"},
+    {"ConfigFileName", &kConfigTemplate, kConfigFileName, "Config File :"},
+    {"ConfigAddress", &kConfigTemplate, kConfigAddress, "Address Record"},
+    {"ConfigSY", &kConfigTemplate, kConfigSY, "SY Value"},
+    {"ConfigDescription", &kConfigTemplate, kConfigDescription, "Description"},
+    {"ConfigCheckBox", &kConfigTemplate, kConfigNominal, "Nominal"},
+    {"AboutVersion", &kAboutTemplate, kAboutVersion, "Version"},
 };
 
 class AccessibleNames : public testing::TestWithParam<TNameCase> {};
 
 TEST_P(AccessibleNames, NameTheField) {
-    const TDialogTemplate& t = *FindDialogTemplate(GetParam().Template);
+    const TDialogTemplate& t = *GetParam().Template;
     for (std::size_t i = 0; i < t.Controls.size(); ++i)
         if (t.Controls[i].Id == GetParam().Id) {
             EXPECT_EQ(AccessibleNameOf(t, i), GetParam().Want);
@@ -326,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, AccessibleNames, testing::ValuesIn(kNames),
                          [](const auto& i) { return std::string(i.param.Name); });
 
 TEST(Menus, MainMenuHasFunctionsThenHelp) {
-    const TMenuTemplate* m = FindMenu(kMainMenu);
-    ASSERT_NE(m, nullptr);
+    const TMenuTemplate* m = &kMainMenuTemplate;
+    EXPECT_EQ(m->Number, kMainMenu);
     ASSERT_EQ(m->Popups.size(), 2u);
     EXPECT_EQ(m->Popups[0].Text, "&Functions");
     EXPECT_EQ(m->Popups[1].Text, "&Help");
@@ -348,8 +369,8 @@ TEST(Menus, MainMenuHasFunctionsThenHelp) {
 }
 
 TEST(Menus, ConfigurationFileMenuWithHints) {
-    const TMenuTemplate* m = FindMenu(kConfigMenu);
-    ASSERT_NE(m, nullptr);
+    const TMenuTemplate* m = &kConfigMenuTemplate;
+    EXPECT_EQ(m->Number, kConfigMenu);
     ASSERT_EQ(m->Popups.size(), 1u);
     EXPECT_EQ(m->Popups[0].Text, "&File");
     struct Item {
@@ -370,9 +391,15 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
     }
 }
 
-TEST(Lookup, UnknownNumbersGiveNothing) {
-    EXPECT_EQ(FindDialogTemplate(3001), nullptr);
-    EXPECT_EQ(FindMenu(101), nullptr);
+// The lists hold each template and menu once, in number order.
+TEST(Lists, HoldEveryTemplateAndMenuOnce) {
+    std::vector<int> templates;
+    for (const TDialogTemplate* t : AllDialogTemplates()) templates.push_back(t->Number);
+    EXPECT_EQ(templates, (std::vector<int>{kSplashDialog, kConfigDialog, kProcessDialog,
+                                           kAdjustDialog, kAboutDialog}));
+    std::vector<int> menus;
+    for (const TMenuTemplate* m : AllMenus()) menus.push_back(m->Number);
+    EXPECT_EQ(menus, (std::vector<int>{kMainMenu, kConfigMenu}));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ using testing::TScriptedServices;
 // A dialog that records the commands it receives.
 class TRecordingDialog : public TDialog {
   public:
-    TRecordingDialog(TServices& s, int number) : TDialog(s, nullptr, number) {}
+    TRecordingDialog(TServices& s, const TDialogTemplate& t) : TDialog(s, nullptr, t) {}
     std::vector<int> Received;
     int Setups = 0;
     bool AllowClose = true;
@@ -61,12 +61,27 @@ class TRecordingDialog : public TDialog {
     }
 };
 
-class EveryTemplateBuilds : public ::testing::TestWithParam<int> {};
+// A template of the program's; shows as its number in test listings.
+struct TTemplateCase {
+    const TDialogTemplate* Template;
+};
+
+void PrintTo(const TTemplateCase& c, std::ostream* os) {
+    *os << c.Template->Number;
+}
+
+std::vector<TTemplateCase> EveryTemplate() {
+    std::vector<TTemplateCase> cases;
+    for (const TDialogTemplate* t : res::AllDialogTemplates()) cases.push_back({t});
+    return cases;
+}
+
+class EveryTemplateBuilds : public ::testing::TestWithParam<TTemplateCase> {};
 
 TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, GetParam());
-    const TDialogTemplate& t = *res::FindDialogTemplate(GetParam());
+    const TDialogTemplate& t = *GetParam().Template;
+    TRecordingDialog dialog(services, t);
     ExecuteWith(dialog, [&] {
         QDialog* window = dialog.Window();
         ASSERT_NE(window, nullptr);
@@ -86,15 +101,12 @@ TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
             EXPECT_EQ(w->accessibleName().toStdString(), AccessibleNameOf(t, i));
             EXPECT_EQ(w->isEnabled(), !(c.Style & kDisabled));
         }
-        EXPECT_EQ(window->findChild<QMenuBar*>() != nullptr, t.Menu != 0);
+        EXPECT_EQ(window->findChild<QMenuBar*>() != nullptr, t.Menu != nullptr);
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplateBuilds,
-                         ::testing::Values(res::kSplashDialog, res::kConfigDialog,
-                                           res::kProcessDialog, res::kAdjustDialog,
-                                           res::kAboutDialog),
-                         [](const auto& i) { return std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplateBuilds, ::testing::ValuesIn(EveryTemplate()),
+                         [](const auto& i) { return std::to_string(i.param.Template->Number); });
 
 TEST(DialogUnits, FollowTheFontMetrics) {
     const QFont font = TDluConverter::DialogFont(8);
@@ -113,7 +125,7 @@ TEST(DialogUnits, FollowTheFontMetrics) {
 
 TEST(TabOrder, ProcessFormTabsThroughItsStopsAndStartsOnTheConfigField) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     ExecuteWith(dialog, [&] {
         EXPECT_EQ(dialog.FocusedId(), res::kProcessConfigFile);
         const std::vector<int> want = TabOrderOf(*dialog.Template());
@@ -128,7 +140,7 @@ TEST(TabOrder, ProcessFormTabsThroughItsStopsAndStartsOnTheConfigField) {
 
 TEST(TabOrder, ConfigurationListIsNoTabStop) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kConfigDialog);
+    TRecordingDialog dialog(services, res::kConfigTemplate);
     ExecuteWith(dialog, [&] {
         EXPECT_EQ(dialog.FocusedId(), res::kConfigAddress);
         EXPECT_FALSE(dialog.Control(res::kConfigList)->focusPolicy() & Qt::TabFocus);
@@ -141,7 +153,7 @@ TEST(TabOrder, ConfigurationListIsNoTabStop) {
 
 TEST(Commands, ButtonsMenuItemsAndDispatchReachTheirHandlers) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kConfigDialog);
+    TRecordingDialog dialog(services, res::kConfigTemplate);
     dialog.Record(res::kConfigEnter);
     dialog.Record(res::kConfigClear);
     dialog.Record(res::kCmFileNew);
@@ -169,7 +181,7 @@ TEST(Commands, ButtonsMenuItemsAndDispatchReachTheirHandlers) {
 
 TEST(Commands, DisabledButtonSendsNothing) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kConfigDialog);
+    TRecordingDialog dialog(services, res::kConfigTemplate);
     dialog.Record(res::kConfigDelete);
     ExecuteWith(dialog, [&] {
         EXPECT_FALSE(dialog.IsEnabled(res::kConfigDelete));
@@ -183,7 +195,7 @@ TEST(Commands, DisabledButtonSendsNothing) {
 
 TEST(Commands, PostedCommandsArriveInOrderAfterTheHandler) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     for (int c : {500, 501, 502, 503}) dialog.Record(c);
     dialog.Bind(res::kProcessButton, [&] {
         dialog.PostCommand(501);
@@ -202,7 +214,7 @@ TEST(Commands, PostedCommandsArriveInOrderAfterTheHandler) {
 
 TEST(Commands, NothingPostedRunsAfterTheDialogClosed) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     dialog.Record(503);
     dialog.Bind(501, [&] {
         dialog.PostCommand(503);
@@ -224,7 +236,7 @@ TEST(Commands, NothingPostedRunsAfterTheDialogClosed) {
 
 TEST(Reopen, EachRunGetsFreshControls) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     QPointer<QWidget> firstField;
     ExecuteWith(dialog, [&] {
         firstField = dialog.Control(res::kProcessConfigFile);
@@ -248,21 +260,15 @@ TEST(Reopen, EachRunGetsFreshControls) {
 
 TEST(Reopen, ExecuteWhileOpenIsRefused) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kAboutDialog);
+    TRecordingDialog dialog(services, res::kAboutTemplate);
     ExecuteWith(dialog, [&] { EXPECT_EQ(dialog.Execute(), -1); });
-}
-
-TEST(Reopen, UnknownTemplateDoesNotRun) {
-    TScriptedServices services;
-    TRecordingDialog dialog(services, 12345);
-    EXPECT_EQ(dialog.Execute(), -1);
 }
 
 // ---- Default button and Enter ----------------------------------------------------
 
 TEST(DefaultButton, EnterPressesTheCurrentDefault) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     dialog.Record(res::kProcessButton);
     dialog.Record(res::kProcessBrowseConfig);
     ExecuteWith(dialog, [&] {
@@ -294,7 +300,7 @@ TEST(DefaultButton, EnterPressesTheCurrentDefault) {
 
 TEST(DefaultButton, FocusDoesNotMakeAButtonTheDefault) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     ExecuteWith(dialog, [&] {
         dialog.SetFocus(res::kProcessHelp);
         EXPECT_EQ(dialog.FocusedId(), res::kProcessHelp);
@@ -327,7 +333,7 @@ class CloseWays : public ::testing::TestWithParam<TCloseCase> {};
 
 TEST_P(CloseWays, AskCanCloseAndHonourTheAnswer) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     dialog.AllowClose = false;
     const int result = ExecuteWith(dialog, [&] {
         GetParam().Close(dialog);
@@ -347,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, CloseWays, ::testing::ValuesIn(kCloseWays),
 
 TEST(Closing, OkButtonEndsWithOk) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kAboutDialog);
+    TRecordingDialog dialog(services, res::kAboutTemplate);
     const int result =
         ExecuteWith(dialog, [&] { QTest::keyClick(dialog.Control(kIdOk), Qt::Key_Return); });
     EXPECT_EQ(result, kIdOk);
@@ -356,7 +362,7 @@ TEST(Closing, OkButtonEndsWithOk) {
 
 TEST(Closing, FormMayHandleCancelItself) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     dialog.Record(kIdCancel);
     ExecuteWith(dialog, [&] {
         QTest::keyClick(dialog.Control(res::kProcessConfigFile), Qt::Key_Escape);
@@ -371,7 +377,7 @@ TEST(Closing, FormMayHandleCancelItself) {
 
 TEST(Controls, TextEnableCheckAndFocus) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kConfigDialog);
+    TRecordingDialog dialog(services, res::kConfigTemplate);
     ExecuteWith(dialog, [&] {
         dialog.SetText(res::kConfigFileName, "Untitled");
         EXPECT_EQ(dialog.GetText(res::kConfigFileName), "Untitled");
@@ -396,7 +402,7 @@ TEST(Controls, TextEnableCheckAndFocus) {
 
 TEST(Controls, StaticsShowPlainText) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     ExecuteWith(dialog, [&] {
         dialog.SetText(res::kProcessDescription, "<b>not bold</b>");
         auto* label = dialog.ControlAs<QLabel>(res::kProcessDescription);
@@ -407,7 +413,7 @@ TEST(Controls, StaticsShowPlainText) {
 
 TEST(Controls, EditWithoutScrollingTakesOnlyWhatItShows) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kAdjustDialog);
+    TRecordingDialog dialog(services, res::kAdjustTemplate);
     const std::string typed(60, '9');
     ExecuteWith(dialog, [&] {
         QTest::keyClicks(dialog.Control(res::kAdjustStart), QString::fromStdString(typed));
@@ -421,7 +427,7 @@ TEST(Controls, EditWithoutScrollingTakesOnlyWhatItShows) {
 
 TEST(Controls, ListBoxNotifiesUserSelectionAndDoubleClick) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kConfigDialog);
+    TRecordingDialog dialog(services, res::kConfigTemplate);
     std::vector<std::string> events;
     dialog.BindNotify(res::kConfigList, TNotify::SelChange, [&] { events.push_back("sel"); });
     dialog.BindNotify(res::kConfigList, TNotify::DoubleClick, [&] { events.push_back("dbl"); });
@@ -459,7 +465,7 @@ int FirstInk(const QImage& image, int y0, int y1, int from) {
 
 TEST(Controls, ListBoxDrawsTabsAtItsTabStops) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kConfigDialog);
+    TRecordingDialog dialog(services, res::kConfigTemplate);
     ExecuteWith(dialog, [&] {
         auto* list = dialog.ControlAs<QListWidget>(res::kConfigList);
         ASSERT_NE(list, nullptr);
@@ -500,7 +506,7 @@ class TTimedDialog : public TRecordingDialog {
 
 TEST(Timers, TimerFiresOnceAfterKillAndClosesTheDialog) {
     TScriptedServices services;
-    TTimedDialog dialog(services, res::kSplashDialog);
+    TTimedDialog dialog(services, res::kSplashTemplate);
     EXPECT_EQ(dialog.Execute(), kIdCancel);
     testing::PumpEvents(60);
     EXPECT_EQ(dialog.Timers, std::vector<int>{1});
@@ -508,7 +514,7 @@ TEST(Timers, TimerFiresOnceAfterKillAndClosesTheDialog) {
 
 TEST(Geometry, SetupMayPlaceTheWindowBeforeItShows) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kSplashDialog);
+    TRecordingDialog dialog(services, res::kSplashTemplate);
     TRect atSetup;
     dialog.OnSetup = [&] {
         atSetup = dialog.WindowRect();
@@ -525,7 +531,7 @@ TEST(Geometry, SetupMayPlaceTheWindowBeforeItShows) {
 
 TEST(Geometry, WindowRectMovesAndDesktopHoldsIt) {
     TScriptedServices services;
-    TRecordingDialog dialog(services, res::kSplashDialog);
+    TRecordingDialog dialog(services, res::kSplashTemplate);
     ExecuteWith(dialog, [&] {
         const TRect window = dialog.WindowRect();
         const TDluConverter dlu(dialog.Window()->font());
@@ -546,7 +552,7 @@ TEST(Geometry, WindowRectMovesAndDesktopHoldsIt) {
 // The real message box, answered from a timer, while posted commands go on.
 TEST(NestedLoops, RealMessageBoxDeliversPostedCommands) {
     TQtServices services;
-    TRecordingDialog dialog(services, res::kProcessDialog);
+    TRecordingDialog dialog(services, res::kProcessTemplate);
     int steps = 0;
     dialog.Bind(503, [&] {
         if (++steps < 5) dialog.PostCommand(503);

@@ -13,6 +13,7 @@
 #include "platform/frame_window.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
+#include "resources/templates.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {
@@ -32,7 +33,7 @@ QStringList ItemTexts(QMenu* menu) {
 
 TEST(FrameWindow, CaptionMenuAndEmptyClientArea) {
     TScriptedServices services;
-    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     EXPECT_EQ(window.windowTitle(), "Tamrel");
     const QList<QAction*> top = window.menuBar()->actions();
     ASSERT_EQ(top.size(), 2);
@@ -47,7 +48,7 @@ TEST(FrameWindow, CaptionMenuAndEmptyClientArea) {
 
 TEST(FrameWindow, MenuItemsRunTheirHandlers) {
     TScriptedServices services;
-    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     std::vector<int> ran;
     for (int c : {res::kCmFunctionsProcess, res::kCmHelpContents, res::kCmHelpAbout})
         window.Bind(c, [&ran, c] { ran.push_back(c); });
@@ -62,13 +63,13 @@ TEST(FrameWindow, MenuItemsRunTheirHandlers) {
 
 TEST(FrameWindow, ExitClosesTheWindowUnlessBound) {
     TScriptedServices services;
-    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.MenuAction(res::kCmExit)->trigger();
     EXPECT_FALSE(window.isVisible());
 
-    TFrameWindow bound(services, "Tamrel", res::kMainMenu);
+    TFrameWindow bound(services, "Tamrel", &res::kMainMenuTemplate);
     bool asked = false;
     bound.Bind(res::kCmExit, [&] { asked = true; });
     bound.show();
@@ -79,7 +80,7 @@ TEST(FrameWindow, ExitClosesTheWindowUnlessBound) {
 
 TEST(FrameWindow, MnemonicOpensItsMenu) {
     TScriptedServices services;
-    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -109,7 +110,7 @@ class RemoveMenuItems : public ::testing::TestWithParam<TRemoveCase> {};
 
 TEST_P(RemoveMenuItems, LeaveTidySeparators) {
     TScriptedServices services;
-    TFrameWindow window(services, "Tamrel", res::kMainMenu);
+    TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     for (int c : GetParam().Removed) window.RemoveMenuItem(c);
     EXPECT_EQ(ItemTexts(window.menuBar()->actions()[0]->menu()), GetParam().Functions);
     for (int c : GetParam().Removed) EXPECT_EQ(window.MenuAction(c), nullptr);
