@@ -59,9 +59,7 @@ void TQueltDlgWindow::CmFunctionsAdjust() {
 }
 
 void TQueltDlgWindow::CmHelpContents() {
-    // Read anew at every request, and never cut.
-    HelpFilePath = Services().ReadSetting("Application", "HelpDir", "");
-    Services().Help(this, HelpFilePath, THelpCommand::Contents, 0);
+    ShowHelpContents();
 }
 
 void TQueltDlgWindow::CmHelpAbout() {

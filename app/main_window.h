@@ -35,7 +35,6 @@ class TQueltDlgWindow : public TFrameWindow {
 
   private:
     std::unique_ptr<TProcess> process_;
-    std::string HelpFilePath;
 };
 
 }  // namespace quelt

@@ -147,11 +147,7 @@ void TProcess::CmProcess() {
 }
 
 void TProcess::CmHelp() {
-    // Read anew at every request, and never cut.
-    HelpFilePath = Services().ReadSetting("Application", "HelpDir", "");
-    Services().Help(Window(), HelpFilePath, THelpCommand::Context, res::kHelpContextProcess);
-    SetButtonStyle(res::kProcessHelp, TButtonStyle::Push);
-    SetButtonStyle(res::kProcessButton, TButtonStyle::DefPush);
+    ShowHelp(res::kHelpContextProcess, res::kProcessHelp, res::kProcessButton);
 }
 
 void TProcess::CmStartBatch() {

@@ -26,8 +26,8 @@
 // that is the default push button at that moment, as SetButtonStyle() last
 // set it. Enter or Space on a focused push button presses that button.
 
+#include <array>
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +36,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/command_table.h"
+#include "platform/controls.h"
 #include "platform/dialog_template.h"
 #include "platform/services.h"
 
@@ -57,12 +59,11 @@ struct TRect {
     int Bottom = 0;
 };
 
-enum class TNotify { SelChange, DoubleClick };
 enum class TButtonStyle { Push, DefPush };
 
 class TDialog {
   public:
-    using THandler = std::function<void()>;
+    using THandler = TCommandTable::THandler;
 
     // `parent` is the owner window (the main window, another form's Window())
     // or nullptr; it is only looked at when the window is built. `tmpl`, and
@@ -90,14 +91,14 @@ class TDialog {
     void Bind(int command, THandler handler);
     template <class T>
     void Bind(int command, void (T::*handler)()) {
-        Bind(command, [this, handler] { (static_cast<T*>(this)->*handler)(); });
+        commands_.Bind(command, static_cast<T*>(this), handler);
     }
     // List-box notifications of control `id`; SelChange comes only from the
     // user's mouse and keys, not from the program's own changes.
     void BindNotify(int id, TNotify code, THandler handler);
     template <class T>
     void BindNotify(int id, TNotify code, void (T::*handler)()) {
-        BindNotify(id, code, [this, handler] { (static_cast<T*>(this)->*handler)(); });
+        Notifications(code).Bind(id, static_cast<T*>(this), handler);
     }
     // Runs the handler bound to `command`; unbound kIdOk and kIdCancel call
     // CloseWindow() with that result. Returns whether anything ran.
@@ -157,6 +158,12 @@ class TDialog {
     TAnswer MessageBox(const std::string& text, const std::string& caption,
                        TButtons buttons = TButtons::Ok, TIcon icon = TIcon::None);
 
+    // A form's Help button: shows the help file at topic `context` (the path
+    // read anew from the settings, see ShowHelpFile), then makes `helpButton`
+    // an ordinary push button and `defaultButton` the default again, so that
+    // Enter goes on pressing it.
+    void ShowHelp(int context, int helpButton, int defaultButton);
+
     // ---- Timers and geometry -----------------------------------------------
     // Starts (or restarts) timer `id`; EvTimer(id) runs every `milliseconds`
     // until KillTimer(id) or the window closes.
@@ -177,14 +184,23 @@ class TDialog {
 
   private:
     friend class TDialogWindow;
+    // Build() makes the window of one run, in these steps.
     void Build();
+    void MakeWindow();
+    QWidget* AddMenuAndClient();  // returns the client area
+    void AddControls(QWidget* client);
+    void SetTabOrder();
+    void PlaceWindow(const QWidget* client);
+    void FocusFirstTabStop();
     void Teardown();
+    TCommandTable& Notifications(TNotify code);
 
     TServices& services_;
     QPointer<QWidget> parent_;
     const TDialogTemplate& template_;
-    std::map<int, THandler> handlers_;
-    std::map<std::pair<int, TNotify>, THandler> notifyHandlers_;
+    TCommandTable commands_;
+    // One table per notification, by control id.
+    std::array<TCommandTable, 2> notifications_;
 
     // Exists only while open.
     TDialogWindow* window_ = nullptr;

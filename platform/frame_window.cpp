@@ -26,21 +26,20 @@ TFrameWindow::TFrameWindow(TServices& services, const std::string& caption,
 TFrameWindow::~TFrameWindow() = default;
 
 void TFrameWindow::Bind(int command, THandler handler) {
-    handlers_[command] = std::move(handler);
+    commands_.Bind(command, std::move(handler));
 }
 
 bool TFrameWindow::Dispatch(int command) {
-    auto it = handlers_.find(command);
-    if (it != handlers_.end() && it->second) {
-        THandler handler = it->second;
-        handler();
-        return true;
-    }
+    if (commands_.Dispatch(command)) return true;
     if (command == kCmFrameExit) {
         close();
         return true;
     }
     return false;
+}
+
+void TFrameWindow::ShowHelpContents() {
+    ShowHelpFile(services_, this, THelpCommand::Contents, 0);
 }
 
 QAction* TFrameWindow::MenuAction(int command) const {

@@ -12,12 +12,11 @@
 //
 // Unbound, the Exit command (kCmFrameExit, 24310) closes the window.
 
-#include <functional>
-#include <map>
 #include <string>
 
 #include <QMainWindow>
 
+#include "platform/command_table.h"
 #include "platform/dialog_template.h"
 #include "platform/services.h"
 
@@ -28,7 +27,7 @@ inline constexpr int kCmFrameExit = 24310;
 class TFrameWindow : public QMainWindow {
     Q_OBJECT
   public:
-    using THandler = std::function<void()>;
+    using THandler = TCommandTable::THandler;
 
     // `menu` nullptr builds no menu bar; else it must outlive the window
     // (the resources are static).
@@ -41,11 +40,14 @@ class TFrameWindow : public QMainWindow {
     void Bind(int command, THandler handler);
     template <class T>
     void Bind(int command, void (T::*handler)()) {
-        Bind(command, [this, handler] { (static_cast<T*>(this)->*handler)(); });
+        commands_.Bind(command, static_cast<T*>(this), handler);
     }
     // Runs the handler bound to `command`; unbound Exit closes the window.
     // Returns whether anything ran.
     bool Dispatch(int command);
+
+    // The Help menu's Contents: the help file at its top (see ShowHelpFile).
+    void ShowHelpContents();
 
     // The menu item of `command`, or nullptr (for tests and for hiding).
     QAction* MenuAction(int command) const;
@@ -55,7 +57,7 @@ class TFrameWindow : public QMainWindow {
 
   private:
     TServices& services_;
-    std::map<int, THandler> handlers_;
+    TCommandTable commands_;
 };
 
 }  // namespace quelt

@@ -2,6 +2,11 @@
 
 namespace quelt {
 
+void ShowHelpFile(TServices& services, QWidget* owner, THelpCommand command, int context) {
+    const std::string helpFile = services.ReadSetting("Application", "HelpDir", "");
+    services.Help(owner, helpFile, command, context);
+}
+
 const char* ToString(TButtons buttons) {
     switch (buttons) {
         case TButtons::Ok:

@@ -79,6 +79,11 @@ class TServices {
     virtual void EndWaitCursor() = 0;
 };
 
+// Every Help command: shows the help file named by HelpDir in [Application]
+// of the settings file, read anew at every request and handed on whole (the
+// setting holds the file's whole path despite its name; "" when missing).
+void ShowHelpFile(TServices& services, QWidget* owner, THelpCommand command, int context);
+
 // Shows the wait cursor for the lifetime of the object.
 class TWaitCursor {
   public:

@@ -80,10 +80,7 @@ void TAdjust::CmBrowse() {
 }
 
 void TAdjust::CmHelp() {
-    HelpFilePath = Services().ReadSetting("Application", "HelpDir", "");
-    Services().Help(Window(), HelpFilePath, THelpCommand::Context, res::kHelpContextAdjust);
-    SetButtonStyle(res::kAdjustHelp, TButtonStyle::Push);
-    SetButtonStyle(res::kAdjustProcess, TButtonStyle::DefPush);
+    ShowHelp(res::kHelpContextAdjust, res::kAdjustHelp, res::kAdjustProcess);
 }
 
 }  // namespace quelt

@@ -30,7 +30,6 @@ class TAdjust : public TDialog {
 
   private:
     TAdjustValues Validated;
-    std::string HelpFilePath;
     std::string DescriptionText;
 };
 

@@ -270,11 +270,7 @@ void TConfig::CmDelete() {
 }
 
 void TConfig::CmHelp() {
-    // The setting is read anew at each request and handed on whole.
-    const std::string helpFile = Services().ReadSetting("Application", "HelpDir", "");
-    Services().Help(Window(), helpFile, THelpCommand::Context, res::kHelpContextConfig);
-    SetButtonStyle(res::kConfigHelp, TButtonStyle::Push);
-    SetButtonStyle(res::kConfigEnter, TButtonStyle::DefPush);
+    ShowHelp(res::kHelpContextConfig, res::kConfigHelp, res::kConfigEnter);
 }
 
 // ---- File menu -------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "platform/command_table.h"
 #include "platform/dialog.h"
 #include "platform/dlu.h"
 #include "platform/menu.h"
@@ -231,6 +232,85 @@ TEST(Commands, NothingPostedRunsAfterTheDialogClosed) {
     ExecuteWith(dialog, [&] { testing::PumpEvents(50); });
     EXPECT_TRUE(dialog.Received.empty());
 }
+
+// The table on its own: a handler that rebinds its own command while it runs
+// still runs to its end, and an empty handler unbinds.
+TEST(Commands, TableRebindsAndUnbinds) {
+    TCommandTable table;
+    std::vector<std::string> ran;
+    EXPECT_FALSE(table.Dispatch(7));
+    table.Bind(7, [&] {
+        table.Bind(7, [&] { ran.push_back("second"); });
+        ran.push_back("first, after rebinding");
+    });
+    EXPECT_TRUE(table.Dispatch(7));
+    EXPECT_TRUE(table.Dispatch(7));
+    table.Bind(7, {});
+    EXPECT_FALSE(table.Dispatch(7));
+    EXPECT_EQ(ran, (std::vector<std::string>{"first, after rebinding", "second"}));
+}
+
+// One control of each kind, on a template of the test's own.
+constexpr TControlTemplate kEveryKindControls[] = {
+    {TControlKind::Static, 11, "Static", {4, 4, 40, 8}, 0},
+    {TControlKind::Edit, 12, "", {4, 16, 40, 12}, kBorder | kTabStop},
+    {TControlKind::PushButton, 13, "Push", {4, 32, 40, 14}, kTabStop},
+    {TControlKind::DefPushButton, 14, "Default", {4, 50, 40, 14}, kTabStop},
+    {TControlKind::CheckBox, 15, "Check", {4, 68, 40, 10}, kTabStop},
+    {TControlKind::GroupBox, 16, "Group", {50, 4, 60, 40}, 0},
+    {TControlKind::BlackFrame, 17, "", {50, 50, 60, 20}, 0},
+    {TControlKind::ListBox, 18, "", {120, 4, 60, 40}, kBorder | kNotify, "List"},
+    {TControlKind::ComboBox, 19, "", {120, 50, 60, 12}, 0, "Combo"},
+};
+
+constexpr TDialogTemplate kEveryKind = {
+    .Number = 9000,
+    .Caption = "Every kind",
+    .Rect = {0, 0, 200, 90},
+    .FontName = "MS Sans Serif",
+    .PointSize = 8,
+    .Style = kWsPopup | kWsCaption,
+    .Menu = nullptr,
+    .Controls = kEveryKindControls,
+};
+
+struct TKindCase {
+    const char* Name;
+    int Id;
+    const char* ClassName;  // the Qt class the widget is, or derives from
+    Qt::FocusPolicy Focus;  // tab stops take TAB and clicks, the rest clicks or nothing
+};
+
+constexpr TKindCase kKinds[] = {
+    {"Static", 11, "QLabel", Qt::NoFocus},
+    {"Edit", 12, "QLineEdit", Qt::StrongFocus},
+    {"PushButton", 13, "QPushButton", Qt::StrongFocus},
+    {"DefPushButton", 14, "QPushButton", Qt::StrongFocus},
+    {"CheckBox", 15, "QCheckBox", Qt::StrongFocus},
+    {"GroupBox", 16, "QGroupBox", Qt::NoFocus},
+    {"BlackFrame", 17, "QFrame", Qt::NoFocus},
+    {"ListBox", 18, "QListWidget", Qt::ClickFocus},
+    {"ComboBox", 19, "QLineEdit", Qt::ClickFocus},
+};
+
+class EveryKind : public ::testing::TestWithParam<TKindCase> {};
+
+TEST_P(EveryKind, MakesItsWidget) {
+    const TKindCase& c = GetParam();
+    TScriptedServices services;
+    TRecordingDialog dialog(services, kEveryKind);
+    ExecuteWith(dialog, [&] {
+        QWidget* w = dialog.Control(c.Id);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->inherits(c.ClassName)) << w->metaObject()->className();
+        EXPECT_EQ(w->focusPolicy(), c.Focus);
+        EXPECT_EQ(w->objectName().toStdString(), "control" + std::to_string(c.Id));
+        EXPECT_EQ(dialog.IsDefaultButton(c.Id), c.Id == 14);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EveryKind, ::testing::ValuesIn(kKinds),
+                         [](const auto& i) { return std::string(i.param.Name); });
 
 // ---- Opening twice -------------------------------------------------------------
 

@@ -1,0 +1,46 @@
+#pragma once
+// The controls of a dialog template as Qt widgets: one maker per control
+// kind, chosen from a table by the kind, and the text of a control whatever
+// its kind. TDialog builds its window with these; forms do not call them.
+//
+// A new control kind is a TControlKind (platform/dialog_template.h), a maker
+// and one row of the table in controls.cpp.
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+#include "platform/dialog_template.h"
+
+class QWidget;
+
+namespace quelt {
+
+class TDluConverter;
+
+// List-box notifications.
+enum class TNotify { SelChange, DoubleClick };
+
+// Where the user's actions on a control go.
+struct TControlEvents {
+    std::function<void(int id)> Command;               // a push button or check box clicked
+    std::function<void(int id, TNotify code)> Notify;  // a list box with kNotify
+};
+
+// The widget of control `c`, a child of `parent`: placed and sized in dialog
+// units, disabled when kDisabled, carrying its id, and reached by clicks when
+// it is a kind the user works with (statics, group boxes and frames never
+// take the focus; the TAB order is the dialog's to set).
+QWidget* MakeControl(const TControlTemplate& c, QWidget* parent, const TDluConverter& dlu,
+                     const TControlEvents& events);
+
+// The id MakeControl gave `w`; nothing for any other widget.
+std::optional<int> ControlIdOf(const QWidget* w);
+
+// The text of an edit, static, button, check box or group box; empty for
+// other widgets and nullptr. SetControlText puts an edit's cursor at the start.
+QString ControlText(const QWidget* w);
+void SetControlText(QWidget* w, const QString& text);
+
+}  // namespace quelt
