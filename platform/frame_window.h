@@ -17,11 +17,10 @@
 
 #include <QMainWindow>
 
+#include "platform/dialog_template.h"
 #include "platform/services.h"
 
 namespace quelt {
-
-inline constexpr int kCmFrameExit = 24310;
 
 class TFrameWindow : public QMainWindow {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #pragma once
-// Numbers of the dialog templates, menus, icon, controls and commands.
+// Numbers of the dialog templates, menus, icon, controls and commands. The
+// standard ids (OK, Cancel, Exit) are the dialog layer's
+// (platform/dialog_template.h).
 
 namespace quelt::res {
 
@@ -15,15 +17,10 @@ inline constexpr int kMainMenu = 100;
 inline constexpr int kConfigMenu = 2100;
 inline constexpr int kMainIcon = 1001;
 
-// Standard dialog ids.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-
 // Main window menu 100.
 inline constexpr int kCmFunctionsConfig = 101;
 inline constexpr int kCmFunctionsProcess = 102;
 inline constexpr int kCmFunctionsAdjust = 103;
-inline constexpr int kCmExit = 24310;
 inline constexpr int kCmHelpContents = 2001;
 inline constexpr int kCmHelpAbout = 2009;
 
