@@ -1,7 +1,8 @@
 #pragma once
 // Numbers of the dialog templates, menus, icon, controls and commands. The
 // standard ids (OK, Cancel, Exit) are the dialog layer's
-// (platform/dialog_template.h).
+// (platform/dialog_template.h); the steps of a batch run are the run's
+// (extract/batch_run.h).
 
 namespace quelt::res {
 
@@ -58,11 +59,6 @@ inline constexpr int kProcessButton = 3007;
 inline constexpr int kProcessStatus = 3008;
 inline constexpr int kProcessDescription = 3009;
 inline constexpr int kProcessHelp = 998;
-// Steps of a batch run, posted by the Process form to itself.
-inline constexpr int kCmProcessFile = 500;
-inline constexpr int kCmStartBatch = 501;
-inline constexpr int kCmEndBatch = 502;
-inline constexpr int kCmNextFile = 503;
 
 // Config Adjust form, template 4000.
 inline constexpr int kAdjustAmount = 4001;
