@@ -33,6 +33,19 @@ struct TBrowse {
 constexpr std::chrono::milliseconds kStatusRefresh{40};
 constexpr int kStatusTimer = 1;
 
+// The edit of each of the run's fields.
+int EditOf(TBatchField field) {
+    switch (field) {
+        case TBatchField::ResultFile:
+            return res::kProcessResultFile;
+        case TBatchField::DataFiles:
+            return res::kProcessDataFiles;
+        case TBatchField::ConfigFile:
+            break;
+    }
+    return res::kProcessConfigFile;
+}
+
 constexpr unsigned kOpenOptions = kHideReadOnly | kPathMustExist | kFileMustExist;
 
 constexpr TBrowse kBrowses[] = {
@@ -80,10 +93,10 @@ TProcess::TProcess(TServices& services, QWidget* parent)
     Bind(res::kProcessBrowseFiles, &TProcess::CmBrowseFiles);
     Bind(res::kProcessButton, &TProcess::CmProcess);
     Bind(res::kProcessHelp, &TProcess::CmHelp);
-    Bind(res::kCmStartBatch, &TProcess::CmStartBatch);
-    Bind(res::kCmProcessFile, &TProcess::CmProcessFile);
-    Bind(res::kCmNextFile, &TProcess::CmNextFile);
-    Bind(res::kCmEndBatch, &TProcess::CmEndBatch);
+    Bind(kCmStartBatch, &TProcess::CmStartBatch);
+    Bind(kCmProcessFile, &TProcess::CmProcessFile);
+    Bind(kCmNextFile, &TProcess::CmNextFile);
+    Bind(kCmEndBatch, &TProcess::CmEndBatch);
 }
 
 TProcess::~TProcess() = default;
@@ -151,19 +164,19 @@ void TProcess::CmHelp() {
 }
 
 void TProcess::CmStartBatch() {
-    Step(res::kCmStartBatch);
+    Step(kCmStartBatch);
 }
 
 void TProcess::CmProcessFile() {
-    Step(res::kCmProcessFile);
+    Step(kCmProcessFile);
 }
 
 void TProcess::CmNextFile() {
-    Step(res::kCmNextFile);
+    Step(kCmNextFile);
 }
 
 void TProcess::CmEndBatch() {
-    Step(res::kCmEndBatch);
+    Step(kCmEndBatch);
 }
 
 void TProcess::Step(int command) {
@@ -213,7 +226,7 @@ void TProcess::EvTimer(int id) {
 
 // ---- The run's outlets -----------------------------------------------------
 
-void TProcess::Status(std::string_view text) {
+void TProcess::Status(TBatchMessage, std::string_view text) {
     StatusText.assign(text);
     const auto now = std::chrono::steady_clock::now();
     if (!inStep_ || now - statusShown_ >= kStatusRefresh) return ShowStatus();
@@ -224,22 +237,23 @@ void TProcess::Status(std::string_view text) {
     SetTimer(kStatusTimer, static_cast<int>(wait.count()) + 1);
 }
 
-void TProcess::ErrorBox(std::string_view text) {
+void TProcess::ErrorBox(TBatchMessage, std::string_view text) {
     if (statusPending_) ShowStatus();
-    MessageBox(std::string(text), "Error", TButtons::Ok, TIcon::None);
+    MessageBox(std::string(text), std::string(kBatchCaption), TButtons::Ok, TIcon::None);
 }
 
-bool TProcess::Question(std::string_view text) {
+TBatchAnswer TProcess::Question(TBatchMessage, std::string_view text) {
     if (statusPending_) ShowStatus();
-    return MessageBox(std::string(text), "Error", TButtons::YesNo, TIcon::Exclamation) ==
-           TAnswer::Yes;
+    const TAnswer answer = MessageBox(std::string(text), std::string(kBatchCaption),
+                                      TButtons::YesNo, TIcon::Exclamation);
+    return answer == TAnswer::Yes ? TBatchAnswer::Yes : TBatchAnswer::No;
 }
 
-void TProcess::Focus(int control) {
-    FocusControl(control);
+void TProcess::Focus(TBatchField field) {
+    FocusControl(EditOf(field));
 }
 
-void TProcess::Post(int command) {
+void TProcess::Post(TBatchCommand command) {
     PostCommand(command);
 }
 

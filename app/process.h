@@ -14,12 +14,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/process_run.h"
+#include "extract/batch_run.h"
 #include "platform/dialog.h"
 
 namespace quelt {
 
-class TProcess : public TDialog, private TProcessOutlets {
+class TProcess : public TDialog, private TBatchOutlets {
   public:
     TProcess(TServices& services, QWidget* parent);
     ~TProcess() override;
@@ -53,13 +53,13 @@ class TProcess : public TDialog, private TProcessOutlets {
     void FocusControl(int control);
     void ShowStatus();
 
-    void Status(std::string_view text) override;
-    void ErrorBox(std::string_view text) override;
-    bool Question(std::string_view text) override;
-    void Focus(int control) override;
-    void Post(int command) override;
+    // The run's outlets; its fields are this form's edits.
+    void Status(TBatchMessage message, std::string_view text) override;
+    void ErrorBox(TBatchMessage message, std::string_view text) override;
+    TBatchAnswer Question(TBatchMessage message, std::string_view text) override;
+    void Focus(TBatchField field) override;
+    void Post(TBatchCommand command) override;
 
-    TProcessRun run_;
     std::string HelpFilePath;
     // The status line while the run goes from file to file: the text last
     // set, whether it still waits to be shown, and when one was last shown.
@@ -69,6 +69,9 @@ class TProcess : public TDialog, private TProcessOutlets {
     // The focus was meant for the Process button while it was disabled.
     bool processFocusDue_ = false;
     std::chrono::steady_clock::time_point statusShown_;
+    // Last, so that it goes first: abandoning a run may still reach the
+    // outlets above.
+    TBatchRun run_;
 };
 
 }  // namespace quelt

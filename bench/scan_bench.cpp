@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "extract/extract.h"
+#include "io/csv.h"
 #include "io/text_stream.h"
 
 namespace {
@@ -77,12 +78,11 @@ struct Setup {
     }
     void Scan(const std::string& data) {
         in.OpenText(data);
-        if (engine.FindHeader(in)) engine.ScanFile(in, result);
-        result.EndLine();
+        if (engine.FindHeader(in)) engine.ScanFile(in, "part-0001.dat", result);
     }
     quelt::TExtract engine;
     quelt::TInStream in;
-    quelt::TOutStream result;
+    quelt::TCsvWriter result;
     std::string full;
     std::string empty;
     bool ok = false;

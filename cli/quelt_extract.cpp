@@ -59,40 +59,54 @@ class TProgress {
     bool shown_ = false;
 };
 
-// The run's outlets on a terminal: messages go to standard error, the
-// question is answered by --stop-on-bad-header, the status line and focus
-// moves have no place here.
+// The run's outlets on a terminal: messages go to standard error, each
+// failure with the file it concerns; the question is answered by
+// --stop-on-bad-header; the other status texts and focus moves have no place
+// here.
 class TCliOutlets : public TBatchOutlets {
   public:
-    TCliOutlets(TProgress& progress, bool stopOnBadHeader, std::string_view resultPath,
-                const std::vector<std::string>& data)
+    TCliOutlets(TProgress& progress, bool stopOnBadHeader, std::string_view configPath,
+                std::string_view resultPath, const std::vector<std::string>& data)
         : progress_(progress),
           stopOnBadHeader_(stopOnBadHeader),
+          configPath_(configPath),
           resultPath_(resultPath),
           data_(data) {}
 
     void Attach(const TBatchRun& run) { run_ = &run; }
 
-    void Status(std::string_view) override {}
-    void Focus(int) override {}
-    void Post(int command) override { Queue.Post(command); }
+    void Status(TBatchMessage message, std::string_view text) override {
+        if (message == TBatchMessage::ConfigFailed) Message(text, configPath_);
+    }
+    void Focus(TBatchField) override {}
+    void Post(TBatchCommand command) override { Queue.Post(command); }
 
-    void ErrorBox(std::string_view text) override {
-        std::string detail;
-        if (text == "Couldn't Find File to Process" && run_ != nullptr &&
-            run_->SourceIndex() < data_.size())
-            detail = data_[run_->SourceIndex()];
-        else if (text == "Error Opening Result File" || text == "Error Writing Result File")
-            detail = resultPath_;
+    void ErrorBox(TBatchMessage message, std::string_view text) override {
+        std::string_view detail;
+        switch (message) {
+            case TBatchMessage::NoFileFound:
+                if (run_ != nullptr && run_->SourceIndex() < data_.size())
+                    detail = data_[run_->SourceIndex()];
+                break;
+            case TBatchMessage::ResultOpenFailed:
+            case TBatchMessage::WriteFailed:
+                detail = resultPath_;
+                break;
+            default:
+                break;
+        }
         Message(text, detail);
     }
 
-    TBatchAnswer Question(std::string_view text) override {
+    TBatchAnswer Question(TBatchMessage, std::string_view text) override {
         // The question's first line names the file; "Continue?" is answered here.
         Message(text.substr(0, text.find('\n')), {});
         return stopOnBadHeader_ ? TBatchAnswer::No : TBatchAnswer::Yes;
     }
 
+    TCommandQueue Queue;
+
+  private:
     void Message(std::string_view text, std::string_view detail) {
         progress_.Clear();
         std::fwrite(text.data(), 1, text.size(), stderr);
@@ -103,11 +117,9 @@ class TCliOutlets : public TBatchOutlets {
         std::fputc('\n', stderr);
     }
 
-    TCommandQueue Queue;
-
-  private:
     TProgress& progress_;
     bool stopOnBadHeader_;
+    std::string configPath_;
     std::string resultPath_;
     const std::vector<std::string>& data_;
     const TBatchRun* run_ = nullptr;
@@ -178,7 +190,7 @@ int main(int argc, char** argv) {
 
     const bool showProgress = !quiet && os::IsTerminal(stderr);
     TProgress progress(showProgress, showProgress ? CountMatches(data) : 0);
-    TCliOutlets outlets(progress, stopOnBadHeader, resultPath, data);
+    TCliOutlets outlets(progress, stopOnBadHeader, configPath, resultPath, data);
     TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
     outlets.Attach(run);
 
@@ -198,8 +210,6 @@ int main(int argc, char** argv) {
     const TRunReport& report = run.Report();
     switch (report.End) {
         case TRunEnd::ConfigFailed:
-            outlets.Message("Error Processing Config File", configPath);
-            return kExitFailed;
         case TRunEnd::ResultOpenFailed:
         case TRunEnd::WriteFailed:
             return kExitFailed;

@@ -5,6 +5,8 @@
 // reaches the user only through the outlets it is given.
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +14,13 @@
 #include "extract/extract.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
+#include "io/result_writer.h"
 #include "io/text_stream.h"
 
 namespace quelt {
 
-// Commands of the run, posted without further parameter.
+// The run's steps. Each is posted as a command of this number and handed
+// back through TBatchRun::Dispatch; the Process form binds these numbers.
 enum TBatchCommand : int {
     kCmProcessFile = 500,
     kCmStartBatch = 501,
@@ -24,11 +28,27 @@ enum TBatchCommand : int {
     kCmNextFile = 503,
 };
 
-// Controls the run moves the focus to.
-enum TBatchControl : int {
-    kConfigFileField = 3001,
-    kResultFileField = 3003,
-    kDataFilesField = 3005,
+// The three inputs of a run; the focus goes to one of them when it is
+// missing or failed.
+enum class TBatchField { ConfigFile, ResultFile, DataFiles };
+
+// Everything the run tells its window, each with one text (the table in
+// batch_run.cpp). ProcessingFile and BadHeader name the current data file.
+enum class TBatchMessage {
+    Verifying,         // "Verifying Infomation"
+    NoConfigFile,      // "No Config File Entered"
+    NoResultFile,      // "No Result File Entered"
+    NoDataFiles,       // "No Files To Process"
+    LoadingConfig,     // "Processing Config File . . ."
+    ConfigFailed,      // "Error Processing Config File"
+    ResultOpenFailed,  // "Error Opening Result File"
+    FolderNotSet,      // "Couldn't Set Directory for File to Process"
+    NoFileFound,       // "Couldn't Find File to Process"
+    ProcessingFile,    // "Processing NAME . . ."
+    BadHeader,         // "Error In Processing header for NAME", a line end, "Continue?"
+    WriteFailed,       // "Error Writing Result File"
+    Stopped,           // "Processing Stopped"
+    Completed,         // "Processing Complete"
 };
 
 // Caption of every error box and question of the run.
@@ -36,21 +56,22 @@ inline constexpr std::string_view kBatchCaption = "Error";
 
 enum class TBatchAnswer { Yes, No };
 
-// What the run needs of its window.
+// What the run needs of its window. Every message comes with its text as
+// shown, the data file's name filled in; the text lives for the call only.
 class TBatchOutlets {
   public:
     virtual ~TBatchOutlets() = default;
     // Sets the text of the status line.
-    virtual void Status(std::string_view text) = 0;
+    virtual void Status(TBatchMessage message, std::string_view text) = 0;
     // Message box captioned "Error" with one OK button and no icon; returns
     // when it is closed.
-    virtual void ErrorBox(std::string_view text) = 0;
+    virtual void ErrorBox(TBatchMessage message, std::string_view text) = 0;
     // Message box captioned "Error" with Yes and No and the exclamation icon.
-    virtual TBatchAnswer Question(std::string_view text) = 0;
+    virtual TBatchAnswer Question(TBatchMessage message, std::string_view text) = 0;
     // Moves the keyboard focus to one of the three fields.
-    virtual void Focus(int control) = 0;
+    virtual void Focus(TBatchField field) = 0;
     // Queues a command; the caller hands it back through TBatchRun::Dispatch.
-    virtual void Post(int command) = 0;
+    virtual void Post(TBatchCommand command) = 0;
 };
 
 // How a run ended, for callers that report it in their own words.
@@ -111,23 +132,14 @@ class TBatchRun {
     // From the posting of 501 until the run has ended.
     bool InProgress() const { return inProgress_; }
     // Bare name of the current data file, whole.
-    const std::string& CurrentName() const { return FindRecord.Name; }
+    const std::string& CurrentName() const { return findRecord_.Name; }
     const TRunReport& Report() const { return report_; }
     // The list of the current data files: one of the sources given to Begin.
     std::size_t SourceIndex() const { return source_; }
-
-    // The run's fields.
-    TExtract Engine;
-    std::string ConfigFilePath;
-    std::string ResultFilePath;
-    std::string FileList;
-    std::string StatusText;
-    std::size_t ListPosition = 0;  // list mode: index of the next name
-    bool ListMode = false;
-    TFindRecord FindRecord;
-    TInStream ConfigStream;
-    TOutStream ResultStream;
-    TInStream DataStream;
+    // The result file or a data file is open; none is once the run has ended.
+    bool HoldsFiles() const { return result_ != nullptr || dataStream_.IsOpen(); }
+    // The config file's entries are loaded.
+    bool HoldsEntries() const { return engine_.HasEntries(); }
 
   private:
     // The steps, run through Dispatch only.
@@ -138,16 +150,30 @@ class TBatchRun {
     bool LoadConfig();
     bool OpenResult();
 
-    void PostNext(int command);
+    void PostNext(TBatchCommand command);
     void Finish(TRunEnd end);
     void BeginSource();
     std::string SearchPattern(const std::string& pattern) const;
     void SourceDone();
     bool RowWritten();
+    bool CloseResult();
     std::filesystem::path DataPath() const;
+    // Composes the text of `message` into text_.
+    std::string_view Text(TBatchMessage message);
+    void Status(TBatchMessage message);
+    void ErrorBox(TBatchMessage message);
 
     TBatchOutlets& outlets_;
     TFolderMode folderMode_;
+    TExtract engine_;
+    std::string configPath_;
+    std::string resultPath_;
+    std::unique_ptr<TResultWriter> result_;  // open from the header row to the end
+    TInStream dataStream_;                   // keeps its buffer from file to file
+    TFindRecord findRecord_;
+    std::size_t listPosition_ = 0;  // list mode: index of the next name
+    bool listMode_ = false;
+    std::string text_;  // the message or error row last composed
     bool inProgress_ = false;
     int expected_ = 0;  // the command the run posted last and has not run
     std::vector<TFileList> sources_;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "io/csv.h"
 #include "io/os.h"
 
 namespace quelt {
@@ -229,9 +228,8 @@ void TExtract::BuildIndex() {
     indexedCount_ = EntryCount;
 }
 
-void TExtract::WriteHeader(TOutStream& result) {
-    WriteCell(result, "File Name");
-    std::string title;
+void TExtract::WriteHeader(TResultWriter& result) {
+    std::vector<std::string> titles;
     for (int i = 0; i < EntryCount; ++i) {
         const TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
         char address[4 + 1];
@@ -244,16 +242,18 @@ void TExtract::WriteHeader(TOutStream& result) {
         StripBlanks(sy, 2);
         for (int kind = 0; kind < kValueKinds; ++kind) {
             if (entry.Wanted(kind) != 1) continue;
-            title.assign("ADR:");
+            std::string& title = titles.emplace_back("ADR:");
             title.append(address);
             title.append(" SY:");
             title.append(sy);
-            title.append(kKinds[kind].TitleEnding);
-            result.Write(",");
-            WriteCell(result, title);
+            title.append(KindInfo(kind).TitleEnding);
         }
     }
-    result.EndLine();
+    std::vector<std::string_view> cells;
+    cells.reserve(titles.size() + 1);
+    cells.emplace_back("File Name");
+    cells.insert(cells.end(), titles.begin(), titles.end());
+    result.Header(cells);
 }
 
 std::string FolderOfPath(std::string_view path, bool& found) {
@@ -316,7 +316,7 @@ void TExtract::ExamineLine() {
     }
 }
 
-void TExtract::ScanFile(TInStream& data, TOutStream& result) {
+void TExtract::ScanFile(TInStream& data, std::string_view name, TResultWriter& result) {
     if (indexedCount_ != EntryCount) BuildIndex();
     ExamineLine();  // the header line
     for (;;) {
@@ -325,7 +325,7 @@ void TExtract::ScanFile(TInStream& data, TOutStream& result) {
         ExamineLine();
         if (data.Eof()) break;
     }
-    WriteRow(EntryCount, result);
+    WriteRow(EntryCount, name, result);
 }
 
 void TExtract::CaptureValues(int index) {
@@ -343,17 +343,20 @@ void TExtract::CaptureValues(int index) {
     }
 }
 
-void TExtract::WriteRow(int count, TOutStream& result) {
+void TExtract::WriteRow(int count, std::string_view name, TResultWriter& result) {
     count = std::clamp<int>(count, 0, EntryCount);
+    rowCells_.clear();
+    rowCells_.push_back(name);
+    for (int i = 0; i < count; ++i) {
+        const TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
+        for (int kind = 0; kind < kValueKinds; ++kind)
+            if (entry.Wanted(kind) == 1) rowCells_.emplace_back(entry.Value(kind));
+    }
+    result.Row(rowCells_);
     for (int i = 0; i < count; ++i) {
         TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
-        for (int kind = 0; kind < kValueKinds; ++kind) {
-            if (entry.Wanted(kind) != 1) continue;
-            char* value = entry.Value(kind);
-            result.Write(",");
-            WriteCell(result, value);
-            std::strcpy(value, " ");
-        }
+        for (int kind = 0; kind < kValueKinds; ++kind)
+            if (entry.Wanted(kind) == 1) std::strcpy(entry.Value(kind), " ");
         entry.Captured = 0;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The extraction engine: loads a config file into a table of entries, writes
-// the header row of the result file, finds the header line of each data file
-// and scans its feature lines into one data row.
+// The extraction engine: loads a config file into a table of entries, hands
+// the header row to the result writer, finds the header line of each data
+// file and scans its feature lines into one data row.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/result_writer.h"
 #include "io/text_stream.h"
 
 namespace quelt {
@@ -65,7 +66,9 @@ class TExtract {
 
     bool LoadEntries(TInStream& config);
     void FreeEntries();
-    void WriteHeader(TOutStream& result);
+    // "File Name", then "ADR:<address> SY:<SY> <kind>" per wanted value, the
+    // address and SY without blanks.
+    void WriteHeader(TResultWriter& result);
     // Where drives exist, the letter in front of the first colon names the
     // drive made current first. Then the folder part of `path` (up to its
     // last path separator) becomes the current folder; a path without
@@ -73,12 +76,16 @@ class TExtract {
     // current.
     bool SetFileDirectory(std::string_view path);
     bool FindHeader(TInStream& data);
-    void ScanFile(TInStream& data, TOutStream& result);
+    // Scans the rest of the data file and writes its row: `name`, then the
+    // wanted values of every entry.
+    void ScanFile(TInStream& data, std::string_view name, TResultWriter& result);
 
     bool AllocEntries(int count);
     void ReadLine(TInStream& data);
     void CaptureValues(int index);
-    void WriteRow(int count, TOutStream& result);
+    // Writes the row of `name` and the wanted values of the first `count`
+    // entries, then makes every value a single blank again.
+    void WriteRow(int count, std::string_view name, TResultWriter& result);
 
     // Text utilities, kept on the engine as the forms expect them.
     static void StripBlanks(char* text, std::size_t n);
@@ -118,6 +125,8 @@ class TExtract {
     std::vector<std::int32_t> indexNext_;  // next entry with the same key, or -1
     int indexShift_ = 64;
     int indexedCount_ = -1;  // EntryCount the index was built for; -1: none
+
+    std::vector<std::string_view> rowCells_;  // kept from row to row
 };
 
 // Folder text that SetFileDirectory makes current: the path up to, not

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "extract/extract.h"
+#include "io/csv.h"
 #include "io/text_stream.h"
 
 namespace {
@@ -15,8 +16,8 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static quelt::TOutStream* sink = [] {
-        auto* out = new quelt::TOutStream;
+    static quelt::TCsvWriter* sink = [] {
+        auto* out = new quelt::TCsvWriter;
         out->Open("/dev/null");
         return out;
     }();

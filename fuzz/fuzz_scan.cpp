@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "extract/extract.h"
+#include "io/csv.h"
 #include "io/text_stream.h"
 
 namespace {
@@ -77,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     quelt::TInStream in;
-    quelt::TOutStream out;
+    quelt::TCsvWriter out;
     in.OpenText(text);
     Check(out.Open(base + "-a.txt"));
     const bool found = indexed->FindHeader(in);
-    if (found) indexed->ScanFile(in, out);
+    if (found) indexed->ScanFile(in, "", out);
     Check(out.Close());
 
     in.OpenText(text);
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             NaiveExamine(*naive);
             if (in.Eof()) break;
         }
-        naive->WriteRow(naive->EntryCount, out);
+        naive->WriteRow(naive->EntryCount, "", out);
     }
     Check(out.Close());
 

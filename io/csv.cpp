@@ -19,4 +19,33 @@ void WriteCell(TOutStream& out, std::string_view cell) {
     out.Write("\"");
 }
 
+bool TCsvWriter::Open(const std::filesystem::path& path) {
+    return out_.Open(path);
+}
+
+void TCsvWriter::Header(std::span<const std::string_view> cells) {
+    Row(cells);
+}
+
+void TCsvWriter::Row(std::span<const std::string_view> cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) out_.Write(",");
+        WriteCell(out_, cells[i]);
+    }
+    out_.EndLine();
+}
+
+void TCsvWriter::ErrorRow(std::string_view text) {
+    WriteCell(out_, text);
+    out_.EndLine();
+}
+
+bool TCsvWriter::Failed() const {
+    return out_.Failed();
+}
+
+bool TCsvWriter::Close() {
+    return out_.Close();
+}
+
 }  // namespace quelt

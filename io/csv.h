@@ -1,8 +1,12 @@
 #pragma once
-// One function writes every cell of a result file.
+// The comma-separated result file: one function writes every cell, and the
+// CSV writer puts whole rows of them into the file.
 
+#include <filesystem>
+#include <span>
 #include <string_view>
 
+#include "io/result_writer.h"
 #include "io/text_stream.h"
 
 namespace quelt {
@@ -12,5 +16,22 @@ namespace quelt {
 // cell in a spreadsheet; every other cell is written as it stands (a single
 // blank stays a single blank).
 void WriteCell(TOutStream& out, std::string_view cell);
+
+// Cells separated by commas, each row ended by CR LF and handed to the file
+// at once (TOutStream), so a failed write shows right after its row.
+class TCsvWriter final : public TResultWriter {
+  public:
+    // Creates the file, or empties it when it exists.
+    bool Open(const std::filesystem::path& path);
+
+    void Header(std::span<const std::string_view> cells) override;
+    void Row(std::span<const std::string_view> cells) override;
+    void ErrorRow(std::string_view text) override;
+    bool Failed() const override;
+    bool Close() override;
+
+  private:
+    TOutStream out_;
+};
 
 }  // namespace quelt

@@ -48,9 +48,6 @@ namespace quelt {
 
 class TDialogWindow;
 
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-
 // A rectangle in screen coordinates, right and bottom exclusive.
 struct TRect {
     int Left = 0;

@@ -33,6 +33,13 @@ enum class TControlKind {
     ComboBox,       // simple combo box whose list is never filled: a one-line field
 };
 
+// Ids that the templates and menus share with the dialog layer: the OK and
+// Cancel buttons, and the Exit command, which closes a frame window unless
+// the window binds it itself.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kCmFrameExit = 24310;
+
 // Control style flags.
 inline constexpr unsigned kCentered = 1u << 0;     // Static: centred text
 inline constexpr unsigned kNoPrefix = 1u << 1;     // Static: '&' shown as is

@@ -22,8 +22,6 @@
 
 namespace quelt {
 
-inline constexpr int kCmFrameExit = 24310;
-
 class TFrameWindow : public QMainWindow {
     Q_OBJECT
   public:

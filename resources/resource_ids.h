@@ -1,5 +1,8 @@
 #pragma once
-// Numbers of the dialog templates, menus, icon, controls and commands.
+// Numbers of the dialog templates, menus, icon, controls and commands. The
+// standard ids (OK, Cancel, Exit) are the dialog layer's
+// (platform/dialog_template.h); the steps of a batch run are the run's
+// (extract/batch_run.h).
 
 namespace quelt::res {
 
@@ -15,15 +18,10 @@ inline constexpr int kMainMenu = 100;
 inline constexpr int kConfigMenu = 2100;
 inline constexpr int kMainIcon = 1001;
 
-// Standard dialog ids.
-inline constexpr int kIdOk = 1;
-inline constexpr int kIdCancel = 2;
-
 // Main window menu 100.
 inline constexpr int kCmFunctionsConfig = 101;
 inline constexpr int kCmFunctionsProcess = 102;
 inline constexpr int kCmFunctionsAdjust = 103;
-inline constexpr int kCmExit = 24310;
 inline constexpr int kCmHelpContents = 2001;
 inline constexpr int kCmHelpAbout = 2009;
 
@@ -61,11 +59,6 @@ inline constexpr int kProcessButton = 3007;
 inline constexpr int kProcessStatus = 3008;
 inline constexpr int kProcessDescription = 3009;
 inline constexpr int kProcessHelp = 998;
-// Steps of a batch run, posted by the Process form to itself.
-inline constexpr int kCmProcessFile = 500;
-inline constexpr int kCmStartBatch = 501;
-inline constexpr int kCmEndBatch = 502;
-inline constexpr int kCmNextFile = 503;
 
 // Config Adjust form, template 4000.
 inline constexpr int kAdjustAmount = 4001;

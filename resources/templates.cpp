@@ -117,7 +117,8 @@ constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsProcess, "&Process"},
     {kCmFunctionsAdjust, "&Adjust"},
     {0, ""},
-    {kCmExit, "E&xit"},
+    // The dialog layer's Exit: closes the main window.
+    {kCmFrameExit, "E&xit"},
 };
 constexpr TMenuItem kMainHelp[] = {
     {kCmHelpContents, "&Contents"},

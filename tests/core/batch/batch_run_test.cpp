@@ -154,9 +154,8 @@ TEST_P(BatchRunTest, WholeRun) {
     EXPECT_TRUE(outlets.AllAnswered());
     EXPECT_FALSE(run.InProgress());
     EXPECT_EQ(run.Report().End, TRunEnd::Completed);
-    EXPECT_FALSE(run.ResultStream.IsOpen());
-    EXPECT_FALSE(run.DataStream.IsOpen());
-    EXPECT_FALSE(run.Engine.HasEntries());
+    EXPECT_FALSE(run.HoldsFiles());
+    EXPECT_FALSE(run.HoldsEntries());
     if (mode == TFolderMode::ResolveNames) {
         EXPECT_EQ(fs::current_path(), before_);
     }
@@ -184,10 +183,13 @@ void PrintTo(const VerifyCase& c, std::ostream* os) {
 }
 
 constexpr VerifyCase kVerifyCases[] = {
-    {"NoConfig", "", "r.txt", "a.dat", "S:Verifying Infomation|S:No Config File Entered|F:3001"},
-    {"NoResult", "c.cfg", "", "a.dat", "S:Verifying Infomation|S:No Result File Entered|F:3003"},
-    {"NoFiles", "c.cfg", "r.txt", "", "S:Verifying Infomation|S:No Files To Process|F:3005"},
-    {"AllEmptyConfigFirst", "", "", "", "S:Verifying Infomation|S:No Config File Entered|F:3001"},
+    {"NoConfig", "", "r.txt", "a.dat",
+     "S:Verifying Infomation|S:No Config File Entered|F:ConfigFile"},
+    {"NoResult", "c.cfg", "", "a.dat",
+     "S:Verifying Infomation|S:No Result File Entered|F:ResultFile"},
+    {"NoFiles", "c.cfg", "r.txt", "", "S:Verifying Infomation|S:No Files To Process|F:DataFiles"},
+    {"AllEmptyConfigFirst", "", "", "",
+     "S:Verifying Infomation|S:No Config File Entered|F:ConfigFile"},
     {"BlanksPass", " ", " ", " ", "S:Verifying Infomation|P:501"},
 };
 
@@ -213,11 +215,11 @@ TEST_F(BatchRunFailures, ConfigMissingLeavesTheResultFileUntouched) {
     TBatchRun run(outlets, TFolderMode::ResolveNames);
     run.CmProcess(Field("{root}/none.cfg"), Result(), Field("{root}/data/*.dat"));
     outlets.RunAll(run);
-    EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|F:3001|S:Error Processing Config File");
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|F:ConfigFile|S:Error Processing Config File");
     EXPECT_EQ(ResultBytes(), "rows of an earlier run\r\n");
     EXPECT_EQ(run.Report().End, TRunEnd::ConfigFailed);
     EXPECT_FALSE(run.InProgress());
-    EXPECT_FALSE(run.Engine.HasEntries());
+    EXPECT_FALSE(run.HoldsEntries());
 }
 
 TEST_F(BatchRunFailures, RejectedConfigLoadsOnceMended) {
@@ -241,7 +243,7 @@ TEST_F(BatchRunFailures, ResultFileNotOpened) {
     TBatchRun run(outlets, TFolderMode::ResolveNames);
     run.CmProcess(Config(), Field("{root}/no folder/result.txt"), Field("{root}/data/*.dat"));
     outlets.RunAll(run);
-    EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:3003");
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:ResultFile");
     EXPECT_EQ(run.Report().End, TRunEnd::ResultOpenFailed);
     EXPECT_FALSE(run.InProgress());
 }
@@ -256,7 +258,7 @@ TEST_F(BatchRunFailures, ResultFileThatIsTheConfigFileIsRefused) {
         TBatchRun run(outlets, TFolderMode::ResolveNames);
         run.CmProcess(Config(), result, Field("{root}/data/a.dat"));
         outlets.RunAll(run);
-        EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:3003")
+        EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:ResultFile")
             << result;
         EXPECT_EQ(run.Report().End, TRunEnd::ResultOpenFailed) << result;
         EXPECT_EQ(ReadBytes(Config()), kConfig12X) << result;
@@ -282,8 +284,8 @@ TEST_F(BatchRunFailures, FailedWriteStopsTheRun) {
               std::string(kStartLog) + "|E:Error Writing Result File|S:Processing Stopped");
     EXPECT_EQ(run.Report().End, TRunEnd::WriteFailed);
     EXPECT_FALSE(run.InProgress());
-    EXPECT_FALSE(run.ResultStream.IsOpen());
-    EXPECT_FALSE(run.Engine.HasEntries());
+    EXPECT_FALSE(run.HoldsFiles());
+    EXPECT_FALSE(run.HoldsEntries());
 }
 
 TEST_F(BatchRunFailures, SecondStartDuringARunIsRefused) {
@@ -319,8 +321,8 @@ TEST_F(BatchRunFailures, AbandonKeepsTheRowsSoFarAndRunsNothingMore) {
     }
     run.Abandon();
     EXPECT_FALSE(run.InProgress());
-    EXPECT_FALSE(run.ResultStream.IsOpen());
-    EXPECT_FALSE(run.Engine.HasEntries());
+    EXPECT_FALSE(run.HoldsFiles());
+    EXPECT_FALSE(run.HoldsEntries());
     EXPECT_EQ(run.Report().End, TRunEnd::Abandoned);
     EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
 
@@ -348,7 +350,7 @@ TEST_F(BatchRunFailures, AbandonWhileTheQuestionIsUp) {
                                "|P:503|P:500|S:Processing nohead.dat . . .|"
                                "Q:Error In Processing header for nohead.dat\nContinue?");
     EXPECT_EQ(ResultBytes(), kHeaderRow12X);
-    EXPECT_FALSE(run.DataStream.IsOpen());
+    EXPECT_FALSE(run.HoldsFiles());
 }
 
 TEST_F(BatchRunFailures, SeveralSourcesRunInTurnAndNoneLeavesTheHeaderRow) {

@@ -15,8 +15,9 @@
 
 namespace quelt::testing_support {
 
-// Log entries: "S:" status text, "E:" error box, "Q:" question, "F:" focus,
-// "P:" posted command; entries are separated by '|'.
+// Log entries: "S:" status text, "E:" error box, "Q:" question, "F:" focus
+// (ConfigFile, ResultFile or DataFiles), "P:" posted command; entries are
+// separated by '|'.
 class TScriptedOutlets : public TBatchOutlets {
   public:
     // Answers for the questions to come, in order: 'Y' or 'N'.
@@ -25,9 +26,9 @@ class TScriptedOutlets : public TBatchOutlets {
     }
     bool AllAnswered() const { return answers_.empty(); }
 
-    void Status(std::string_view text) override { Add("S:", text); }
-    void ErrorBox(std::string_view text) override { Add("E:", text); }
-    TBatchAnswer Question(std::string_view text) override {
+    void Status(TBatchMessage, std::string_view text) override { Add("S:", text); }
+    void ErrorBox(TBatchMessage, std::string_view text) override { Add("E:", text); }
+    TBatchAnswer Question(TBatchMessage, std::string_view text) override {
         Add("Q:", text);
         if (OnQuestion) OnQuestion();
         if (answers_.empty()) {
@@ -38,8 +39,17 @@ class TScriptedOutlets : public TBatchOutlets {
         answers_.pop_front();
         return answer == 'Y' ? TBatchAnswer::Yes : TBatchAnswer::No;
     }
-    void Focus(int control) override { Add("F:", std::to_string(control)); }
-    void Post(int command) override {
+    void Focus(TBatchField field) override {
+        switch (field) {
+            case TBatchField::ConfigFile:
+                return Add("F:", "ConfigFile");
+            case TBatchField::ResultFile:
+                return Add("F:", "ResultFile");
+            case TBatchField::DataFiles:
+                return Add("F:", "DataFiles");
+        }
+    }
+    void Post(TBatchCommand command) override {
         Add("P:", std::to_string(command));
         Queue.Post(command);
     }

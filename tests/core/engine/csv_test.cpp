@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "engine_test_util.h"
+#include "io/result_writer.h"
 
 namespace quelt {
 namespace {
@@ -53,6 +56,61 @@ TEST_P(WriteCellTest, QuotesOnlyWhatWouldSplitTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(Csv, WriteCellTest, testing::ValuesIn(kCellCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+class CsvWriterTest : public testing::Test {
+  protected:
+    std::filesystem::path Path() const { return dir_.Path() / "result.txt"; }
+    std::string Bytes() const { return testing_support::ReadBytes(Path()); }
+
+    testing_support::TScratchDir dir_;
+};
+
+// Header, data rows and error rows each make one line of cells quoted by
+// WriteCell, commas between, CR LF after.
+TEST_F(CsvWriterTest, RowsOfCells) {
+    const std::unique_ptr<TResultWriter> out = MakeResultWriter(TResultFormat::Csv, Path());
+    ASSERT_NE(out, nullptr);
+    const std::string_view header[] = {"File Name", "ADR:1,2 SY:Z ACT", "ADR:7 SY: DEV"};
+    const std::string_view row[] = {"a,b.dat", "12.345", ""};
+    const std::string_view missing[] = {"b.dat", " ", " "};
+    const std::string_view nameOnly[] = {"c.dat"};
+    out->Header(header);
+    out->Row(row);
+    out->ErrorRow("Error in processing header for q\"1.dat");
+    out->Row(missing);
+    out->Row(nameOnly);
+    EXPECT_FALSE(out->Failed());
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Bytes(),
+              "File Name,\"ADR:1,2 SY:Z ACT\",ADR:7 SY: DEV\r\n"
+              "\"a,b.dat\",12.345,\r\n"
+              "\"Error in processing header for q\"\"1.dat\"\r\n"
+              "b.dat, , \r\n"
+              "c.dat\r\n");
+}
+
+TEST_F(CsvWriterTest, OpeningEmptiesTheFileOrFails) {
+    testing_support::WriteBytes(Path(), "rows of an earlier run\r\n");
+    std::unique_ptr<TResultWriter> out = MakeResultWriter(TResultFormat::Csv, Path());
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Bytes(), "");
+    EXPECT_EQ(MakeResultWriter(TResultFormat::Csv, dir_.Path() / "no folder" / "r.txt"), nullptr);
+}
+
+// A lost write shows right after the row that lost it, and stays.
+TEST_F(CsvWriterTest, FailedWriteShowsAfterItsRow) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::unique_ptr<TResultWriter> out = MakeResultWriter(TResultFormat::Csv, "/dev/full");
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->Failed());
+    out->ErrorRow("x");
+    EXPECT_TRUE(out->Failed());
+    const std::string_view row[] = {"a.dat", "1"};
+    out->Row(row);
+    EXPECT_TRUE(out->Failed());
+    EXPECT_FALSE(out->Close());
+}
 
 }  // namespace
 }  // namespace quelt

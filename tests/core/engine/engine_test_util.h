@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers of the engine tests: data lines written field by field, and
-// a scan of data text into a result file.
+// a scan of data text into a CSV result file.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "extract/extract.h"
+#include "io/csv.h"
 #include "io/text_stream.h"
 #include "tests/support/test_files.h"
 
@@ -47,18 +48,27 @@ inline std::string Lines(std::string_view text) {
     return out;
 }
 
-// Loads `config`, runs FindHeader and ScanFile over `data` and gives the
+// The row a CSV writer wrote for a data file of an empty name: the value
+// cells, each after its comma, without the row's CR LF.
+inline std::string ValueCells(const std::filesystem::path& resultPath) {
+    std::string row = testing_support::ReadBytes(resultPath);
+    EXPECT_TRUE(row.ends_with("\r\n")) << row;
+    if (row.ends_with("\r\n")) row.resize(row.size() - 2);
+    return row;
+}
+
+// Runs FindHeader and ScanFile over `data` into a CSV file and gives the
 // value cells written, or "<no header>" when FindHeader gave false.
 inline std::string ScanRow(TExtract& engine, const std::filesystem::path& resultPath,
                            std::string_view data) {
     TInStream in;
     in.OpenText(data);
-    TOutStream out;
+    TCsvWriter out;
     EXPECT_TRUE(out.Open(resultPath));
     const bool found = engine.FindHeader(in);
-    if (found) engine.ScanFile(in, out);
+    if (found) engine.ScanFile(in, "", out);
     EXPECT_TRUE(out.Close());
-    return found ? testing_support::ReadBytes(resultPath) : std::string("<no header>");
+    return found ? ValueCells(resultPath) : std::string("<no header>");
 }
 
 inline bool Load(TExtract& engine, std::string_view config) {

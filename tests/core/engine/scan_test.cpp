@@ -204,7 +204,7 @@ TEST_P(HeaderRowTest, Row) {
     testing_support::TScratchDir dir;
     TExtract engine;
     ASSERT_TRUE(Load(engine, c.config));
-    TOutStream out;
+    TCsvWriter out;
     ASSERT_TRUE(out.Open(dir.Path() / "result.txt"));
     engine.WriteHeader(out);
     ASSERT_TRUE(out.Close());
@@ -312,7 +312,7 @@ std::string NaiveScan(TExtract& engine, const std::filesystem::path& resultPath,
     };
     TInStream in;
     in.OpenText(data);
-    TOutStream out;
+    TCsvWriter out;
     EXPECT_TRUE(out.Open(resultPath));
     if (!engine.FindHeader(in)) return "<no header>";
     examine();
@@ -322,9 +322,9 @@ std::string NaiveScan(TExtract& engine, const std::filesystem::path& resultPath,
         examine();
         if (in.Eof()) break;
     }
-    engine.WriteRow(engine.EntryCount, out);
+    engine.WriteRow(engine.EntryCount, "", out);
     EXPECT_TRUE(out.Close());
-    return testing_support::ReadBytes(resultPath);
+    return testing_util::ValueCells(resultPath);
 }
 
 TEST(ScanFile, IndexAgreesWithEntryByEntryScan) {

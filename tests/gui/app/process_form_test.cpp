@@ -538,7 +538,7 @@ TEST_F(ProcessForm, ClosingBetweenTwoStepsAbandonsTheRunAndKeepsItsRows) {
     scratch.Write("data/c.dat", testing::DataFile("3.0", "0.3"));
     int nextFiles = 0;
     // Cancel is pressed when the third file is to be looked for.
-    form.Bind(res::kCmNextFile, [&] {
+    form.Bind(kCmNextFile, [&] {
         if (++nextFiles == 3)
             Click(kIdCancel);
         else
@@ -554,7 +554,7 @@ TEST_F(ProcessForm, ClosingBetweenTwoStepsAbandonsTheRunAndKeepsItsRows) {
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
 
     // The next opening starts afresh and may write the same result file.
-    form.Bind(res::kCmNextFile, &TProcess::CmNextFile);
+    form.Bind(kCmNextFile, &TProcess::CmNextFile);
     ExecuteWith(form, [&] {
         EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
         EXPECT_EQ(Text(res::kProcessStatus), "");

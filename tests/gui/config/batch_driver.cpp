@@ -11,14 +11,14 @@ namespace {
 class TOutlets : public TBatchOutlets {
   public:
     explicit TOutlets(std::string& log) : log_(log) {}
-    void Status(std::string_view text) override { Add("S:", text); }
-    void ErrorBox(std::string_view text) override { Add("E:", text); }
-    TBatchAnswer Question(std::string_view text) override {
+    void Status(TBatchMessage, std::string_view text) override { Add("S:", text); }
+    void ErrorBox(TBatchMessage, std::string_view text) override { Add("E:", text); }
+    TBatchAnswer Question(TBatchMessage, std::string_view text) override {
         Add("Q:", text);
         return TBatchAnswer::Yes;
     }
-    void Focus(int) override {}
-    void Post(int command) override { Queue.Post(command); }
+    void Focus(TBatchField) override {}
+    void Post(TBatchCommand command) override { Queue.Post(command); }
 
     TCommandQueue Queue;
 

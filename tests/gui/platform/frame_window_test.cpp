@@ -66,14 +66,14 @@ TEST(FrameWindow, ExitClosesTheWindowUnlessBound) {
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.MenuAction(res::kCmExit)->trigger();
+    window.MenuAction(kCmFrameExit)->trigger();
     EXPECT_FALSE(window.isVisible());
 
     TFrameWindow bound(services, "Tamrel", &res::kMainMenuTemplate);
     bool asked = false;
-    bound.Bind(res::kCmExit, [&] { asked = true; });
+    bound.Bind(kCmFrameExit, [&] { asked = true; });
     bound.show();
-    bound.MenuAction(res::kCmExit)->trigger();
+    bound.MenuAction(kCmFrameExit)->trigger();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(bound.isVisible());
 }
@@ -100,7 +100,7 @@ const TRemoveCase kRemoveCases[] = {
     {"ConfigAndAdjust",
      {res::kCmFunctionsConfig, res::kCmFunctionsAdjust},
      {"&Process", "-", "E&xit"}},
-    {"ExitLeavesNoTrailingSeparator", {res::kCmExit}, {"&Config", "&Process", "&Adjust"}},
+    {"ExitLeavesNoTrailingSeparator", {kCmFrameExit}, {"&Config", "&Process", "&Adjust"}},
     {"AllButExit",
      {res::kCmFunctionsConfig, res::kCmFunctionsProcess, res::kCmFunctionsAdjust},
      {"E&xit"}},
