@@ -1,39 +1,57 @@
-# quelt: build, run and test. `make run` and `make test` install what is missing first.
+# quelt: build, run and test. Each target installs what it is missing first:
+# `make run`, `make install` and `make package` only what the programs need
+# (in their own build folder, without tests and benchmarks), `make test` and
+# `make bench` the test tools as well.
 BUILD ?= build
+RUN_BUILD ?= build-run
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps build run test test-asan test-fuzz test-main bench install package clean
+.PHONY: all deps deps-package deps-test programs build run test test-asan test-fuzz test-main \
+	bench install package clean
 
 all: build
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh run
 
-build: deps
+deps-package:
+	@./scripts/install-deps.sh package
+
+deps-test:
+	@./scripts/install-deps.sh test
+
+# The programs alone: quelt, quelt-extract, quelt-adjust.
+programs: deps
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+		-DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF
+	cmake --build $(RUN_BUILD) -j$(JOBS)
+
+# Everything: the programs, the tests, the benchmarks.
+build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	@./scripts/run.sh $(BUILD)
+run: programs
+	@./scripts/run.sh $(RUN_BUILD)
 
 # Core with its tests under AddressSanitizer and UndefinedBehaviorSanitizer, no Qt.
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUELT_SANITIZE=ON -DQUELT_WITH_GUI=OFF -DQUELT_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
-test-fuzz: deps
+test-fuzz: deps-test
 	@./scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The main suite runs last, so the output ends with its summary line.
-test: deps
+test: deps-test
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-fuzz
 	$(MAKE) --no-print-directory test-main
@@ -41,11 +59,12 @@ test: deps
 bench: build
 	@./scripts/run-bench.sh $(BUILD)
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: programs
+	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+package: deps-package
+	$(MAKE) --no-print-directory programs
+	cd $(RUN_BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

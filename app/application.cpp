@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/splash.h"
@@ -28,6 +29,9 @@ int TQueltDlgApp::Run() {
     QEventLoop loop;
     QObject::connect(mainWindow_.get(), &TQueltDlgWindow::Closed, &loop, &QEventLoop::quit);
     mainWindow_->show();
+    QTimer::singleShot(0, mainWindow_.get(), [this] {
+        for (const std::string& path : startFiles_) mainWindow_->OpenConfigFile(path);
+    });
     const int code = loop.exec();
     mainWindow_.reset();
     return code;

@@ -1,8 +1,11 @@
 #pragma once
 // TQueltDlgApp: the application. Its start-up runs the splash to its end and
-// only then makes the main window, which shows until Exit.
+// only then makes the main window, which shows until Exit; config files named
+// on the command line open once it shows.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/services.h"
 #include "resources/resource_ids.h"
@@ -24,6 +27,11 @@ class TQueltDlgApp {
     // returns the exit code.
     int Run();
 
+    // Config files that Run opens, each in a Configuration form, once the
+    // main window shows: one after the other, the next when the form before
+    // it is closed.
+    void SetStartFiles(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
+
     // From the end of InitMainWindow() until Run() returns.
     TQueltDlgWindow* MainWindow() const { return mainWindow_.get(); }
 
@@ -35,6 +43,7 @@ class TQueltDlgApp {
     TServices& services_;
     int splashMs_;
     std::unique_ptr<TQueltDlgWindow> mainWindow_;
+    std::vector<std::string> startFiles_;
 };
 
 }  // namespace quelt

@@ -1,25 +1,66 @@
-// quelt: the desktop program. Takes nothing from its command line.
+// quelt: the desktop program. Takes --help, --version and config files to
+// open (app/command_line.h).
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QStringList>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "io/os.h"
 #include "platform/qt_services.h"
+#include "platform/text.h"
+
+namespace {
+
+// Answers --help, --version or a usage error; returns the exit code.
+int Answer(const quelt::TCommandLine& line) {
+    using TAction = quelt::TCommandLine::TAction;
+    if (line.Action == TAction::UsageError) {
+        std::fprintf(stderr, "quelt: %s\nTry 'quelt --help' for more information.\n",
+                     line.Error.c_str());
+        return quelt::kExitUsage;
+    }
+    const std::string text =
+        line.Action == TAction::Help ? quelt::UsageText() : quelt::VersionText();
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    using TAction = quelt::TCommandLine::TAction;
+    // --help and --version need no display: they are answered before Qt
+    // starts. Qt's own options (-platform ...) read as unknown here and are
+    // left to the second reading.
+    const quelt::TCommandLine early = quelt::ParseCommandLine({argv + 1, argv + argc});
+    if (early.Action == TAction::Help || early.Action == TAction::Version) return Answer(early);
+
     quelt::os::ReportFileSizeLimit();
     // Qt's own dialogs everywhere, so that every desktop behaves alike.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quelt"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quelt"));
+
+    // The arguments without those Qt took for itself.
+    std::vector<std::string> args;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) args.push_back(quelt::PathFromQString(all[i]));
+    const quelt::TCommandLine line = quelt::ParseCommandLine(args);
+    if (line.Action != TAction::Run) return Answer(line);
+
     // The main window's closing ends the program, not the splash's.
     qt.setQuitOnLastWindowClosed(false);
-
     quelt::TQtServices services;
     int code = 0;
     {
         quelt::TQueltDlgApp app(services);
+        app.SetStartFiles(line.Files);
         code = app.Run();
     }
     return code;

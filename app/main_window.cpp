@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QTimer>
 
 #include "adjust/form/adjust_form.h"
 #include "app/about.h"
@@ -44,6 +45,16 @@ TQueltDlgWindow::~TQueltDlgWindow() = default;
 
 void TQueltDlgWindow::CmFunctionsConfig() {
     TConfig form(Services(), this);
+    form.Execute();
+}
+
+void TQueltDlgWindow::OpenConfigFile(const std::string& path) {
+    TConfig form(Services(), this);
+    // Once the form's own event loop runs, with its window up, so that a
+    // message about the file is owned by the form as after File / Open. The
+    // guard drops the call should the form never run.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&form, path] { form.OpenFile(path); });
     form.Execute();
 }
 

@@ -21,6 +21,9 @@ class TQueltDlgWindow : public TFrameWindow {
     TProcess& Process() const { return *process_; }
 
     void CmFunctionsConfig();
+    // A Configuration form with `path` opened in it as File / Open opens a
+    // chosen file; returns when the form is closed.
+    void OpenConfigFile(const std::string& path);
     void CmFunctionsProcess();
     void CmFunctionsAdjust();
     void CmHelpContents();

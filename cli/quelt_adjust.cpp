@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     quelt::os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-adjust"};
     app.footer(kFooter);
-    app.set_version_flag("--version", QUELT_VERSION, "Print the version and exit");
+    app.set_version_flag("--version", "quelt-adjust " QUELT_PACKAGE_VERSION,
+                         "Print the version and exit");
 
     std::string config;
     std::string start;

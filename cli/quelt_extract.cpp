@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
     quelt::os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-extract"};
     app.footer(kFooter);
-    app.set_version_flag("--version", QUELT_VERSION, "Print the version and exit");
+    app.set_version_flag("--version", "quelt-extract " QUELT_PACKAGE_VERSION,
+                         "Print the version and exit");
 
     bool stopOnBadHeader = false;
     bool quiet = false;

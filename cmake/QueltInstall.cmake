@@ -29,36 +29,48 @@ if(TARGET quelt)
        INPUT ${CMAKE_BINARY_DIR}/packaging/Tamrel-build.ini)
 endif()
 
-# Man pages, compressed as Debian wants them when gzip is at hand. They are
-# compressed when configuring (again whenever a page changes), so installing
-# needs nothing built for them.
+# quelt_gzip(SRC OUT VAR): compresses SRC into OUT as Debian wants its man
+# pages and changelogs, when gzip is at hand, and sets VAR to the file to
+# install (OUT, else SRC itself). The file is compressed when configuring
+# (again whenever SRC changes), so installing needs nothing built for it.
 find_program(QUELT_GZIP gzip)
-function(quelt_install_man page)
-  set(src ${QUELT_PACKAGING_DIR}/man/${page})
-  if(QUELT_GZIP)
-    set(out ${CMAKE_BINARY_DIR}/packaging/man/${page}.gz)
-    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/man)
-    execute_process(COMMAND ${QUELT_GZIP} -9 -n -c ${src} OUTPUT_FILE ${out}
-                    RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "gzip could not compress ${src}")
-    endif()
-    install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  else()
-    install(FILES ${src} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+function(quelt_gzip src out var)
+  if(NOT QUELT_GZIP)
+    set(${var} ${src} PARENT_SCOPE)
+    return()
   endif()
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+  get_filename_component(dir ${out} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  execute_process(COMMAND ${QUELT_GZIP} -9 -n -c ${src} OUTPUT_FILE ${out} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip could not compress ${src}")
+  endif()
+  set(${var} ${out} PARENT_SCOPE)
 endfunction()
 
-foreach(tool quelt-extract quelt-adjust)
-  if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    quelt_install_man(${tool}.1)
+# Each program that is built, with its man page packaging/man/<program>.1.
+# A new program adds its name here.
+set(QUELT_PROGRAMS quelt quelt-extract quelt-adjust)
+foreach(program IN LISTS QUELT_PROGRAMS)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    quelt_gzip(${QUELT_PACKAGING_DIR}/man/${program}.1
+               ${CMAKE_BINARY_DIR}/packaging/man/${program}.1.gz page)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
 
+# The licence, in the machine-readable form Debian reads, and the changelog,
+# in share/doc/quelt/. The package is its own upstream (a version without a
+# Debian revision), so Debian names its changelog changelog.gz, not
+# changelog.Debian.gz.
+install(FILES ${QUELT_PACKAGING_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+quelt_gzip(${QUELT_PACKAGING_DIR}/debian/changelog ${CMAKE_BINARY_DIR}/packaging/debian/changelog.gz
+           changelog)
+install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 if(TARGET quelt)
-  install(TARGETS quelt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${QUELT_HELP_SOURCE_DIR}/ DESTINATION ${QUELT_HELP_INSTALL_DIR}
           FILES_MATCHING PATTERN "*.html" PATTERN "*.png" PATTERN "src" EXCLUDE)
   install(FILES ${QUELT_PACKAGING_DIR}/quelt.desktop

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -83,6 +84,9 @@ TAnswer TQtServices::MessageBox(QWidget* owner, const std::string& text, const s
             break;
     }
     box.setDefaultButton(first);
+    // The style may draw icons on standard buttons (a green tick on Yes, a
+    // red cross on No); no other button of the program has one.
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
         case QMessageBox::Ok:

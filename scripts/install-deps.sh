@@ -1,24 +1,98 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, asking apt-get
-# only for those that are missing. Safe to run again and again.
+# Installs the Debian packages of one group, asking apt-get only for those
+# that are missing. Safe to run again and again.
+#
+# Usage: install-deps.sh [GROUP]
+#   run      what building and running the programs needs (make run, make install)
+#   package  run, and what building the Debian package needs (make package)
+#   test     package, and what the tests, the sanitizer and fuzz builds, the
+#            benchmarks and the screenshots need (make test); the default
 set -euo pipefail
 
-packages=(
-  g++ make cmake pkg-config
+group=${1:-test}
+
+run_packages=(
+  g++ make cmake pkg-config gzip
   qt6-base-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
-  clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
-  mawk
-  dpkg-dev fakeroot desktop-file-utils
+  fonts-dejavu-core
 )
+package_packages=(
+  dpkg-dev
+)
+# The clang runtime for sanitizers and libFuzzer is added to these below, in
+# the version of the clang this Debian release offers.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang
+  xvfb xauth
+  mawk
+  fakeroot desktop-file-utils groff-base lintian
+)
+
+case $group in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "install-deps: unknown group '$group' (run, package or test)" >&2
+    exit 64
+    ;;
+esac
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+installed() {
+  dpkg-query -W -f '${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+updated=
+update_once() {
+  if [ -z "$updated" ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    updated=1
+  fi
+}
+
+# The major version of Debian's clang: the clang-N that the package clang
+# depends on, installed or not.
+clang_major() {
+  local depends
+  if installed clang; then
+    depends=$(dpkg-query -W -f '${Depends}' clang)
+  else
+    update_once
+    depends=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: *//p')
+  fi
+  echo "$depends" | grep -o 'clang-[0-9][0-9]*' | head -n 1 | sed 's/^clang-//'
+}
+
+# Some releases keep the runtime in a package of its own, libclang-rt-N-dev;
+# older ones ship it inside libclang-common-N-dev, which clang-N brings.
+if [ "$group" = test ]; then
+  major=$(clang_major)
+  if [ -z "$major" ]; then
+    echo "install-deps: cannot tell which clang this Debian offers" >&2
+    exit 1
+  fi
+  runtime=libclang-rt-$major-dev
+  if installed "$runtime"; then
+    packages+=("$runtime")
+  else
+    update_once
+    if apt-cache policy "$runtime" 2>/dev/null | grep -q 'Candidate: [0-9]'; then
+      packages+=("$runtime")
+    fi
+  fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg -s "$p" >/dev/null 2>&1 || ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
@@ -26,10 +100,5 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
+update_once
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -310,8 +310,17 @@ void TConfig::CmFileOpen() {
     const std::optional<std::string> path = Services().FileOpen(
         Window(), {"", kConfigFilter, kConfigExt, kFileMustExist | kPathMustExist | kHideReadOnly});
     if (!path) return;
+    OpenChosen(*path);
+}
+
+void TConfig::OpenFile(const std::string& path) {
+    if (!IsOpen() || !ChangePrompt()) return;
+    OpenChosen(path);
+}
+
+void TConfig::OpenChosen(const std::string& path) {
     NewForm();
-    CurrentFileName = *path;
+    CurrentFileName = path;
     ShowFileName();
     ReadFile();
     ChangedFlag = 0;

@@ -48,6 +48,10 @@ class TConfig : public TDialog {
     // File menu.
     void CmFileNew();
     void CmFileOpen();
+    // Opens `path` as File / Open does once that file is chosen: the change
+    // prompt first, then its entries, or "File open error". Only while the
+    // form is open.
+    void OpenFile(const std::string& path);
     void CmFileSave();
     void CmFileSaveAs();
     void CmExit();
@@ -66,6 +70,7 @@ class TConfig : public TDialog {
     // The change prompt; true when the command may go on. Its Yes goes on only
     // once the entries are in a file.
     bool ChangePrompt();
+    void OpenChosen(const std::string& path);
     bool Save();
     bool SaveAs();
     bool SaveLines();

@@ -1,6 +1,7 @@
 // quelt-adjust run as a program, against the core run with the same inputs.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,21 +25,49 @@ using namespace testing_files;
 struct Program {
     int exitCode = -1;
     std::string err;
+    std::string out;
 };
 
+// Reads both pipes to their ends, whichever has data, so that a full one
+// never stalls the child.
+void ReadBoth(int errFd, int outFd, Program& program) {
+    pollfd fds[2] = {{errFd, POLLIN, 0}, {outFd, POLLIN, 0}};
+    std::string* into[2] = {&program.err, &program.out};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[512];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
 // Runs the built quelt-adjust with `args`, in `folder`, and takes its
-// standard error. With `fileSizeLimit` its files may not grow
+// standard error and output. With `fileSizeLimit` its files may not grow
 // beyond that many bytes, and the signal such a write raises keeps its
 // default action.
 Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args,
                   rlim_t fileSizeLimit = RLIM_INFINITY) {
     int pipeFds[2];
+    int outFds[2];
     if (pipe(pipeFds) != 0) return {};
+    if (pipe(outFds) != 0) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return {};
+    }
     const pid_t child = fork();
     if (child == 0) {
         dup2(pipeFds[1], 2);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
+        dup2(outFds[1], 1);
+        for (int fd : {pipeFds[0], pipeFds[1], outFds[0], outFds[1]}) close(fd);
         if (chdir(folder.c_str()) != 0) _exit(127);
         if (fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit{fileSizeLimit, fileSizeLimit};
@@ -53,12 +82,11 @@ Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args,
         _exit(127);
     }
     close(pipeFds[1]);
+    close(outFds[1]);
     Program program;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        program.err.append(buffer, static_cast<std::size_t>(got));
+    ReadBoth(pipeFds[0], outFds[0], program);
     close(pipeFds[0]);
+    close(outFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) program.exitCode = WEXITSTATUS(status);
@@ -139,6 +167,7 @@ TEST(QueltAdjustTest, HelpAndVersion) {
     TScratchDir folder;
     const Program version = RunAdjust(folder.Path(), {"--version"});
     EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "quelt-adjust " QUELT_PACKAGE_VERSION "\n");
     const Program help = RunAdjust(folder.Path(), {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     const Program missing = RunAdjust(folder.Path(), {"part1.cfg", "1", "2"});

@@ -168,7 +168,7 @@ TEST_F(CliRun, ConfigFailureLeavesAnOldResultFileAlone) {
 
 TEST_F(CliRun, VersionAndHelp) {
     EXPECT_EQ(RunTool("--version"), 0);
-    EXPECT_EQ(Stdout(), std::string(QUELT_VERSION) + "\n");
+    EXPECT_EQ(Stdout(), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
     EXPECT_EQ(RunTool("--help"), 0);
     for (const char* text : {"--stop-on-bad-header", "--quiet", "CONFIG", "RESULT", "DATA",
                              "Exit codes", "Couldn't Find File to Process"})

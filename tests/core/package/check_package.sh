@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the Debian package into a scratch folder, then checks its control
-# data and file list, and that both an unpacked copy (dpkg -x) and an
-# installed one (dpkg --root on a scratch root) put every file where the
-# desktop entry and the settings file expect it.
+# data and file list, that lintian finds nothing in it, and that both an
+# unpacked copy (dpkg -x) and an installed one (dpkg --root on a scratch root)
+# put every file where the desktop entry and the settings file expect it.
 # Usage: check_package.sh CPACK_CONFIG SOURCE_DIR [TOOL...]
 # TOOL: the command-line tools the build makes (quelt-extract, quelt-adjust).
 set -eu
@@ -45,8 +45,14 @@ expect() { grep -qx "$1" "$work/paths" || fail "package lacks $1"; }
 for exe in quelt $tools; do
   expect "/usr/bin/$exe"
   grep -q "^-rwxr-xr-x .* \./usr/bin/$exe\$" "$work/list" || fail "/usr/bin/$exe is not executable"
-  [ "$exe" = quelt ] || expect "/usr/share/man/man1/$exe.1.gz"
 done
+# Every program of the package has its man page.
+programs=$(sed -n 's|^/usr/bin/||p' "$work/paths")
+for exe in $programs; do
+  expect "/usr/share/man/man1/$exe.1.gz"
+done
+expect /usr/share/doc/quelt/copyright
+expect /usr/share/doc/quelt/changelog.gz
 expect /usr/share/applications/quelt.desktop
 for size in 16 32 48 64 128 256; do
   expect "/usr/share/icons/hicolor/${size}x$size/apps/quelt.png"
@@ -90,9 +96,32 @@ check_root() {
   [ "$help" = /usr/share/quelt/help/quelt.html ] || fail "installed HelpDir is '$help'"
   [ -f "$root$help" ] || fail "HelpDir names $help, not in the package"
   check_help_pictures "$root$help"
-  for tool in $tools; do
-    gzip -t "$root/usr/share/man/man1/$tool.1.gz" || fail "man page of $tool is not a gzip file"
+  [ "$(ini_value "$desktop" "Desktop Entry" Exec)" = "quelt %F" ] || fail "Exec does not pass files"
+  for exe in $programs; do
+    gzip -t "$root/usr/share/man/man1/$exe.1.gz" || fail "man page of $exe is not a gzip file"
   done
+  doc="$root/usr/share/doc/quelt"
+  head -n 1 "$doc/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+  grep -q '^License: Expat$' "$doc/copyright" || fail "copyright names no Expat (MIT) licence"
+  gzip -t "$doc/changelog.gz" || fail "changelog.gz is not a gzip file"
+  gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^quelt ($(field Version)) " ||
+    fail "the changelog's last entry is not of version $(field Version)"
+}
+
+# lintian: not one error, warning or other remark. Its own configuration
+# files are left out, so that a user's settings change nothing.
+command -v lintian >/dev/null 2>&1 || fail "lintian is missing (scripts/install-deps.sh test)"
+allow_root=
+if [ "$(id -u)" -eq 0 ]; then allow_root=--allow-root; fi
+lintian --no-cfg $allow_root --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || {
+  cat "$work/lintian.log" >&2
+  fail "lintian failed on $(basename "$deb")"
+}
+[ ! -s "$work/lintian.log" ] || {
+  cat "$work/lintian.log" >&2
+  fail "lintian found something in $(basename "$deb")"
 }
 
 # Unpacked.

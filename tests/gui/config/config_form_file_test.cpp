@@ -215,9 +215,10 @@ TEST_F(FileCommandTest, WriteIntoAMissingFolderSaysFileOpenError) {
     });
 }
 
-// ---- The change prompt before New, Open and closing --------------------------
+// ---- The change prompt before New, Open, opening a given file and closing ----
 
-enum class Command { New, Open, Close };
+// OpenPath: OpenFile(path), as the command line and drops open a file.
+enum class Command { New, Open, OpenPath, Close };
 
 struct CommandCase {
     const char* Name;
@@ -227,6 +228,7 @@ struct CommandCase {
 constexpr CommandCase kCommands[] = {
     {"New", Command::New},
     {"Open", Command::Open},
+    {"OpenPath", Command::OpenPath},
     {"Close", Command::Close},
 };
 
@@ -291,6 +293,9 @@ TEST_P(ChangePromptTest, GuardsTheEntries) {
             case Command::Open:
                 form.Dispatch(res::kCmFileOpen);
                 break;
+            case Command::OpenPath:
+                form.OpenFile(other);
+                break;
             case Command::Close:
                 form.Dispatch(res::kCmConfigExit);
                 break;
@@ -318,6 +323,7 @@ TEST_P(ChangePromptTest, GuardsTheEntries) {
                 EXPECT_FALSE(form.IsChanged());
                 break;
             case Command::Open:
+            case Command::OpenPath:
                 EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(k30R)});
                 EXPECT_EQ(form.FileName(), other);
                 EXPECT_EQ(Text(res::kConfigDescription), "Radius");

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <ostream>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,7 +148,30 @@ constexpr TBoxCase kBoxes[] = {
      QMessageBox::Warning, QMessageBox::Yes},
 };
 
-class QtMessageBox : public ::testing::TestWithParam<TBoxCase> {};
+// A style that puts its icons on the standard buttons of dialogs, as some
+// desktops' styles do (a tick on Yes, a cross on No).
+class TButtonIconStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Each box runs under that style; the program's own style comes back after.
+class QtMessageBox : public ::testing::TestWithParam<TBoxCase> {
+  protected:
+    void SetUp() override {
+        saved_ = QApplication::style()->name();
+        QApplication::setStyle(new TButtonIconStyle(QStyleFactory::create(saved_)));
+    }
+    void TearDown() override { QApplication::setStyle(QStyleFactory::create(saved_)); }
+
+  private:
+    QString saved_;
+};
 
 TEST_P(QtMessageBox, ShowsButtonsAndIconAndReturnsThePress) {
     const TBoxCase& c = GetParam();
@@ -158,6 +184,9 @@ TEST_P(QtMessageBox, ShowsButtonsAndIconAndReturnsThePress) {
         EXPECT_EQ(box->windowTitle(), "Information");
         EXPECT_EQ(box->icon(), c.WantIcon);
         EXPECT_EQ(box->standardButton(box->defaultButton()), c.WantDefault);
+        // Buttons carry their text only, whatever the style offers.
+        for (QAbstractButton* button : box->buttons())
+            EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
         QTest::mouseClick(box->button(c.Press), Qt::LeftButton);
     });
     EXPECT_EQ(services.MessageBox(nullptr, "File has Changed.\n Do you want to save your changes?",

@@ -1,0 +1,249 @@
+// The program's command line: its reading, --help and --version of the built
+// program without a display, and config files named there opening in
+// Configuration forms after the splash, as File / Open opens them.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "platform/text.h"
+#include "resources/resource_ids.h"
+#include "tests/gui/app/app_test_support.h"
+
+namespace quelt {
+namespace {
+
+using TAction = TCommandLine::TAction;
+using testing::TScriptedServices;
+
+// ---- Reading the command line -------------------------------------------------
+
+struct TLineCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    TAction Want;
+    // Files as given, each taken from the current folder unless absolute.
+    std::vector<std::string> WantFiles;
+    std::string WantError;
+};
+
+void PrintTo(const TLineCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TLineCase kLineCases[] = {
+    {"Nothing", {}, TAction::Run, {}, ""},
+    {"FilesInTheirOrder",
+     {"b.cfg", "/srv/a.cfg", "sub/../c.cfg"},
+     TAction::Run,
+     {"b.cfg", "/srv/a.cfg", "c.cfg"},
+     ""},
+    {"Help", {"a.cfg", "--help", "--bogus"}, TAction::Help, {}, ""},
+    {"ShortHelp", {"-h"}, TAction::Help, {}, ""},
+    {"Version", {"--version", "--help"}, TAction::Version, {}, ""},
+    {"UnknownOption",
+     {"a.cfg", "--open", "--help"},
+     TAction::UsageError,
+     {},
+     "unknown option '--open'"},
+    {"SingleDashOption", {"-x"}, TAction::UsageError, {}, "unknown option '-x'"},
+    // After "--" everything is a file, and "-" alone is one anyway.
+    {"FilesAfterDoubleDash", {"--", "--help", "-x"}, TAction::Run, {"--help", "-x"}, ""},
+    {"LoneDash", {"-"}, TAction::Run, {"-"}, ""},
+    {"EmptyName", {""}, TAction::UsageError, {}, "an empty file name"},
+    {"BlankInAName",
+     {"/data/CMM data/part 7.cfg"},
+     TAction::Run,
+     {"/data/CMM data/part 7.cfg"},
+     ""},
+};
+
+class CommandLine : public ::testing::TestWithParam<TLineCase> {};
+
+TEST_P(CommandLine, ReadsActionFilesAndError) {
+    const TLineCase& c = GetParam();
+    const TCommandLine line = ParseCommandLine(c.Args);
+    EXPECT_EQ(line.Action, c.Want);
+    std::vector<std::string> want;
+    for (const std::string& f : c.WantFiles)
+        want.push_back(f.front() == '/' ? f : QDir::currentPath().toStdString() + "/" + f);
+    EXPECT_EQ(line.Files, want);
+    EXPECT_EQ(line.Error, c.WantError);
+}
+
+INSTANTIATE_TEST_SUITE_P(App, CommandLine, ::testing::ValuesIn(kLineCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+// ---- The built program --------------------------------------------------------
+
+struct TRun {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the program with no display of any kind in its environment.
+TRun RunProgram(const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUELT_BINARY), args);
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    TRun run;
+    if (program.exitStatus() == QProcess::NormalExit) run.Code = program.exitCode();
+    run.Out = program.readAllStandardOutput().toStdString();
+    run.Err = program.readAllStandardError().toStdString();
+    return run;
+}
+
+TEST(Program, VersionAndHelpNeedNoDisplay) {
+    const TRun version = RunProgram({"--version"});
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, "quelt " QUELT_PACKAGE_VERSION "\n");
+    EXPECT_EQ(version.Err, "");
+
+    for (const char* option : {"--help", "-h"}) {
+        const TRun help = RunProgram({option, "a.cfg"});
+        EXPECT_EQ(help.Code, 0) << option;
+        EXPECT_EQ(help.Out, UsageText()) << option;
+        EXPECT_NE(help.Out.find("Usage: quelt [CONFIG...]"), std::string::npos);
+    }
+}
+
+TEST(Program, UnknownOptionIsAUsageError) {
+    const TRun run = RunProgram({"-platform", "offscreen", "--open", "a.cfg"});
+    EXPECT_EQ(run.Code, kExitUsage);
+    EXPECT_EQ(run.Out, "");
+    // Qt may have said something of its own before.
+    const std::string want =
+        "quelt: unknown option '--open'\nTry 'quelt --help' for more information.\n";
+    EXPECT_TRUE(run.Err.ends_with(want)) << run.Err;
+}
+
+// ---- Opening config files -----------------------------------------------------
+
+constexpr std::string_view kSecondConfig = "Radius\r\n1\r\n  30\tR\tX\t \t \t \t \t \r\n";
+
+// What a Configuration form shows: its whole file name (the tooltip) and its
+// list lines.
+struct TShown {
+    std::string FileName;
+    std::vector<std::string> Lines;
+};
+
+TShown Shown(QDialog* form) {
+    TShown shown;
+    if (auto* name =
+            form->findChild<QLabel*>(QStringLiteral("control%1").arg(res::kConfigFileName)))
+        shown.FileName =
+            PathFromQString(name->toolTip().isEmpty() ? name->text() : name->toolTip());
+    if (auto* list =
+            form->findChild<QListWidget*>(QStringLiteral("control%1").arg(res::kConfigList)))
+        for (int i = 0; i < list->count(); ++i)
+            shown.Lines.push_back(list->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+    return shown;
+}
+
+class OpenAtStart : public ::testing::Test {
+  protected:
+    TScriptedServices services;
+    testing::TScratch scratch;
+};
+
+TEST_F(OpenAtStart, MainWindowOpensTheFileInAConfigurationForm) {
+    scratch.Write("a.cfg", testing::kConfig);
+    TQueltDlgWindow window(services);
+    bool opened = false;
+    testing::WhenModalOpens([&](QWidget* modal) {
+        opened = true;
+        auto* form = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "Configuration");
+        EXPECT_EQ(form->parentWidget(), &window);
+        testing::PumpUntil([&] { return !Shown(form).Lines.empty(); }, 2000);
+        const TShown shown = Shown(form);
+        EXPECT_EQ(shown.FileName, scratch.Text("a.cfg"));
+        EXPECT_EQ(shown.Lines, std::vector<std::string>{"  12\tX\tX\t \t \t \tX\t "});
+        form->done(QDialog::Rejected);
+    });
+    window.OpenConfigFile(scratch.Text("a.cfg"));
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(OpenAtStart, FileThatCannotBeReadGivesTheFormsMessage) {
+    TQueltDlgWindow window(services);
+    QDialog* seen = nullptr;
+    services.ExpectMessage("File open error", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
+    testing::WhenModalOpens([&](QWidget* modal) {
+        seen = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(seen, nullptr);
+        testing::PumpUntil([&] { return services.PendingExpectations() == 0; }, 2000);
+        // The form stays open under the name, empty, as after File / Open.
+        EXPECT_TRUE(seen->isVisible());
+        const TShown shown = Shown(seen);
+        EXPECT_EQ(shown.FileName, scratch.Text("none.cfg"));
+        EXPECT_TRUE(shown.Lines.empty());
+        seen->done(QDialog::Rejected);
+    });
+    window.OpenConfigFile(scratch.Text("none.cfg"));
+    ASSERT_NE(seen, nullptr);
+    ASSERT_FALSE(services.Calls().empty());
+    EXPECT_EQ(services.Calls().back().Owner, seen);
+}
+
+TEST_F(OpenAtStart, EachFileOpensAfterTheSplashOneAfterTheOther) {
+    scratch.Write("a.cfg", testing::kConfig);
+    scratch.Write("b.cfg", kSecondConfig);
+    TQueltDlgApp app(services, 60);
+    app.SetStartFiles({scratch.Text("a.cfg"), scratch.Text("b.cfg")});
+    std::vector<TShown> forms;
+    bool mainShownFirst = true;
+    // Each form, once it shows its file, is closed; after the second the
+    // main window is left alone with no modal window, and Exit ends the run.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        TQueltDlgWindow* main = app.MainWindow();
+        if (modal && modal->windowTitle() == "Configuration") {
+            if (!main || !main->isVisible()) mainShownFirst = false;
+            const TShown shown = Shown(modal);
+            if (shown.Lines.empty()) return;
+            forms.push_back(shown);
+            modal->done(QDialog::Rejected);
+        } else if (!modal && main && main->isVisible() && forms.size() == 2) {
+            poll.stop();
+            main->Dispatch(kCmFrameExit);
+        }
+    });
+    poll.start(10);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(mainShownFirst);
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0].FileName, scratch.Text("a.cfg"));
+    EXPECT_EQ(forms[1].FileName, scratch.Text("b.cfg"));
+    EXPECT_EQ(forms[1].Lines, std::vector<std::string>{"  30\tR\tX\t \t \t \t \t "});
+}
+
+}  // namespace
+}  // namespace quelt
