@@ -297,8 +297,11 @@ TMergeCount MergeFeatures(std::vector<std::string>& lines, const std::vector<TFe
         incoming.push_back(EntryLineOf(target.Address, target.SY, target.Kinds));
     }
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (!leaving[i]) lines[kept++] = std::move(lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (leaving[i]) continue;
+        if (kept != i) lines[kept] = std::move(lines[i]);
+        ++kept;
+    }
     lines.resize(kept);
     for (std::string& line : incoming) InsertEntryLine(lines, std::move(line));
     return count;
