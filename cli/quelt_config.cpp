@@ -1,0 +1,475 @@
+// quelt-config: the features of a data file, a config file made of them, and
+// a check of a config file against data files. Data files are read and
+// matched by the engine's own rules, so what this tool lists is what a run
+// finds.
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "config/config_check.h"
+#include "config/config_file.h"
+#include "config/features.h"
+#include "io/os.h"
+#include "io/text_stream.h"
+
+namespace {
+
+using namespace quelt;
+namespace fs = std::filesystem;
+
+enum TExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,   // an input could not be read, or the config not written
+    kExitMissing = 6,  // check: some entry is missing from some data file
+    kExitUsage = 64,   // the command line was wrong
+};
+
+// "quelt-config: TEXT: DETAIL: REASON", the parts that are there.
+void Message(std::string_view text, std::string_view detail = {}, int error = 0) {
+    std::string line = "quelt-config: ";
+    line += text;
+    if (!detail.empty()) line += ": " + std::string(detail);
+    if (error != 0) line += ": " + std::string(std::strerror(error));
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void Out(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// Standard output took everything; a failed write is reported, not passed
+// over as success.
+int Finish(int code) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        Message("standard output", {}, errno);
+        return kExitFailed;
+    }
+    return code;
+}
+
+// Text from a data file as a terminal shows it: control characters as '?'.
+std::string Printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '?';
+    return out;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+// ---- Listing ---------------------------------------------------------------
+
+std::string CsvCell(std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(cell);
+    std::string out = "\"";
+    for (const char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Length of the UTF-8 sequence at `text[i]`, or 0 when none starts there.
+std::size_t Utf8Sequence(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    const auto second = static_cast<unsigned char>(text[i + 1 < text.size() ? i + 1 : i]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0;  // overlong, surrogate or beyond U+10FFFF
+    return length;
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8Sequence(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A JSON string of bytes: UTF-8 as it stands, any other text taken as
+// Latin-1, as the Configuration form takes a file that is not UTF-8.
+std::string JsonString(std::string_view text) {
+    const bool utf8 = IsUtf8(text);
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", b);
+            out += escape;
+        } else if (b >= 0x80 && !utf8) {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string TableRow(const TFeature& f) {
+    std::string row = f.Address + "  " + Padded(Printable(f.EntrySY()), 2) + "  " +
+                      Padded(Printable(f.Name), 20) + " ";
+    for (int kind = 0; kind < kValueKinds; ++kind) {
+        const std::string_view name = ValueKindName(kind);
+        row += ' ';
+        row += f.HasValue(kind) ? std::string(name) : std::string(name.size(), ' ');
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row + "\n";
+}
+
+std::string CsvRow(const TFeature& f) {
+    std::string row =
+        CsvCell(f.ShortAddress()) + "," + CsvCell(f.EntrySY()) + "," + CsvCell(f.Name);
+    for (const std::string& value : f.Values) row += "," + CsvCell(value);
+    return row + "\n";
+}
+
+std::string JsonObject(const TFeature& f) {
+    std::string object = "{\"address\":" + JsonString(f.ShortAddress()) +
+                         ",\"sy\":" + JsonString(f.EntrySY()) + ",\"name\":" + JsonString(f.Name) +
+                         ",\"values\":{";
+    bool first = true;
+    for (int kind = 0; kind < kValueKinds; ++kind) {
+        if (!f.HasValue(kind)) continue;
+        object += first ? "\"" : ",\"";
+        object += ValueKindName(kind);
+        object += "\":" + JsonString(f.Values[static_cast<std::size_t>(kind)]);
+        first = false;
+    }
+    return object + "}}";
+}
+
+// Opens a data file, with the tool's message when it cannot be read.
+bool OpenData(TInStream& in, const std::string& path) {
+    errno = 0;
+    if (in.Open(os::PathFromBytes(path))) return true;
+    Message(path, {}, errno);
+    return false;
+}
+
+int RunFeatures(const std::string& path, const std::string& format) {
+    TInStream in;
+    if (!OpenData(in, path)) return kExitFailed;
+    // Nothing goes out before the header line has been found.
+    bool begun = false;
+    const auto begin = [&] {
+        if (begun) return;
+        begun = true;
+        if (format == "csv") Out("ADR,SY,NAME,ACT,NOM,UTOL,LTOL,DEV,EXC\n");
+        if (format == "table") Out(" ADR  SY  NAME                  VALUES\n");
+        if (format == "json") Out("{\"file\":" + JsonString(path) + ",\"features\":[");
+    };
+    bool first = true;
+    TFeatureScan scan;
+    scan.Feature = [&](const TFeature& f) {
+        begin();
+        if (format == "csv") return Out(CsvRow(f));
+        if (format == "table") return Out(TableRow(f));
+        Out((first ? "\n" : ",\n") + JsonObject(f));
+        first = false;
+    };
+    if (ScanFeatures(in, scan) == TFeaturesRead::NoHeader) {
+        Message(NoHeaderMessage(path));
+        return Finish(kExitFailed);
+    }
+    begin();
+    if (format == "json")
+        Out(std::string(first ? "" : "\n") +
+            "],\"repeated_lines\":" + std::to_string(scan.RepeatedLines) + "}\n");
+    if (scan.RepeatedLines > 0)
+        Message(path, std::to_string(scan.RepeatedLines) +
+                          " later lines repeat the address and SY of a listed feature, which "
+                          "counts");
+    return Finish(kExitOk);
+}
+
+// ---- A config made of a data file ------------------------------------------
+
+struct TNewOptions {
+    std::vector<std::string> Kinds;
+    std::vector<std::string> Features;
+    std::string Description;
+    bool HasDescription = false;
+    bool Force = false;
+    std::string Data;
+    std::string Config;
+};
+
+// The key of a feature named "10/X", as the engine matches it.
+struct TNamedFeature {
+    std::string Label;
+    std::string Key;
+};
+
+bool ParseKinds(const std::vector<std::string>& names, TKindSet& kinds) {
+    kinds = {};
+    for (const std::string& name : names) {
+        const std::optional<int> kind = ValueKindByName(name);
+        if (!kind) {
+            Message("--kinds", "'" + name + "' is none of ACT, NOM, UTOL, LTOL, DEV, EXC");
+            return false;
+        }
+        kinds[static_cast<std::size_t>(*kind)] = true;
+    }
+    return true;
+}
+
+bool ParseLabels(const std::vector<std::string>& labels, std::vector<TNamedFeature>& named) {
+    for (const std::string& label : labels) {
+        const std::size_t slash = label.find('/');
+        const std::size_t syLength = slash == std::string::npos ? 0 : label.size() - slash - 1;
+        if (slash == 0 || slash > 4 || syLength < 1 || syLength > 2) {
+            Message("--features", "'" + label + "' is not ADR/SY, as in 10/X");
+            return false;
+        }
+        const std::string address = label.substr(0, slash);
+        std::string key = std::string(4 - address.size(), ' ') + address + label.substr(slash + 1);
+        if (syLength == 1) key += ' ';
+        named.push_back({label, std::move(key)});
+    }
+    return true;
+}
+
+bool CheckDescription(const std::string& description) {
+    if (description.find_first_of("\r\n\x1a") != std::string::npos) {
+        Message("--description", "a description is one line, without CR, LF or Ctrl-Z");
+        return false;
+    }
+    if (description.size() > kDescriptionLength) {
+        Message("--description", "longer than the 79 characters a config file keeps");
+        return false;
+    }
+    return true;
+}
+
+// The picks of the named features, or of all when none are named.
+bool ChooseFeatures(const TNewOptions& o, const std::vector<TNamedFeature>& named,
+                    const TFeatureList& list, const TKindSet& kinds,
+                    std::vector<TFeaturePick>& picks) {
+    if (named.empty()) {
+        for (const TFeature& f : list.Features) picks.push_back(PickOf(f, kinds));
+        return true;
+    }
+    bool all = true;
+    for (const TNamedFeature& n : named) {
+        const auto f = std::find_if(list.Features.begin(), list.Features.end(),
+                                    [&](const TFeature& f) { return FeatureKey(f) == n.Key; });
+        if (f == list.Features.end()) {
+            Message("no feature " + n.Label + " in " + o.Data);
+            all = false;
+        } else {
+            picks.push_back(PickOf(*f, kinds));
+        }
+    }
+    return all;
+}
+
+// Writes through the safe save. Without --force the name is first taken by
+// creating the file exclusively, so that a file there is never replaced.
+int WriteNewConfig(const TNewOptions& o, const std::string& description,
+                   const std::vector<std::string>& lines) {
+    const fs::path path = os::PathFromBytes(o.Config);
+    std::error_code ec;
+    if (fs::equivalent(path, os::PathFromBytes(o.Data), ec) && !ec) {
+        Message(o.Config, "is the data file, not replaced");
+        return kExitFailed;
+    }
+    bool taken = false;
+    if (!o.Force) {
+        errno = 0;
+        const os::FileHandle file = os::CreateNewFile(path);
+        if (file == os::kNoFile) {
+            const int error = errno;
+            if (error == EEXIST)
+                Message(o.Config, "not replaced without --force", error);
+            else
+                Message("File open error", o.Config, error);
+            return kExitFailed;
+        }
+        os::CloseFile(file);
+        taken = true;
+    }
+    errno = 0;
+    if (WriteConfigFile(path, description, lines)) return kExitOk;
+    const int error = errno;
+    if (taken) fs::remove(path, ec);
+    Message("File open error", o.Config, error);
+    return kExitFailed;
+}
+
+int RunNew(const TNewOptions& o) {
+    TKindSet kinds;
+    std::vector<TNamedFeature> named;
+    if (!ParseKinds(o.Kinds, kinds) || !ParseLabels(o.Features, named)) return kExitUsage;
+    if (o.HasDescription && !CheckDescription(o.Description)) return kExitUsage;
+
+    TFeatureList list;
+    errno = 0;
+    switch (ReadFeatures(os::PathFromBytes(o.Data), list)) {
+        case TFeaturesRead::OpenFailed:
+            Message(o.Data, {}, errno);
+            return kExitFailed;
+        case TFeaturesRead::NoHeader:
+            Message(NoHeaderMessage(o.Data));
+            return kExitFailed;
+        case TFeaturesRead::Ok:
+            break;
+    }
+    std::vector<TFeaturePick> picks;
+    if (!ChooseFeatures(o, named, list, kinds, picks)) return kExitFailed;
+    std::vector<std::string> lines;
+    MergeFeatures(lines, picks);
+    if (lines.empty()) {
+        Message("No Records to Save", o.Data + " has no features");
+        return kExitFailed;
+    }
+    if (lines.size() > kMaxConfigEntries) {
+        Message(o.Data, std::to_string(lines.size()) +
+                            " features, more than the 9999 entries a config file holds");
+        return kExitFailed;
+    }
+    const std::string bareName = os::BytesFromPath(os::PathFromBytes(o.Data).filename());
+    return WriteNewConfig(o, o.HasDescription ? o.Description : FeaturesDescription(bareName),
+                          lines);
+}
+
+// ---- A config checked against data files -------------------------------------
+
+int RunCheck(const std::string& config, const std::vector<std::string>& data) {
+    TConfigCheck check;
+    errno = 0;
+    switch (check.Load(os::PathFromBytes(config))) {
+        case TConfigLoad::OpenFailed:
+            Message("Error Processing Config File", config, errno);
+            return kExitFailed;
+        case TConfigLoad::Invalid:
+            Message("Error Processing Config File", config);
+            return kExitFailed;
+        case TConfigLoad::Ok:
+            break;
+    }
+    bool unreadable = false;
+    bool missing = false;
+    for (const std::string& path : data) {
+        errno = 0;
+        const TFileCheck file = check.CheckFile(os::PathFromBytes(path));
+        if (file.Read != TFeaturesRead::Ok) {
+            if (file.Read == TFeaturesRead::OpenFailed)
+                Message(path, {}, errno);
+            else
+                Message(NoHeaderMessage(path));
+            unreadable = true;
+            continue;
+        }
+        const std::string name = Printable(path);
+        for (const std::size_t i : file.Missing)
+            Out(name + ": missing: " + Printable(check.Entries()[i].Label()) + "\n");
+        for (const TFeature& f : file.NotInConfig)
+            Out(name + ": not in the config: " + Printable(f.Label()) +
+                (f.Name.empty() ? "" : " " + Printable(f.Name)) + "\n");
+        missing = missing || !file.Missing.empty();
+    }
+    if (data.size() > 1)
+        for (const std::size_t i : check.InNoFile())
+            Out("in no data file: " + Printable(check.Entries()[i].Label()) + "\n");
+    return Finish(unreadable ? kExitFailed : missing ? kExitMissing : kExitOk);
+}
+
+constexpr const char* kDescription =
+    "Reads the features of measuring machine data files, makes config files of them and\n"
+    "checks config files against data files. A data file is read as a run reads it: the\n"
+    "lines after its header line (the line that begins with ADR|), CR dropped, a Ctrl-Z\n"
+    "ending the file, four blank address columns continuing the address above. A feature\n"
+    "is the first line of an address record number and SY value; its name is columns\n"
+    "5-24, its values the texts a run writes into the result file.";
+
+constexpr const char* kFooter =
+    "Exit codes:\n"
+    "  0   done; check: every entry is in every data file\n"
+    "  1   a file could not be read (or has no header line: \"Error in processing header\n"
+    "      for NAME\"), or the config file was not written\n"
+    "  6   check: some entry is missing from some data file\n"
+    "  64  the command line was wrong\n"
+    "\n"
+    "Messages go to standard error, each beginning with \"quelt-config: \".";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    os::ReportFileSizeLimit();
+    CLI::App app{kDescription, "quelt-config"};
+    app.footer(kFooter);
+    app.set_version_flag("--version", "quelt-config " QUELT_CONFIG_VERSION,
+                         "Print the version and exit");
+    app.require_subcommand(1);
+
+    std::string format = "table";
+    std::string featuresData;
+    CLI::App* features = app.add_subcommand("features", "List the features of a data file");
+    features->add_option("--format", format, "table (the default), csv or json")
+        ->check(CLI::IsMember({"table", "csv", "json"}));
+    features->add_option("DATA", featuresData, "Data file (.dat)")->required();
+
+    TNewOptions made;
+    CLI::App* make = app.add_subcommand("new", "Make a config file of the features of a data file");
+    make->add_option("--kinds", made.Kinds,
+                     "Values wanted of each feature: ACT,NOM,UTOL,LTOL,DEV,EXC")
+        ->required()
+        ->delimiter(',');
+    make->add_option("--features", made.Features, "Features to take, as 10/X,20/D (default: all)")
+        ->delimiter(',');
+    CLI::Option* description =
+        make->add_option("--description", made.Description,
+                         "Line 1 of the config file (default: \"Features of NAME\")");
+    make->add_flag("--force", made.Force, "Replace CONFIG when it exists");
+    make->add_option("DATA", made.Data, "Data file (.dat) to take the features from")->required();
+    make->add_option("CONFIG", made.Config, "Config file (.cfg) to write")->required();
+
+    std::string checkConfig;
+    std::vector<std::string> checkData;
+    CLI::App* check = app.add_subcommand("check", "Check a config file against data files");
+    check->add_option("CONFIG", checkConfig, "Config file (.cfg)")->required();
+    check->add_option("DATA", checkData, "Data files (.dat)")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // help or version
+        Message(e.what());
+        Message("Run with --help for more information.");
+        return kExitUsage;
+    }
+    made.HasDescription = description->count() > 0;
+    if (features->parsed()) return RunFeatures(featuresData, format);
+    if (make->parsed()) return RunNew(made);
+    return RunCheck(checkConfig, checkData);
+}
