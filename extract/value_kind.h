@@ -1,9 +1,9 @@
 #pragma once
-// The value kinds: one row each. A row's place in the table is its place
-// everywhere a kind shows: the order of an entry line's flags, of the cells
-// a feature gets in the result file, of the boxes' flags on the
-// Configuration form. Adding a kind is adding a row here (and, for the
-// Configuration form, a check box and a column caption on its template).
+// The value kinds: one row each. A row's place in the table is the kind's
+// place wherever kinds come in order: the flags of an entry line, the cells
+// a feature gets in the header and in each row of the result file. Adding a
+// kind is adding a row here (and, for the Configuration form, a check box and
+// a column caption on its template).
 
 #include <algorithm>
 #include <cstddef>
