@@ -8,14 +8,6 @@
 
 namespace quelt {
 
-namespace {
-
-unsigned char FoldCase(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
 void ReadConfig(TInStream& in, TConfigFile& file) {
     char buffer[kDescriptionLength + 1];
     in.ReadBounded(buffer, kDescriptionLength, '\n');
@@ -65,26 +57,6 @@ std::string ConfigFileText(std::string_view description, const std::vector<std::
 bool WriteConfigFile(const std::filesystem::path& path, std::string_view description,
                      const std::vector<std::string>& lines) {
     return SafeSave(path, ConfigFileText(description, lines));
-}
-
-int CompareEntryLines(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
-        const unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
-std::size_t InsertEntryLine(std::vector<std::string>& lines, std::string line) {
-    const auto at = std::upper_bound(
-        lines.begin(), lines.end(), line,
-        [](const std::string& x, const std::string& y) { return EntryLineLess(x, y); });
-    const auto index = static_cast<std::size_t>(at - lines.begin());
-    lines.insert(at, std::move(line));
-    return index;
 }
 
 }  // namespace quelt

@@ -10,13 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "config/entry_list.h"
+
 namespace quelt {
 
 class TInStream;
 
-// Longest description the file keeps, and longest entry line the form reads.
+// Longest description the file keeps. The longest entry line read,
+// kEntryLineLength, comes with the entry lines.
 inline constexpr std::size_t kDescriptionLength = 79;
-inline constexpr std::size_t kEntryLineLength = 20;
 
 struct TConfigFile {
     std::string Description;
@@ -46,17 +48,5 @@ std::string ConfigFileText(std::string_view description, const std::vector<std::
 // written, the old one then being left as it was.
 bool WriteConfigFile(const std::filesystem::path& path, std::string_view description,
                      const std::vector<std::string>& lines);
-
-// List order of entry lines: whole lines compared byte by byte, ASCII letters
-// without regard to case, every other byte by its unsigned code; a line that
-// is the beginning of another comes first. Negative, 0 or positive.
-int CompareEntryLines(std::string_view a, std::string_view b);
-inline bool EntryLineLess(std::string_view a, std::string_view b) {
-    return CompareEntryLines(a, b) < 0;
-}
-
-// Inserts `line` into `lines` (kept in list order) at its place, after any
-// equal lines, and returns the index it now has.
-std::size_t InsertEntryLine(std::vector<std::string>& lines, std::string line);
 
 }  // namespace quelt

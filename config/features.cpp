@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "config/config_file.h"
+#include "config/entry_list.h"
 #include "io/text_stream.h"
 
 namespace quelt {
@@ -95,7 +96,7 @@ bool LoadEntryLine(std::string_view line, TExtract& engine) {
 }  // namespace
 
 std::string_view ValueKindName(int kind) {
-    return KindInfo(kind).TitleEnding.substr(1);
+    return KindInfo(kind).Name;
 }
 
 std::optional<int> ValueKindByName(std::string_view name) {

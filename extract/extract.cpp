@@ -10,17 +10,12 @@ namespace quelt {
 
 namespace {
 
-constexpr TValueKindInfo kKinds[kValueKinds] = {
-    {11, 27, " ACT"}, {11, 38, " NOM"}, {8, 49, " UTOL"},
-    {8, 57, " LTOL"}, {8, 65, " DEV"},  {8, 73, " EXC"},
-};
-
 constexpr char kHeaderMark[4] = {'A', 'D', 'R', '|'};
 constexpr std::size_t kSYColumn = 25;  // 1-based, two columns wide
 
 // Every entry line that does not end the config file takes at least one
-// character per read: address, SY and six flags.
-constexpr std::size_t kMinEntryChars = 8;
+// character per read: address, SY and a flag for each kind.
+constexpr std::size_t kMinEntryChars = 2 + kValueKinds;
 
 // Key of an address and an SY text of 0, 1 or 2 characters; never 0, which
 // marks an empty slot of the index.
@@ -54,54 +49,6 @@ long CountFromText(const char* text) {
 }
 
 }  // namespace
-
-const TValueKindInfo& KindInfo(int kind) {
-    return kKinds[kind];
-}
-
-std::int16_t& TExtractEntry::Wanted(int kind) {
-    switch (static_cast<TValueKind>(kind)) {
-        case TValueKind::Act:
-            return ActWanted;
-        case TValueKind::Nom:
-            return NomWanted;
-        case TValueKind::Utol:
-            return UtolWanted;
-        case TValueKind::Ltol:
-            return LtolWanted;
-        case TValueKind::Dev:
-            return DevWanted;
-        case TValueKind::Exc:
-            break;
-    }
-    return ExcWanted;
-}
-
-std::int16_t TExtractEntry::Wanted(int kind) const {
-    return const_cast<TExtractEntry*>(this)->Wanted(kind);
-}
-
-char* TExtractEntry::Value(int kind) {
-    switch (static_cast<TValueKind>(kind)) {
-        case TValueKind::Act:
-            return ActValue;
-        case TValueKind::Nom:
-            return NomValue;
-        case TValueKind::Utol:
-            return UtolValue;
-        case TValueKind::Ltol:
-            return LtolValue;
-        case TValueKind::Dev:
-            return DevValue;
-        case TValueKind::Exc:
-            break;
-    }
-    return ExcValue;
-}
-
-const char* TExtractEntry::Value(int kind) const {
-    return const_cast<TExtractEntry*>(this)->Value(kind);
-}
 
 std::string_view TExtractEntry::SYText() const {
     return SY[0] == '\0' ? std::string_view() : std::string_view(SY, 2);
@@ -246,7 +193,7 @@ void TExtract::WriteHeader(TResultWriter& result) {
             title.append(address);
             title.append(" SY:");
             title.append(sy);
-            title.append(KindInfo(kind).TitleEnding);
+            title.append(" ").append(KindInfo(kind).Name);
         }
     }
     std::vector<std::string_view> cells;
@@ -281,7 +228,7 @@ bool TExtract::SetFileDirectory(std::string_view path) {
 }
 
 void TExtract::ReadLine(TInStream& data) {
-    LineTaken = data.ReadBounded(Line, 81, '\n');
+    LineTaken = data.ReadBounded(Line, kFeatureLineLength, '\n');
     LineLength = data.LastStored();
     if (LineTaken >= 5 && std::memcmp(Line, BlankAddress, 4) != 0)
         std::memcpy(CurrentAddress, Line, 4);
@@ -332,7 +279,7 @@ void TExtract::CaptureValues(int index) {
     TExtractEntry& entry = entries_[static_cast<std::size_t>(index)];
     for (int kind = 0; kind < kValueKinds; ++kind) {
         if (entry.Wanted(kind) != 1) continue;
-        const TValueKindInfo& info = kKinds[kind];
+        const TValueKindInfo& info = KindInfo(kind);
         const std::size_t from = info.FirstColumn - 1;
         const std::size_t length =
             LineLength > from ? std::min(info.Width, LineLength - from) : std::size_t{0};

@@ -10,48 +10,32 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/value_kind.h"
 #include "io/result_writer.h"
 #include "io/text_stream.h"
 
 namespace quelt {
 
-// The value kinds, in the order of entry lines, data file columns and cells.
-enum class TValueKind : int { Act = 0, Nom, Utol, Ltol, Dev, Exc };
-inline constexpr int kValueKinds = 6;
-
-struct TValueKindInfo {
-    std::size_t Width;             // characters of the value text
-    std::size_t FirstColumn;       // 1-based column of the field in a feature line
-    std::string_view TitleEnding;  // " ACT", ...
-};
-const TValueKindInfo& KindInfo(int kind);
-
-// One row of the entry table.
+// One row of the entry table: an entry line's address, SY and flags, and the
+// values a data file gave it, each by value kind.
 struct TExtractEntry {
     char Address[4];  // right-justified with leading blanks, no terminator
     char SY[2];       // left-justified; SY[0] == '\0' for an entry without SY
 
-    std::int16_t ActWanted;
-    char ActValue[11 + 1];
-    std::int16_t NomWanted;
-    char NomValue[11 + 1];
-    std::int16_t UtolWanted;
-    char UtolValue[8 + 1];
-    std::int16_t LtolWanted;
-    char LtolValue[8 + 1];
-    std::int16_t DevWanted;
-    char DevValue[8 + 1];
-    std::int16_t ExcWanted;
-    char ExcValue[8 + 1];
-
     std::int16_t Captured;
 
-    std::int16_t& Wanted(int kind);
-    std::int16_t Wanted(int kind) const;
-    char* Value(int kind);
-    const char* Value(int kind) const;
+    // 1 when the entry line asks for the kind's value, else 0.
+    std::int16_t& Wanted(int kind) { return wanted_[kind]; }
+    std::int16_t Wanted(int kind) const { return wanted_[kind]; }
+    // The kind's value text, terminated; room for kMaxValueWidth characters.
+    char* Value(int kind) { return values_[kind]; }
+    const char* Value(int kind) const { return values_[kind]; }
     // The SY text compared with a line's: two characters, or empty.
     std::string_view SYText() const;
+
+  private:
+    std::int16_t wanted_[kValueKinds];
+    char values_[kValueKinds][kMaxValueWidth + 1];
 };
 
 class TExtract {
@@ -96,7 +80,7 @@ class TExtract {
     char BlankAddress[4];
     char CurrentAddress[4];
     char FlagText[2 + 1];
-    char Line[81 + 1];
+    char Line[kFeatureLineLength + 1];
     std::size_t LineLength = 0;  // characters stored in Line (a NUL byte is one of them)
     std::size_t LineTaken = 0;   // characters the last ReadLine took, a line end included
 

@@ -1,11 +1,9 @@
 #include "config/form/config_form.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
-#include <QByteArray>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +11,7 @@
 #include <QStringDecoder>
 
 #include "config/config_file.h"
-#include "extract/extract.h"
+#include "config/entry_list.h"
 #include "platform/dialog_window.h"
 #include "platform/text.h"
 #include "resources/resource_ids.h"
@@ -40,33 +38,33 @@ constexpr const char* kConfirm = "Confirm";
 constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
 constexpr const char* kConfigExt = "cfg";
 
-constexpr std::size_t kAddressLength = 4;
-constexpr std::size_t kSYLength = 2;
+// Column captions over the list, from the second field on: the SY's, then
+// each value kind's name. Each field of a line is drawn from the left edge
+// of its caption.
+constexpr std::string_view kSYCaption = "SY ";
 
-// The value boxes by value kind, in the order of an entry line's flags
-// (ACT, NOM, UTOL, LTOL, DEV, EXC); the boxes stand in another order.
-constexpr int kBoxOfKind[kValueKinds] = {
-    res::kConfigActual,   res::kConfigNominal,   res::kConfigUpperTol,
-    res::kConfigLowerTol, res::kConfigDeviation, res::kConfigException,
-};
+bool IsColumnCaption(std::string_view text) {
+    if (text == kSYCaption) return true;
+    for (int kind = 0; kind < kValueKinds; ++kind)
+        if (KindInfo(kind).Name == text) return true;
+    return false;
+}
 
-// Column captions over the list, from the second field on; each field of a
-// line is drawn from the left edge of its caption.
-constexpr std::string_view kColumnCaptions[] = {"SY ", "ACT", "NOM", "UTOL", "LTOL", "DEV", "EXC"};
+// Each value kind's box: the template's check box with the kind's label.
+std::array<int, kValueKinds> KindBoxesOf(const TDialogTemplate& t) {
+    std::array<int, kValueKinds> boxes{};
+    for (int kind = 0; kind < kValueKinds; ++kind)
+        for (const TControlTemplate& c : t.Controls)
+            if (c.Kind == TControlKind::CheckBox && c.Text == KindInfo(kind).Label)
+                boxes[static_cast<std::size_t>(kind)] = c.Id;
+    return boxes;
+}
 
 bool IsUtf8(std::string_view bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text =
         decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return !decoder.hasError();
-}
-
-QByteArray ToByteArray(std::string_view bytes) {
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string ItemBytes(const QListWidgetItem* item) {
-    return item->data(Qt::UserRole).toByteArray().toStdString();
 }
 
 }  // namespace
@@ -89,10 +87,8 @@ TConfig::TConfig(TServices& services, QWidget* parent)
 TConfig::~TConfig() = default;
 
 std::vector<std::string> TConfig::EntryLines() const {
-    std::vector<std::string> lines;
-    if (QListWidget* list = List())
-        for (int i = 0; i < list->count(); ++i) lines.push_back(ItemBytes(list->item(i)));
-    return lines;
+    if (!List()) return {};
+    return Entries.Lines();
 }
 
 // ---- Set-up and closing ----------------------------------------------------
@@ -103,19 +99,19 @@ void TConfig::SetupWindow() {
     Charset = TCharset::Utf8;
     DescriptionRead.clear();
     DescriptionShown.clear();
+    Entries.Clear();
     if (auto* name = ControlAs<QLabel>(res::kConfigFileName)) name->setWordWrap(false);
     ShowFileName();
+
+    const TDialogTemplate& t = *Template();
+    KindBoxes = KindBoxesOf(t);
 
     // Tab stops under the column captions.
     if (QListWidget* list = List()) {
         std::vector<int> stops;
-        const TDialogTemplate& t = *Template();
         for (std::size_t i = 0; i < t.Controls.size(); ++i) {
             const TControlTemplate& c = t.Controls[i];
-            if (c.Kind != TControlKind::Static || c.Id != -1) continue;
-            if (std::find(std::begin(kColumnCaptions), std::end(kColumnCaptions), c.Text) ==
-                std::end(kColumnCaptions))
-                continue;
+            if (c.Kind != TControlKind::Static || c.Id != -1 || !IsColumnCaption(c.Text)) continue;
             if (QWidget* caption = ControlAt(i)) stops.push_back(caption->x() - list->x());
         }
         std::sort(stops.begin(), stops.end());
@@ -140,62 +136,41 @@ void TConfig::CmExit() {
 void TConfig::CmEnter() {
     ChangedFlag = 1;
 
-    std::string taken = FieldBytes(res::kConfigAddress, kAddressLength);
-    if (taken.empty()) {
+    TEntryFields fields;
+    fields.Address = FieldBytes(res::kConfigAddress, kEntryAddressLength);
+    if (fields.Address.empty()) {
         MessageBox(kNoAddress, kError);
         SetFocus(res::kConfigAddress);
         return;
     }
-    char address[kAddressLength + 1] = {};
-    std::memcpy(address, taken.data(), taken.size());
-    {
-        TExtract extract;
-        extract.RightJustify(address, kAddressLength, taken.size());
-    }
-
-    const std::string sy = FieldBytes(res::kConfigSY, kSYLength);
-    if (sy.empty()) {
+    fields.SY = FieldBytes(res::kConfigSY, kEntrySYLength);
+    if (fields.SY.empty()) {
         MessageBox(kNoSY, kError);
         SetFocus(res::kConfigSY);
         return;
     }
-    if (std::none_of(std::begin(kBoxOfKind), std::end(kBoxOfKind),
-                     [this](int box) { return IsChecked(box); })) {
+    for (int kind = 0; kind < kValueKinds; ++kind)
+        fields.Wanted[static_cast<std::size_t>(kind)] = IsChecked(BoxOf(kind));
+    if (!fields.AnyWanted()) {
         MessageBox(kNoValue, kError);
         SetFocus(res::kConfigActual);
         return;
     }
 
-    // The same entry: the same address and SY as whole fields, letters
-    // without regard to case; the flags play no part.
-    const std::string key = std::string(address) + '\t' + sy + '\t';
-    std::string line = key;
-    for (int kind = 0; kind < kValueKinds; ++kind) {
-        line += IsChecked(kBoxOfKind[kind]) ? 'X' : ' ';
-        if (kind + 1 < kValueKinds) line += '\t';
-    }
-
-    QListWidget* list = List();
-    QListWidgetItem* found = nullptr;
-    for (int i = 0; i < list->count() && !found; ++i) {
-        const std::string other = ItemBytes(list->item(i));
-        if (other.size() >= key.size() &&
-            CompareEntryLines(std::string_view(other).substr(0, key.size()), key) == 0)
-            found = list->item(i);
-    }
-    if (found) {
+    const std::size_t found = Entries.Find(fields.Address, fields.SY);
+    if (found != TEntryList::npos) {
         if (MessageBox(kReplace, kInformation, TButtons::YesNo, TIcon::Question) != TAnswer::Yes)
             return;
-        delete list->takeItem(list->row(found));
+        RemoveLine(found);
     }
-    AddLine(std::move(line));
+    AddLine(FormatEntryLine(fields));
     ClearForm();
 }
 
 void TConfig::ClearForm() {
     SetText(res::kConfigAddress, "");
     SetText(res::kConfigSY, "");
-    for (int box : kBoxOfKind) SetCheck(box, false);
+    for (int box : KindBoxes) SetCheck(box, false);
     if (QListWidget* list = List()) {
         list->clearSelection();
         list->setCurrentRow(-1);
@@ -222,31 +197,12 @@ void TConfig::CmLoadLine() {
         SetFocus(res::kConfigAddress);
         return;
     }
-    // The line's fields by position. A hand-made line may be shorter than the
-    // layout or hold no TAB; what it lacks loads as empty and unchecked.
-    const std::string line = ItemBytes(item);
-    const std::size_t tab = std::min(line.find('\t'), line.size());
-
-    char address[kEntryLineLength + 1] = {};
-    line.copy(address, std::min(tab, kEntryLineLength));
-    {
-        TExtract extract;
-        extract.StripBlanks(address, 5);
-    }
-
-    const std::size_t syAt = std::min(tab + 1, line.size());
-    const std::size_t syLength = syAt + 1 < line.size() && line[syAt + 1] == '\t' ? 1 : kSYLength;
-    const std::string sy = line.substr(syAt, syLength);
-
-    // Counting from the TAB after the SY value, the 1st, 3rd, ... 11th
-    // characters are the flags.
-    const std::size_t flagTab = syAt + syLength;
-    for (int kind = 0; kind < kValueKinds; ++kind) {
-        const std::size_t at = flagTab + 1 + 2 * static_cast<std::size_t>(kind);
-        SetCheck(kBoxOfKind[kind], at < line.size() && line[at] == 'X');
-    }
-    if (auto* edit = ControlAs<QLineEdit>(res::kConfigAddress)) edit->setText(Decode(address));
-    if (auto* edit = ControlAs<QLineEdit>(res::kConfigSY)) edit->setText(Decode(sy));
+    const TEntryFields fields = ParseEntryLine(Entries.Line(RowOf(item)));
+    for (int kind = 0; kind < kValueKinds; ++kind)
+        SetCheck(BoxOf(kind), fields.Wanted[static_cast<std::size_t>(kind)]);
+    if (auto* edit = ControlAs<QLineEdit>(res::kConfigAddress))
+        edit->setText(Decode(fields.Address));
+    if (auto* edit = ControlAs<QLineEdit>(res::kConfigSY)) edit->setText(Decode(fields.SY));
     SetFocus(res::kConfigAddress);
 }
 
@@ -255,8 +211,8 @@ void TConfig::CmDelete() {
     if (QListWidgetItem* item = SelectedItem()) {
         if (MessageBox(kConfirmDelete, kConfirm, TButtons::YesNo, TIcon::Question) ==
             TAnswer::Yes) {
+            RemoveLine(RowOf(item));
             QListWidget* list = List();
-            delete list->takeItem(list->row(item));
             list->clearSelection();
             list->setCurrentRow(-1);
             Enable(res::kConfigDelete, false);
@@ -293,6 +249,7 @@ void TConfig::NewForm() {
     ClearForm();
     ChangedFlag = 0;
     List()->clear();
+    Entries.Clear();
     CurrentFileName = kUntitled;
     ShowFileName();
     Charset = TCharset::Utf8;
@@ -388,15 +345,9 @@ void TConfig::ReadFile() {
                                           [](const std::string& l) { return IsUtf8(l); });
             Charset = utf8 ? TCharset::Utf8 : TCharset::Latin1;
             SetDescription(std::move(file.Description));
-            // Sorting stably is inserting each line after the equal lines
-            // already listed, as the list does line by line.
-            std::stable_sort(file.Lines.begin(), file.Lines.end(), EntryLineLess);
+            Entries.Assign(std::move(file.Lines));
             QListWidget* list = List();
-            for (std::string& line : file.Lines) {
-                auto* item = new QListWidgetItem(Decode(line));
-                item->setData(Qt::UserRole, ToByteArray(line));
-                list->addItem(item);
-            }
+            for (const std::string& line : Entries.Lines()) list->addItem(Decode(line));
         }
     }
     if (!read) MessageBox(kOpenError, kError);
@@ -426,21 +377,24 @@ QListWidgetItem* TConfig::SelectedItem() const {
     return selected.isEmpty() ? nullptr : selected.front();
 }
 
-// Puts `line` after every line that sorts before it or equal to it.
+std::size_t TConfig::RowOf(QListWidgetItem* item) const {
+    return static_cast<std::size_t>(List()->row(item));
+}
+
+int TConfig::BoxOf(int kind) const {
+    return KindBoxes[static_cast<std::size_t>(kind)];
+}
+
+// The entry list takes the line at its place; the list shows it there.
 void TConfig::AddLine(std::string line) {
-    QListWidget* list = List();
-    int low = 0;
-    int high = list->count();
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (CompareEntryLines(ItemBytes(list->item(mid)), line) <= 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    auto* item = new QListWidgetItem(Decode(line));
-    item->setData(Qt::UserRole, ToByteArray(line));
-    list->insertItem(low, item);
+    QString shown = Decode(line);
+    const std::size_t row = Entries.Insert(std::move(line));
+    List()->insertItem(static_cast<int>(row), shown);
+}
+
+void TConfig::RemoveLine(std::size_t row) {
+    Entries.Erase(row);
+    delete List()->takeItem(static_cast<int>(row));
 }
 
 std::string TConfig::DescriptionBytes() const {

@@ -4,11 +4,14 @@
 // the entry list as one config file line, sorted in at its place. The File
 // menu creates, opens and saves config files.
 //
-// The entry list is the form's whole model: every list item holds the bytes
-// of one entry line exactly as the file holds them (Qt::UserRole), and Save
-// writes those bytes back, so a file opened and saved unedited stays byte for
-// byte the same whatever 8-bit character set it was written in.
+// The entry list (config/entry_list.h) is the form's whole model: it holds
+// the bytes of each entry line exactly as the file holds them, the list
+// control shows them row for row, and Save writes those bytes back, so a
+// file opened and saved unedited stays byte for byte the same whatever 8-bit
+// character set it was written in.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +19,8 @@
 
 #include <QString>
 
+#include "config/entry_list.h"
+#include "extract/value_kind.h"
 #include "platform/dialog.h"
 
 class QListWidget;
@@ -80,12 +85,18 @@ class TConfig : public TDialog {
 
     QListWidget* List() const;
     QListWidgetItem* SelectedItem() const;
+    std::size_t RowOf(QListWidgetItem* item) const;
+    int BoxOf(int kind) const;
     void AddLine(std::string line);
+    void RemoveLine(std::size_t row);
     std::string DescriptionBytes() const;
     void SetDescription(std::string bytes);
     std::string FieldBytes(int id, std::size_t limit) const;
     QString Decode(std::string_view bytes) const;
 
+    TEntryList Entries;
+    // The check box of each value kind, found on the template by its label.
+    std::array<int, kValueKinds> KindBoxes{};
     std::string CurrentFileName;
     std::int16_t ChangedFlag = 0;
     TCharset Charset = TCharset::Utf8;

@@ -221,9 +221,9 @@ TEST(RoundTripTest, OpenAndSaveThroughTheSortedListKeepsBytes) {
 
     TConfigFile file;
     ASSERT_TRUE(ReadConfigFile(path, file));
-    std::vector<std::string> list;
-    for (std::string& line : file.Lines) InsertEntryLine(list, std::move(line));
-    ASSERT_TRUE(WriteConfigFile(path, file.Description, list));
+    TEntryList list;
+    list.Assign(std::move(file.Lines));
+    ASSERT_TRUE(WriteConfigFile(path, file.Description, list.Lines()));
     EXPECT_EQ(ReadBytes(path), bytes);
 }
 
@@ -278,26 +278,6 @@ TEST_P(OrderTest, ComparesAsTheListDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Config, OrderTest, testing::ValuesIn(kOrderCases),
                          [](const auto& i) { return std::string(i.param.name); });
-
-TEST(InsertEntryLineTest, SortsInAndReturnsPlace) {
-    std::vector<std::string> list;
-    EXPECT_EQ(InsertEntryLine(list, "  12\tZA\t \t \t \t \t \tX"), 0u);
-    EXPECT_EQ(InsertEntryLine(list, "   7\tD\tX\tX\t \t \t \t "), 0u);
-    EXPECT_EQ(InsertEntryLine(list, "9999\tA\tX\t \t \t \t \t "), 2u);
-    EXPECT_EQ(InsertEntryLine(list, "  12\tZ\tX\t \t \t \tX\t "), 1u);
-    EXPECT_EQ(InsertEntryLine(list, "  12\ta\tX\t \t \t \tX\t "), 1u);
-    const std::vector<std::string> want = {
-        "   7\tD\tX\tX\t \t \t \t ", "  12\ta\tX\t \t \t \tX\t ", "  12\tZ\tX\t \t \t \tX\t ",
-        "  12\tZA\t \t \t \t \t \tX", "9999\tA\tX\t \t \t \t \t "};
-    EXPECT_EQ(list, want);
-}
-
-TEST(InsertEntryLineTest, EqualLinesKeepTheirOrder) {
-    std::vector<std::string> list = {"  12\tZ"};
-    EXPECT_EQ(InsertEntryLine(list, "  12\tz"), 1u);
-    EXPECT_EQ(InsertEntryLine(list, "  12\tZ"), 2u);
-    EXPECT_EQ(list, (std::vector<std::string>{"  12\tZ", "  12\tz", "  12\tZ"}));
-}
 
 }  // namespace
 }  // namespace quelt

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,11 +17,15 @@
 namespace quelt::testing_util {
 
 // Data text from lines of '~'-separated fields: address, columns 5-24, SY,
-// ACT, NOM, UTOL, LTOL, DEV, EXC. Each field is padded with blanks to its
-// width, except the last field of a line, so that the line ends right after
-// it. A line without '~' is taken as it stands. Lines end with LF.
+// then one field per value kind (ACT, NOM, UTOL, LTOL, DEV, EXC). Each field is padded with blanks
+// to its width, except the last field of a line, so that the line ends right after it. A line
+// without '~' is taken as it stands. Lines end with LF.
 inline std::string Lines(std::string_view text) {
-    static constexpr std::size_t kWidths[] = {4, 20, 2, 11, 11, 8, 8, 8, 8};
+    static constexpr auto kWidths = [] {
+        std::array<std::size_t, 3 + kValueKinds> widths{4, 20, 2};
+        for (int kind = 0; kind < kValueKinds; ++kind) widths[3 + kind] = KindInfo(kind).Width;
+        return widths;
+    }();
     std::string out;
     std::size_t start = 0;
     while (start < text.size()) {

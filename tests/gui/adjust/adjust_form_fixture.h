@@ -1,25 +1,21 @@
 #pragma once
-// The Config Adjust form under test: scripted services, a scratch folder,
-// and helpers that work the form's controls as a user does while it runs.
+// The Config Adjust form under test: the shared form fixture, and helpers
+// that fill in the fields and run the adjustment.
 
 #include <QDialog>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "adjust/form/adjust_form.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
-#include "platform/text.h"
 #include "resources/resource_ids.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::adjust_test {
@@ -55,34 +51,16 @@ inline bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
-class AdjustFormFixture {
+class AdjustFormFixture : public testing_support::TFormFixture<TAdjust> {
   protected:
-    testing::TScriptedServices services;
-    TAdjust form{services, nullptr};
-    testing_support::TScratchDir dir;
-
-    // Runs the form with `script`; a form the script leaves open is closed.
-    int RunForm(const std::function<void()>& script) { return testing::ExecuteWith(form, script); }
-
-    std::string Path(std::string_view name) const { return dir.File(name); }
-    std::string Put(std::string_view name, std::string_view bytes) const {
-        return dir.Put(name, bytes);
-    }
-
-    QLineEdit* Edit(int id) const { return form.ControlAs<QLineEdit>(id); }
-    std::string Text(int id) const { return form.GetText(id); }
     std::string Status() const { return form.GetText(res::kAdjustStatus); }
 
-    void Type(int id, std::string_view utf8) const { Edit(id)->setText(QStringFromUtf8(utf8)); }
     void Fill(std::string_view config, std::string_view start, std::string_view end,
               std::string_view amount) {
         form.SetPathText(kConfigEdit, config);
         Type(kStartEdit, start);
         Type(kEndEdit, end);
         Type(kAmountEdit, amount);
-    }
-    void Click(int button) const {
-        QTest::mouseClick(form.ControlAs<QPushButton>(button), Qt::LeftButton);
     }
     // Lets the event loop deliver what the form posted to itself.
     static void Deliver() { testing::PumpEvents(30); }

@@ -161,7 +161,7 @@ TShown Shown(QDialog* form) {
     if (auto* list =
             form->findChild<QListWidget*>(QStringLiteral("control%1").arg(res::kConfigList)))
         for (int i = 0; i < list->count(); ++i)
-            shown.Lines.push_back(list->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+            shown.Lines.push_back(list->item(i)->text().toStdString());
     return shown;
 }
 

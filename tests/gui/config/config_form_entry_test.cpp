@@ -15,7 +15,7 @@
 namespace quelt::config_test {
 namespace {
 
-using Boxes = std::array<int, 6>;  // value boxes, 0 for none
+using Boxes = std::array<int, kValueKinds>;  // value boxes, 0 for none
 
 std::vector<int> BoxList(const Boxes& boxes) {
     std::vector<int> list;

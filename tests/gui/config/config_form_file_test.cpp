@@ -217,122 +217,163 @@ TEST_F(FileCommandTest, WriteIntoAMissingFolderSaysFileOpenError) {
 
 // ---- The change prompt before New, Open, opening a given file and closing ----
 
-// OpenPath: OpenFile(path), as the command line and drops open a file.
-enum class Command { New, Open, OpenPath, Close };
+// Not a menu command: OpenFile(path), as the command line and drops open a file.
+constexpr int kOpenFileCall = 0;
 
+// The files of a change prompt case, in the scratch folder.
+enum class File {
+    Untitled,       // no file: the form's name is "Untitled"
+    Titled,         // sub/a.cfg, opened before the entry is made
+    NewFile,        // b.cfg, named in the Save As dialog
+    MissingFolder,  // gone/b.cfg, named in the Save As dialog
+    Other,          // c.cfg, named in the open dialog
+    Nowhere,        // a name no file ever has
+};
+
+// What the form shows: nothing once it is closed.
+struct Shown {
+    bool Open = false;
+    std::vector<std::string> Lines;
+    std::string Name;
+    std::string Description;
+    bool Changed = false;
+
+    bool operator==(const Shown& o) const {
+        return Open == o.Open && (!Open || (Lines == o.Lines && Name == o.Name &&
+                                            Description == o.Description && Changed == o.Changed));
+    }
+};
+
+void PrintTo(const Shown& s, std::ostream* os) {
+    if (!s.Open) {
+        *os << "closed";
+        return;
+    }
+    *os << "name \"" << s.Name << "\", description \"" << s.Description << "\", "
+        << (s.Changed ? "changed" : "unchanged") << ", lines " << ::testing::PrintToString(s.Lines);
+}
+
+// The commands the prompt guards, and the form once each has gone on.
 struct CommandCase {
     const char* Name;
-    Command Which;
+    int Command;
+    bool AsksForFile;  // the open dialog comes up; it names the other file
+    bool StaysOpen;
+    std::vector<std::string> Lines;
+    File Titled;
+    std::string_view Description;
 };
 
-constexpr CommandCase kCommands[] = {
-    {"New", Command::New},
-    {"Open", Command::Open},
-    {"OpenPath", Command::OpenPath},
-    {"Close", Command::Close},
+const CommandCase kCommands[] = {
+    {"New", res::kCmFileNew, false, true, {}, File::Untitled, " "},
+    {"Open", res::kCmFileOpen, true, true, {std::string(k30R)}, File::Other, "Radius"},
+    {"OpenPath", kOpenFileCall, false, true, {std::string(k30R)}, File::Other, "Radius"},
+    {"Close", res::kCmConfigExit, false, false, {}, File::Untitled, ""},
 };
 
-enum class Saving { None, Written, DialogCancelled, WriteFails };
+enum class SaveAs { NotShown, Cancelled, NewFile, MissingFolder };
+
+// The file a Yes writes: untitled, the line entered; titled, the opened
+// file's description and line, then the line entered.
+constexpr std::string_view kSavedUntitled = "\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n";
+constexpr std::string_view kSavedTitled =
+    "Bore\r\n2\r\n   7\tD\tX\t \t \t \t \t \r\n  12\tZ\tX\t \t \t \t \t \r\n";
+
+const std::vector<std::string> kUntitledLines{std::string(k12Z)};
+const std::vector<std::string> kTitledLines{std::string(k7D), std::string(k12Z)};
 
 struct PromptCase {
     const char* Name;
+    // The form before the command: a file opened or not, then the entry 12 Z
+    // made; the opened file's folder removed when it is to be written.
     bool Titled;
-    TAnswer Answer;
-    Saving Save;
-    bool GoesOn;
+    bool FolderRemoved;
+    TAnswer Answer;  // to the change prompt
+    // What the prompt leads to.
+    SaveAs Dialog;   // the Save As dialog, and the name it gives
+    bool OpenError;  // "File open error" comes up
+    File SavedTo;    // the file the entries are then in
+    std::string_view Saved;
+    bool GoesOn;           // the command goes on
+    File NameWhenStopped;  // else the form's name; the lines, flag and description stay
 };
 
+// clang-format off
 constexpr PromptCase kPromptCases[] = {
-    {"Cancel", false, TAnswer::Cancel, Saving::None, false},
-    {"NoDiscards", true, TAnswer::No, Saving::None, true},
-    {"YesUntitledSavesAs", false, TAnswer::Yes, Saving::Written, true},
-    {"YesTitledSaves", true, TAnswer::Yes, Saving::Written, true},
+    // Name                     Titled FolderRemoved Answer
+    //  Dialog                 OpenError SavedTo        Saved           GoesOn NameWhenStopped
+    {"Cancel",                  false, false,        TAnswer::Cancel,
+        SaveAs::NotShown,      false,    File::Nowhere, "",             false, File::Untitled},
+    {"NoDiscards",              true,  false,        TAnswer::No,
+        SaveAs::NotShown,      false,    File::Nowhere, "",             true,  File::Titled},
+    {"YesUntitledSavesAs",      false, false,        TAnswer::Yes,
+        SaveAs::NewFile,       false,    File::NewFile, kSavedUntitled, true,  File::NewFile},
+    {"YesTitledSaves",          true,  false,        TAnswer::Yes,
+        SaveAs::NotShown,      false,    File::Titled,  kSavedTitled,   true,  File::Titled},
     // The entries are not in a file: the command stops as on Cancel.
-    {"YesSaveDialogCancelled", false, TAnswer::Yes, Saving::DialogCancelled, false},
-    {"YesUntitledWriteFails", false, TAnswer::Yes, Saving::WriteFails, false},
-    {"YesTitledWriteFails", true, TAnswer::Yes, Saving::WriteFails, false},
+    {"YesSaveDialogCancelled",  false, false,        TAnswer::Yes,
+        SaveAs::Cancelled,     false,    File::Nowhere, "",             false, File::Untitled},
+    {"YesUntitledWriteFails",   false, false,        TAnswer::Yes,
+        SaveAs::MissingFolder, true,     File::Nowhere, "",             false, File::MissingFolder},
+    {"YesTitledWriteFails",     true,  true,         TAnswer::Yes,
+        SaveAs::NotShown,      true,     File::Nowhere, "",             false, File::Titled},
 };
+// clang-format on
 
 class ChangePromptTest : public FileCommandTest,
                          public ::testing::WithParamInterface<std::tuple<CommandCase, PromptCase>> {
+  protected:
+    std::string PathOf(File file) const {
+        constexpr std::string_view kNames[] = {"",           "sub/a.cfg", "b.cfg",
+                                               "gone/b.cfg", "c.cfg",     "nowhere.cfg"};
+        if (file == File::Untitled) return "Untitled";
+        return Path(kNames[static_cast<int>(file)]);
+    }
+    // The Save As dialog's answer: no name when it is cancelled.
+    std::vector<std::string> SaveAsAnswer(SaveAs dialog) const {
+        if (dialog == SaveAs::Cancelled) return {};
+        return {PathOf(dialog == SaveAs::NewFile ? File::NewFile : File::MissingFolder)};
+    }
+    Shown Now() const {
+        if (Closed()) return {};
+        return {true, form.EntryLines(), form.FileName(), Text(res::kConfigDescription),
+                form.IsChanged()};
+    }
 };
 
 TEST_P(ChangePromptTest, GuardsTheEntries) {
     const CommandCase& command = std::get<0>(GetParam());
     const PromptCase& c = std::get<1>(GetParam());
     ASSERT_TRUE(QDir(QStringFromPath(dir.Text())).mkdir("sub"));
-    const std::string titled = Put("sub/a.cfg", FileText("Bore", {std::string(k7D)}));
-    const std::string other = Put("c.cfg", FileText("Radius", {std::string(k30R)}));
-    const std::string saveAs = c.Save == Saving::WriteFails ? Path("gone/b.cfg") : Path("b.cfg");
-    std::vector<std::string> before{std::string(k12Z)};
-    if (c.Titled) before.insert(before.begin(), std::string(k7D));
+    Put("sub/a.cfg", FileText("Bore", {std::string(k7D)}));
+    Put("c.cfg", FileText("Radius", {std::string(k30R)}));
 
     RunForm([&] {
-        if (c.Titled) Open(titled);
+        if (c.Titled) Open(PathOf(File::Titled));
         EnterEntry("12", "Z", {kActual});
-        ASSERT_TRUE(form.IsChanged());
-        ASSERT_EQ(form.EntryLines(), before);
-        const std::string nameBefore = form.FileName();
+        const Shown before = Now();
+        ASSERT_TRUE(before.Changed);
+        ASSERT_EQ(before.Lines, c.Titled ? kTitledLines : kUntitledLines);
+        if (c.FolderRemoved) fs::remove_all(dir.Path() / "sub");
 
         ExpectPrompt(c.Answer);
-        if (c.Answer == TAnswer::Yes && !c.Titled)
-            services.ExpectFileSave(kSaveRequest, c.Save == Saving::DialogCancelled
-                                                      ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{saveAs});
-        if (c.Save == Saving::WriteFails) {
-            if (c.Titled) fs::remove_all(fs::path(titled).parent_path());
-            ExpectOpenError();
-        }
-        if (c.GoesOn && command.Which == Command::Open)
-            services.ExpectFileOpen(kOpenRequest, {other});
-
-        switch (command.Which) {
-            case Command::New:
-                form.Dispatch(res::kCmFileNew);
-                break;
-            case Command::Open:
-                form.Dispatch(res::kCmFileOpen);
-                break;
-            case Command::OpenPath:
-                form.OpenFile(other);
-                break;
-            case Command::Close:
-                form.Dispatch(res::kCmConfigExit);
-                break;
-        }
+        if (c.Dialog != SaveAs::NotShown)
+            services.ExpectFileSave(kSaveRequest, SaveAsAnswer(c.Dialog));
+        if (c.OpenError) ExpectOpenError();
+        if (c.GoesOn && command.AsksForFile)
+            services.ExpectFileOpen(kOpenRequest, {PathOf(File::Other)});
+        if (command.Command == kOpenFileCall)
+            form.OpenFile(PathOf(File::Other));
+        else
+            form.Dispatch(command.Command);
         EXPECT_EQ(services.PendingExpectations(), 0u);
 
-        const std::string desc = c.Titled ? "Bore" : "";
-        if (c.Save == Saving::Written) {
-            EXPECT_EQ(ReadBytes(c.Titled ? titled : saveAs), FileText(desc, before));
-        }
-        if (!c.GoesOn) {
-            EXPECT_FALSE(Closed());
-            EXPECT_EQ(form.EntryLines(), before);
-            EXPECT_TRUE(form.IsChanged());
-            EXPECT_EQ(form.FileName(),
-                      c.Save == Saving::WriteFails && !c.Titled ? saveAs : nameBefore);
-            return;
-        }
-        switch (command.Which) {
-            case Command::New:
-                EXPECT_TRUE(form.EntryLines().empty());
-                EXPECT_EQ(form.FileName(), "Untitled");
-                EXPECT_EQ(NameLabel()->text(), "Untitled");
-                EXPECT_EQ(Text(res::kConfigDescription), " ");
-                EXPECT_FALSE(form.IsChanged());
-                break;
-            case Command::Open:
-            case Command::OpenPath:
-                EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(k30R)});
-                EXPECT_EQ(form.FileName(), other);
-                EXPECT_EQ(Text(res::kConfigDescription), "Radius");
-                EXPECT_FALSE(form.IsChanged());
-                break;
-            case Command::Close:
-                EXPECT_TRUE(Closed());
-                break;
-        }
+        EXPECT_EQ(ReadBytes(PathOf(c.SavedTo)), c.Saved);
+        const Shown stopped{true, before.Lines, PathOf(c.NameWhenStopped), before.Description,
+                            true};
+        const Shown went{command.StaysOpen, command.Lines, PathOf(command.Titled),
+                         std::string(command.Description), false};
+        EXPECT_EQ(Now(), c.GoesOn ? went : stopped);
     });
 }
 
@@ -354,6 +395,7 @@ TEST_F(FileCommandTest, NewOnAnUnchangedFormAsksNothing) {
         ASSERT_FALSE(form.IsChanged());
         form.Dispatch(res::kCmFileNew);
         EXPECT_TRUE(form.EntryLines().empty());
+        EXPECT_EQ(NameLabel()->text(), "Untitled");
         EXPECT_EQ(Text(res::kConfigDescription), " ");
         EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
     });

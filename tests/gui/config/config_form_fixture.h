@@ -1,29 +1,25 @@
 #pragma once
-// The Configuration form under test: scripted services, a scratch folder,
-// and helpers that work the form's controls as a user does while it runs.
+// The Configuration form under test: the shared form fixture with services
+// that record the wait cursor, and helpers for the value boxes and the list.
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/form/config_form.h"
-#include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
-#include "platform/text.h"
 #include "resources/resource_ids.h"
+#include "tests/support/form_fixture.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::config_test {
@@ -67,26 +63,11 @@ class TFormServices : public testing::TScriptedServices {
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
-class ConfigFormFixture : public ::testing::Test {
+class ConfigFormFixture : public ::testing::Test,
+                          public testing_support::TFormFixture<TConfig, TFormServices> {
   protected:
-    TFormServices services;
-    TConfig form{services, nullptr};
-    testing_support::TScratchDir dir;
-
-    // Runs the form with `script`; the form is closed afterwards without
-    // asking, unless the script closed it.
-    int RunForm(const std::function<void()>& script) { return testing::ExecuteWith(form, script); }
-
-    std::string Path(std::string_view name) const { return dir.File(name); }
-    std::string Put(std::string_view name, std::string_view bytes) const {
-        return dir.Put(name, bytes);
-    }
-
-    QLineEdit* Edit(int id) const { return form.ControlAs<QLineEdit>(id); }
     QListWidget* List() const { return form.ControlAs<QListWidget>(res::kConfigList); }
-    std::string Text(int id) const { return Utf8FromQString(Edit(id)->text()); }
 
-    void Type(int id, std::string_view utf8) const { Edit(id)->setText(QStringFromUtf8(utf8)); }
     void Tick(std::initializer_list<int> boxes) const {
         for (int box : boxes) QTest::mouseClick(form.ControlAs<QCheckBox>(box), Qt::LeftButton);
     }
@@ -95,9 +76,6 @@ class ConfigFormFixture : public ::testing::Test {
         for (int box : kAllBoxes)
             if (form.IsChecked(box)) ticked.push_back(box);
         return ticked;
-    }
-    void Click(int button) const {
-        QTest::mouseClick(form.ControlAs<QPushButton>(button), Qt::LeftButton);
     }
     void EnterEntry(std::string_view address, std::string_view sy,
                     std::initializer_list<int> boxes) const {

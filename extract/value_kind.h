@@ -1,0 +1,58 @@
+#pragma once
+// The value kinds: one row each. A row's place in the table is the kind's
+// place wherever kinds come in order: the flags of an entry line, the cells
+// a feature gets in the header and in each row of the result file. Adding a
+// kind is adding a row here (and, for the Configuration form, a check box and
+// a column caption on its template).
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
+namespace quelt {
+
+struct TValueKindInfo {
+    std::string_view Name;    // "ACT": ends the kind's header titles, captions its list column
+    std::string_view Label;   // "Actual": the Configuration form's check box for it
+    std::size_t FirstColumn;  // 1-based column of the kind's field in a feature line
+    std::size_t Width;        // characters of that field
+};
+
+// clang-format off
+inline constexpr TValueKindInfo kValueKindTable[] = {
+    // Name   Label              FirstColumn  Width
+    {"ACT",   "Actual",          27,          11},
+    {"NOM",   "Nominal",         38,          11},
+    {"UTOL",  "Upper Tolerance", 49,          8},
+    {"LTOL",  "Lower Tolerance", 57,          8},
+    {"DEV",   "Deviation",       65,          8},
+    {"EXC",   "Exception",       73,          8},
+};
+// clang-format on
+
+inline constexpr int kValueKinds = static_cast<int>(std::size(kValueKindTable));
+
+constexpr const TValueKindInfo& KindInfo(int kind) {
+    return kValueKindTable[kind];
+}
+
+// Characters of the engine's line buffer: a feature line is read in pieces
+// of this many characters, so every kind's field must lie within them.
+inline constexpr std::size_t kFeatureLineLength = 81;
+
+// The widest value field: the room an entry keeps for each value.
+inline constexpr std::size_t kMaxValueWidth =
+    std::max_element(
+        std::begin(kValueKindTable), std::end(kValueKindTable),
+        [](const TValueKindInfo& a, const TValueKindInfo& b) { return a.Width < b.Width; })
+        ->Width;
+
+static_assert(std::all_of(std::begin(kValueKindTable), std::end(kValueKindTable),
+                          [](const TValueKindInfo& k) {
+                              return k.FirstColumn >= 1 &&
+                                     k.FirstColumn - 1 + k.Width <= kFeatureLineLength;
+                          }),
+              "every value field lies within the characters a feature line is read in");
+
+}  // namespace quelt
