@@ -77,7 +77,12 @@ struct CliCase {
 constexpr CliCase kCases[] = {
     {"Shift", "part1.cfg", "5", "12", "100", ""},
     {"NegativeAmount", "part1.cfg", "10", "9999", "-3", ""},
-    {"FiveDigitEndCut", "part1.cfg", "1", "99999", "1", ""},
+    {"FourCharacterArguments", "part1.cfg", "0005", "9999", "-004", ""},
+    // Longer than the form's fields: refused, never cut.
+    {"FiveDigitEnd", "part1.cfg", "1", "99999", "1", "Invalid End Number Entered"},
+    {"FiveDigitStart", "part1.cfg", "00005", "12", "1", "Invalid Start Number Entered"},
+    {"AmountMinus1000", "part1.cfg", "1", "20", "-1000", "Invalid Amount Number Entered"},
+    {"Amount10000", "part1.cfg", "1", "20", "10000", "Invalid Amount Number Entered"},
     {"TrailingTextIgnored", "part1.cfg", "7x", "12", "2", ""},
     {"EmptyConfig", "", "1", "2", "3", "No Config File Entered"},
     {"EmptyStart", "part1.cfg", "", "2", "3", "No Start Number Entered"},
