@@ -47,11 +47,16 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath);
 // whose address lies in start..end (both inclusive) gets `amount` added.
 // The file is read and checked whole first; then its old content is copied
 // into the temp file, and the new content replaces the file through the safe
-// save. Blank lines are dropped, the count is written back as a bare number,
-// every address right-justified in four columns, and everything else of a
-// line is copied as it stands; each line read is written once. Addresses
-// must be numbers that fit four columns, and shifted ones must stay within
-// 1..9999.
+// save. The new content is the old one byte for byte but for the address
+// field of each shifted entry line (the number the line starts with and the
+// blanks before it), which becomes the new address right-justified in four
+// columns; line ends, the count line, blank lines, unshifted addresses and
+// a Ctrl-Z with whatever follows it stay as written. Up to the first Ctrl-Z
+// the file must read as a description line, a count line holding a number
+// 0..9999 (blanks and a plus sign allowed), then entry lines that start with
+// a number and blank lines, each line ended by LF or CR LF with no other CR
+// after the description; else InvalidAddress. Shifted addresses must stay
+// within 1..9999.
 TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
                             std::int16_t amount, const TTextOutlet& status,
                             const TTextOutlet& error);

@@ -168,13 +168,13 @@ TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
     };
     std::string config = "d\r\n300\r\n";
     for (int i = 1; i <= 300; ++i) config += std::to_string(i) + "\tA\tX\r\n";
-    // The old content is 2600 bytes; its rewrite with four-column
-    // addresses is 3008.
+    // The old content is 2600 bytes; with every address shifted into four
+    // columns it is 3008.
     for (const LimitCase c : {LimitCase{1024, "Could not open Temp File: part1.~fg"},
                               LimitCase{2800, "Could not open Config File: part1.cfg"}}) {
         TScratchDir folder;
         WriteBytes(folder.Path() / "part1.cfg", config);
-        const Program program = RunAdjust(folder.Path(), {"part1.cfg", "1", "9", "1"}, c.limit);
+        const Program program = RunAdjust(folder.Path(), {"part1.cfg", "1", "300", "1"}, c.limit);
         EXPECT_EQ(program.exitCode, 1) << c.limit;
         EXPECT_EQ(program.err, std::string(c.message) + "\n") << c.limit;
         EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), config) << c.limit;

@@ -7,16 +7,18 @@
 namespace quelt::adjust_test {
 namespace {
 
-// kPart1 after start 5, end 12, amount 100.
+// kPart1 after start 5, end 12, amount 100: only the shifted address fields
+// change.
 constexpr std::string_view kPart1Shifted =
     "Housing A, bore positions\r\n"
     "6\r\n"
     "   4\tX\tX\t \t \t \t \r\n"
     " 105\tX\t \t \t \tX\t \r\n"
     " 112\tZ\tX\tX\tX\tX\tX\tX\r\n"
-    "  13\tY\t \tX\t \t \t \t \r\n"
+    "\r\n"
+    "0013\tY\t \tX\t \t \t \t \r\n"
     "1234\tXY\tX\t \t \t \t \tX\r\n"
-    " 999\tX\tX\t \t \t \tX\r\n";
+    " 999\tX\tX\t \t \t \tX";
 
 // That again after start 100, end 112, amount -90.
 constexpr std::string_view kPart1ShiftedBack =
@@ -25,9 +27,10 @@ constexpr std::string_view kPart1ShiftedBack =
     "   4\tX\tX\t \t \t \t \r\n"
     "  15\tX\t \t \t \tX\t \r\n"
     "  22\tZ\tX\tX\tX\tX\tX\tX\r\n"
-    "  13\tY\t \tX\t \t \t \t \r\n"
+    "\r\n"
+    "0013\tY\t \tX\t \t \t \t \r\n"
     "1234\tXY\tX\t \t \t \t \tX\r\n"
-    " 999\tX\tX\t \t \t \tX\r\n";
+    " 999\tX\tX\t \t \t \tX";
 
 class RunTest : public AdjustFormFixture, public ::testing::Test {};
 
