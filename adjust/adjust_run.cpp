@@ -144,9 +144,9 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath) {
 
 TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
                             std::int16_t amount, const TTextOutlet& status,
-                            const TTextOutlet& error) {
-    const auto fail = [&](TAdjustEnd way, std::string_view message) {
-        error(message);
+                            const TErrorOutlet& error, std::chrono::milliseconds lockWait) {
+    const auto fail = [&](TAdjustEnd way, std::string_view message, std::string_view reason = {}) {
+        error(message, reason);
         return way;
     };
     std::string tempText;
@@ -155,6 +155,10 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
     const std::filesystem::path temp = os::PathFromBytes(tempText);
 
     status(kOpeningStatus);
+    TSaveLock lock;
+    std::string reason;
+    if (!lock.Acquire(config, lockWait, reason))
+        return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText, reason);
     std::string old;
     if (!ReadFileBytes(config, old)) return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText);
     // A config file named like its own temp file ("part1.~fg"), or reached

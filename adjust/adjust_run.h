@@ -4,10 +4,13 @@
 // temp file beside it. No window of its own: progress and failures go to
 // outlets its caller supplies.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "io/safe_save.h"
 
 namespace quelt {
 
@@ -35,6 +38,8 @@ inline constexpr std::string_view kAdjustingStatus = "Adjusting address record n
 inline constexpr std::string_view kCompleteStatus = "Processing Complete";
 
 using TTextOutlet = std::function<void(std::string_view)>;
+// A failure: its message and, where one is known, the reason (empty else).
+using TErrorOutlet = std::function<void(std::string_view message, std::string_view reason)>;
 
 // The temp path of a config file: the path with the character after the
 // last period of its file name replaced by '~' ("part1.cfg" gives
@@ -57,8 +62,14 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath);
 // a number and blank lines, each line ended by LF or CR LF with no other CR
 // after the description; else InvalidAddress. Shifted addresses must stay
 // within 1..9999.
+//
+// The whole run holds the save lock of the config file: a second run, or a
+// save of the Configuration form, waits for it up to `lockWait`; when the
+// wait ends first, nothing is touched and ConfigFileFailed comes with the
+// reason.
 TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
                             std::int16_t amount, const TTextOutlet& status,
-                            const TTextOutlet& error);
+                            const TErrorOutlet& error,
+                            std::chrono::milliseconds lockWait = kSaveLockWait);
 
 }  // namespace quelt

@@ -23,11 +23,13 @@ enum TExitCode : int {
     kExitFailed = 1,  // an argument was refused or the run failed
 };
 
-void Message(std::string_view text, std::string_view detail = {}) {
+// The text, then each detail given after a colon.
+void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
     std::fwrite(text.data(), 1, text.size(), stderr);
-    if (!detail.empty()) {
+    for (const std::string_view more : {detail, reason}) {
+        if (more.empty()) continue;
         std::fputs(": ", stderr);
-        std::fwrite(detail.data(), 1, detail.size(), stderr);
+        std::fwrite(more.data(), 1, more.size(), stderr);
     }
     std::fputc('\n', stderr);
 }
@@ -102,8 +104,8 @@ int main(int argc, char** argv) {
 
     std::string temp;
     TempPathFor(values.ConfigPath, temp);
-    const auto onError = [&](std::string_view text) {
-        Message(text, text == kTempFileText ? std::string_view(temp) : values.ConfigPath);
+    const auto onError = [&](std::string_view text, std::string_view reason) {
+        Message(text, text == kTempFileText ? std::string_view(temp) : values.ConfigPath, reason);
     };
     const TAdjustEnd way = AdjustConfigFile(
         values.ConfigPath, values.Start, values.End, values.Amount, [](std::string_view) {},

@@ -40,6 +40,15 @@ bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file) {
     return true;
 }
 
+bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file, TFileState& state) {
+    file = TConfigFile{};
+    if (!ReadFileState(path, state) || !state.Exists) return false;
+    TInStream in;
+    in.OpenText(state.Bytes);
+    ReadConfig(in, file);
+    return true;
+}
+
 bool ReadConfigDescription(const std::filesystem::path& path, std::string& description) {
     description.clear();
     TInStream in;
@@ -64,7 +73,25 @@ std::string ConfigFileText(std::string_view description, const std::vector<std::
 
 bool WriteConfigFile(const std::filesystem::path& path, std::string_view description,
                      const std::vector<std::string>& lines) {
-    return SafeSave(path, ConfigFileText(description, lines));
+    TFileState state;
+    std::string reason;
+    return SaveConfigFile(path, description, lines, nullptr, state, reason) == TConfigSave::Saved;
+}
+
+TConfigSave SaveConfigFile(const std::filesystem::path& path, std::string_view description,
+                           const std::vector<std::string>& lines, const TFileState* expected,
+                           TFileState& state, std::string& reason,
+                           std::chrono::milliseconds lockWait) {
+    reason.clear();
+    TSaveLock lock;
+    if (!lock.Acquire(path, lockWait, reason)) return TConfigSave::Failed;
+    if (expected != nullptr) {
+        ReadFileState(path, state);
+        if (!(state == *expected)) return TConfigSave::Changed;
+    }
+    if (!SafeSave(path, ConfigFileText(description, lines))) return TConfigSave::Failed;
+    ReadFileState(path, state);
+    return TConfigSave::Saved;
 }
 
 int CompareEntryLines(std::string_view a, std::string_view b) {

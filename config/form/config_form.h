@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include "io/safe_save.h"
 #include "platform/dialog.h"
 
 class QListWidget;
@@ -68,8 +69,10 @@ class TConfig : public TDialog {
     bool ChangePrompt();
     bool Save();
     bool SaveAs();
-    bool SaveLines();
-    bool WriteFile();
+    // With `checkFile`, the file must still be as it was read or last saved,
+    // or the user agrees to replace it.
+    bool SaveLines(bool checkFile);
+    bool WriteFile(bool checkFile);
     void ReadFile();
     void ShowFileName();
 
@@ -82,6 +85,8 @@ class TConfig : public TDialog {
     QString Decode(std::string_view bytes) const;
 
     std::string CurrentFileName;
+    // What the file held when it was opened or last saved.
+    TFileState FileState;
     std::int16_t ChangedFlag = 0;
     TCharset Charset = TCharset::Utf8;
     // The description's bytes as last read or set, and the text the field

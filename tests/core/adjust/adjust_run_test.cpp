@@ -63,8 +63,12 @@ struct Outlets {
     TTextOutlet Status() {
         return [this](std::string_view s) { status.emplace_back(s); };
     }
-    TTextOutlet Error() {
-        return [this](std::string_view s) { errors.emplace_back(s); };
+    std::vector<std::string> reasons;
+    TErrorOutlet Error() {
+        return [this](std::string_view s, std::string_view reason) {
+            errors.emplace_back(s);
+            reasons.emplace_back(reason);
+        };
     }
 };
 

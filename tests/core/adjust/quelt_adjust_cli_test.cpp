@@ -121,7 +121,7 @@ TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
         const std::string path = (core.Path() / values.ConfigPath).string();
         completed = AdjustConfigFile(
                         path, values.Start, values.End, values.Amount, [](std::string_view) {},
-                        [](std::string_view) {}) == TAdjustEnd::Completed;
+                        [](std::string_view, std::string_view) {}) == TAdjustEnd::Completed;
     }
 
     const Program program = RunAdjust(cli.Path(), {std::string(c.config), std::string(c.start),

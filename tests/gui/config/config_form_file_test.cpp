@@ -37,6 +37,10 @@ class FileCommandTest : public ConfigFormFixture {
     void ExpectOpenError() {
         services.ExpectMessage("File open error", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
     }
+    void ExpectReplacePrompt(TAnswer answer) {
+        services.ExpectMessage("The Config File has changed since it was opened. Replace it?",
+                               "Information", TButtons::YesNo, TIcon::Question, answer);
+    }
     bool Closed() const { return !form.Window()->isVisible(); }
 };
 
@@ -278,7 +282,11 @@ TEST_P(ChangePromptTest, GuardsTheEntries) {
                                                       ? std::vector<std::string>{}
                                                       : std::vector<std::string>{saveAs});
         if (c.Save == Saving::WriteFails) {
-            if (c.Titled) fs::remove_all(fs::path(titled).parent_path());
+            // A file gone from the disk has changed since it was opened.
+            if (c.Titled) {
+                fs::remove_all(fs::path(titled).parent_path());
+                ExpectReplacePrompt(TAnswer::Yes);
+            }
             ExpectOpenError();
         }
         if (c.GoesOn && command.Which == Command::Open)
