@@ -86,8 +86,11 @@ TConfigSave SaveConfigFile(const std::filesystem::path& path, std::string_view d
     TSaveLock lock;
     if (!lock.Acquire(path, lockWait, reason)) return TConfigSave::Failed;
     if (expected != nullptr) {
-        ReadFileState(path, state);
-        if (!(state == *expected)) return TConfigSave::Changed;
+        TFileState now;
+        ReadFileState(path, now);
+        const bool changed = !(now == *expected);
+        state = std::move(now);
+        if (changed) return TConfigSave::Changed;
     }
     if (!SafeSave(path, ConfigFileText(description, lines))) return TConfigSave::Failed;
     ReadFileState(path, state);

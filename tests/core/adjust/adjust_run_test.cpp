@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -249,6 +251,45 @@ TEST(AdjustRunTest, LargeOddContent) {
     }
 }
 
+// Killed runs leave temp files of the safe save and a lock file behind; a
+// thousand of each name neither stop the next run nor stay after it.
+TEST(AdjustRunTest, LeftoversOfKilledRunsGo) {
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    WriteBytes(config, "d\r\n1\r\n   7\tA\r\n");
+    for (int i = 0; i < 1000; ++i)
+        for (const char* base : {".part1.cfg.save", ".part1.~fg.save"})
+            WriteBytes(folder.Path() / (base + std::to_string(i) + "~"), "leftover");
+    WriteBytes(folder.Path() / ".part1.cfg.lock~", "");
+    Outlets out;
+    ASSERT_EQ(AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error()), kDone);
+    EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n   8\tA\r\n");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
+}
+
+// A run waits for another that holds the lock, and then works on what that
+// one left.
+TEST(AdjustRunTest, WaitsForARunInAnotherProcess) {
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    WriteBytes(config, "d\r\n1\r\n   7\tA\r\n");
+    THoldingChild other(
+        [&](const THoldingChild::THold& hold) {
+            TSaveLock lock;
+            std::string reason;
+            if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
+            hold();
+            return SafeSave(config, "d\r\n1\r\n  20\tA\r\n");
+        },
+        std::chrono::milliseconds(300));
+    ASSERT_TRUE(other.Ready());
+    Outlets out;
+    EXPECT_EQ(AdjustConfigFile(config.string(), 1, 99, 1, out.Status(), out.Error()), kDone);
+    EXPECT_TRUE(other.Release());
+    EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n  21\tA\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), "d\r\n1\r\n  20\tA\r\n");
+}
+
 TEST(AdjustRunTest, TempFileFollowsEachRun) {
     TScratchDir folder;
     const fs::path config = folder.Path() / "part1.cfg";
@@ -335,6 +376,7 @@ enum class Trouble {
     TempIsFolder,      // the temp copy cannot be written
     NamedLikeTemp,     // part1.~fg would be its own temp file
     ConfigWriteFails,  // the disk fills while the new content is written
+    LockHeld,          // another process holds the config's save lock throughout
 };
 
 struct TroubleCase {
@@ -376,6 +418,11 @@ const TroubleCase kTroubles[] = {
      TAdjustEnd::ConfigFileFailed,
      "Could not open Config File",
      {kOpeningStatus, kProcessingStatus, kSearchingStatus, kAdjustingStatus}},
+    {"LockHeld",
+     Trouble::LockHeld,
+     TAdjustEnd::ConfigFileFailed,
+     "Could not open Config File",
+     {kOpeningStatus}},
 };
 
 class AdjustTroubleTest : public testing::TestWithParam<TroubleCase> {};
@@ -410,15 +457,34 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
         case Trouble::ConfigWriteFails:
             names = {"part1.cfg", "part1.~fg"};
             break;
+        case Trouble::LockHeld:
+            // The copy of an earlier run, which must stay too.
+            WriteBytes(folder.Path() / "part1.~fg", "earlier");
+            names = {"part1.cfg", "part1.~fg"};
+            break;
     }
     if (c.trouble != Trouble::ConfigMissing && c.trouble != Trouble::ConfigIsFolder)
         WriteBytes(config, before);
+    std::optional<THoldingChild> holder;
+    if (c.trouble == Trouble::LockHeld) {
+        holder.emplace([&](const THoldingChild::THold& hold) {
+            TSaveLock lock;
+            std::string reason;
+            if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
+            hold();
+            return true;
+        });
+        ASSERT_TRUE(holder->Ready());
+    }
 
     // What the run reported, as one text, so that a child can hand it back.
     const auto run = [&]() -> int {
         Outlets out;
-        const TAdjustEnd end =
-            AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error());
+        const TAdjustEnd end = AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error(),
+                                                std::chrono::milliseconds(200));
+        const std::string reason =
+            c.trouble == Trouble::LockHeld ? "another program is saving it (waited 200 ms)" : "";
+        EXPECT_EQ(out.reasons, std::vector<std::string>{reason});
         const bool asWanted =
             out.errors == std::vector<std::string>{std::string(c.message)} &&
             out.status == std::vector<std::string>(c.status.begin(), c.status.end());
@@ -432,6 +498,10 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
         EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), before);
     } else {
         EXPECT_EQ(run(), static_cast<int>(c.want));
+    }
+    if (holder) {
+        EXPECT_TRUE(holder->Release());
+        EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), "earlier");
     }
     if (fs::is_regular_file(config)) {
         EXPECT_EQ(ReadBytes(config), before);
