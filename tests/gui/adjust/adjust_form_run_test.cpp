@@ -1,6 +1,10 @@
 // The adjust run as the form drives it: the status line, the config file and
 // its temp file before and after, and the run's failures in message boxes.
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "adjust/adjust_run.h"
 #include "adjust_form_fixture.h"
 
@@ -84,6 +88,29 @@ TEST_F(RunTest, PathLongerThanTheOldBufferIsUsedWhole) {
     });
 }
 
+// Another save or adjust of the file (here a thread with its lock) is waited
+// for; then the run goes on.
+TEST_F(RunTest, WaitsWhileAnotherRunHoldsTheLock) {
+    const std::string config = Put("part1.cfg", kPart1);
+    std::atomic<bool> held{false};
+    std::thread other([&] {
+        TSaveLock lock;
+        std::string reason;
+        held = lock.Acquire(config, std::chrono::milliseconds(0), reason);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    while (!held) std::this_thread::yield();
+    RunForm([&] {
+        Fill(config, "5", "12", "100");
+        const auto start = std::chrono::steady_clock::now();
+        Process();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_EQ(Status(), "Processing Complete");
+        EXPECT_EQ(ReadBytes(config), kPart1Shifted);
+    });
+    other.join();
+}
+
 // ---- Failures of the run ----------------------------------------------------
 
 struct FailCase {
@@ -123,6 +150,10 @@ constexpr FailCase kFailCases[] = {
      kTempFileText, kOpening, false},
     {"AddressNotANumber", "part1.cfg", kInvalidAddress, "part1.~fg", false, "5", "12", "100",
      kInvalidAddressText, kOpening, false},
+    {"LoneCarriageReturns", "part1.cfg", "Housing A\r2\r   5\tX\r   6\tX\r", "part1.~fg", false,
+     "5", "12", "100", kInvalidAddressText, kOpening, false},
+    {"EmptyFile", "part1.cfg", "", "part1.~fg", false, "5", "12", "100", kInvalidAddressText,
+     kOpening, false},
     {"ShiftedBelowOne", "part1.cfg", kPart1.data(), "part1.~fg", false, "5", "12", "-10",
      kOutOfRangeText, kOpening, false},
     {"ShiftedAbove9999", "part1.cfg", kPart1.data(), "part1.~fg", false, "1000", "9999", "9000",
