@@ -52,15 +52,17 @@ constexpr const char* kDescription =
     "checked whole before anything is written: it must hold a description line, a\n"
     "count line with a number from 0 to 9999, and entry lines that begin with a\n"
     "number, with no CR of its own after the description. A failed run leaves\n"
-    "CONFIG and its temp file byte for byte as they were. A second run on the same\n"
-    "file waits until the first has finished.";
+    "CONFIG and its temp file byte for byte as they were. A run on a file that\n"
+    "another run or a save holds locked waits for it, up to 10 seconds.";
 
 constexpr const char* kFooter =
     "Exit codes:\n"
     "  0  the run completed\n"
-    "  1  an argument was refused or the run failed; CONFIG is unchanged\n"
+    "  1  an argument was refused or the run failed; CONFIG and its temp file are\n"
+    "     unchanged\n"
     "\n"
-    "Messages go to standard error.";
+    "Messages go to standard error, those of the run followed by the path and,\n"
+    "where one is known, the reason.";
 
 }  // namespace
 
