@@ -23,7 +23,7 @@ constexpr char kCtrlZ = 26;
 struct TAddressField {
     std::size_t At = 0;
     std::size_t Length = 0;
-    long long Shifted = 0;  // the new address, when the field is shifted
+    long long Address = 0;  // as read; once shifted, the new one
     bool Shift = false;
 };
 
@@ -76,7 +76,7 @@ bool ReadAddressField(std::string_view line, std::size_t at, TAddressField& fiel
     if (digits == i) return false;
     field.At = at;
     field.Length = digits;
-    field.Shifted = negative ? -address : address;
+    field.Address = negative ? -address : address;
     return true;
 }
 
@@ -104,10 +104,10 @@ TAdjustEnd PlanAdjust(std::string_view bytes, long long start, long long end, lo
         } else if (!IsBlankLine(line)) {
             TAddressField field;
             if (!ReadAddressField(line, pos, field)) return TAdjustEnd::InvalidAddress;
-            field.Shift = start <= field.Shifted && field.Shifted <= end;
+            field.Shift = start <= field.Address && field.Address <= end;
             if (field.Shift) {
-                field.Shifted += amount;
-                if (field.Shifted < kLowestAddress || field.Shifted > kHighestAddress)
+                field.Address += amount;
+                if (field.Address < kLowestAddress || field.Address > kHighestAddress)
                     return TAdjustEnd::OutOfRange;
             }
             fields.push_back(field);
@@ -191,7 +191,7 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
         if (!field.Shift) continue;
         status(kAdjustingStatus);
         out.append(old, copied, field.At - copied);
-        AppendAddress(out, field.Shifted);
+        AppendAddress(out, field.Address);
         copied = field.At + field.Length;
     }
     out.append(old, copied);
