@@ -10,6 +10,26 @@ bool IsWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The characters of `text`: those of UTF-8 when it is valid UTF-8 (the
+// form's texts always are), else its bytes.
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4 || i + length > text.size()))
+            return text.size();
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return text.size();
+        i += length;
+    }
+    return count;
+}
+
+bool TooLong(std::string_view text) {
+    return CharacterCount(text) > kNumberFieldLength;
+}
+
 }  // namespace
 
 TNumberField ReadNumberField(std::string_view text) {
@@ -38,16 +58,20 @@ TAdjustCheck CheckAdjustFields(const TAdjustFields& fields, TAdjustValues& value
 
     const TNumberField start = ReadNumberField(fields.Start);
     if (start.Empty) return refuse("No Start Number Entered", TAdjustField::Start);
+    if (TooLong(fields.Start)) return refuse("Invalid Start Number Entered", TAdjustField::Start);
     values.Start = start.Value;
     if (start.Value < 1) return refuse("Invalid Start Number Entered", TAdjustField::Start);
 
     const TNumberField end = ReadNumberField(fields.End);
     if (end.Empty) return refuse("No End Number Entered", TAdjustField::End);
+    if (TooLong(fields.End)) return refuse("Invalid End Number Entered", TAdjustField::End);
     values.End = end.Value;
     if (end.Value < 1) return refuse("Invalid End Number Entered", TAdjustField::End);
 
     const TNumberField amount = ReadNumberField(fields.Amount);
     if (amount.Empty) return refuse("No Amount Number Entered", TAdjustField::Amount);
+    if (TooLong(fields.Amount))
+        return refuse("Invalid Amount Number Entered", TAdjustField::Amount);
     values.Amount = amount.Value;
     if (amount.Value == 0) return refuse("Invalid Amount Number Entered", TAdjustField::Amount);
 

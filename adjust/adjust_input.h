@@ -44,9 +44,12 @@ struct TAdjustCheck {
     TAdjustField Focus = TAdjustField::ConfigFile;
 };
 
-// The checks in their order: config file empty, start empty, start below 1,
-// end empty, end below 1, amount empty, amount 0, and only then start above
-// end. When all pass, the focus is on the config file field.
+// The checks in their order: config file empty, start empty, start longer
+// than 4 characters or below 1, end empty, end longer or below 1, amount
+// empty, amount longer or 0, and only then start above end. A text longer
+// than the field's 4 characters gets the field's message for an invalid
+// value rather than being cut ("-1000" is not -100). When all pass, the
+// focus is on the config file field.
 TAdjustCheck CheckAdjustFields(const TAdjustFields& fields, TAdjustValues& values);
 
 }  // namespace quelt

@@ -1,5 +1,6 @@
 #include "adjust/adjust_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -8,7 +9,6 @@
 #include "extract/extract.h"
 #include "io/os.h"
 #include "io/safe_save.h"
-#include "io/text_stream.h"
 
 namespace quelt {
 
@@ -16,63 +16,105 @@ namespace {
 
 constexpr long long kLowestAddress = 1;
 constexpr long long kHighestAddress = 9999;
-// Values whose decimal text fits the four columns of the address field.
-constexpr long long kLowestWritable = -999;
+constexpr long long kHighestCount = 9999;
+constexpr char kCtrlZ = 26;
 
-struct TAdjustLine {
-    long long Address;
-    bool Shift;
-    std::string Rest;  // everything after the number, without the line end
+// An entry line's address field: the blanks, sign and digits it begins with.
+struct TAddressField {
+    std::size_t At = 0;
+    std::size_t Length = 0;
+    long long Address = 0;  // as read; once shifted, the new one
+    bool Shift = false;
 };
 
-struct TAdjustText {
-    std::string Description;
-    long long Count = 0;
-    std::vector<TAdjustLine> Lines;
-};
-
-// The rest of the current line, whatever its length; the line end is
-// consumed and not kept.
-std::string ReadRestOfLine(TInStream& in) {
-    // Sized to the line, not to the rest of the file: memory stays in
-    // proportion to the file however many lines it has.
-    const std::size_t length = in.NextLineLength();
-    std::string text(length + 1, '\0');
-    const std::size_t taken = in.ReadLineHead(text.data(), length);
-    // With room for the whole rest, all of the line is stored; only a line
-    // that the end of the file ends has no LF taken with it.
-    text.resize(in.Eof() ? taken : taken - 1);
-    return text;
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
 }
 
-// Reads the config text whole. The count and each address are decimal
-// integer reads, which skip line ends, blank lines and the blanks in front
-// of a number; a read that meets the end of the file ends the entries. A
-// count missing at the end of the file counts as 0.
-TAdjustEnd ParseConfig(std::string_view bytes, long long start, long long end, long long amount,
-                       TAdjustText& text) {
-    TInStream in;
-    in.OpenText(bytes);
-    text.Description = ReadRestOfLine(in);
-    if (!in.ReadInt(text.Count) && !in.Eof()) return TAdjustEnd::InvalidAddress;
-    for (;;) {
-        long long address = 0;
-        if (!in.ReadInt(address)) {
-            if (in.Eof()) break;
-            return TAdjustEnd::InvalidAddress;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The digits at `at` as a number; values above 99999 stay 99999, which no
+// range reaches. Returns where the digits end.
+std::size_t ReadDigits(std::string_view line, std::size_t at, long long& value) {
+    value = 0;
+    for (; at < line.size() && IsDigit(line[at]); ++at)
+        value = std::min(value * 10 + (line[at] - '0'), 99999LL);
+    return at;
+}
+
+// The count line: a number 0..9999, an optional plus sign before it and
+// blanks around it.
+bool IsCountLine(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i < line.size() && line[i] == '+') ++i;
+    long long count = 0;
+    const std::size_t digits = ReadDigits(line, i, count);
+    if (digits == i || count > kHighestCount) return false;
+    for (i = digits; i < line.size(); ++i)
+        if (!IsBlank(line[i])) return false;
+    return true;
+}
+
+bool IsBlankLine(std::string_view line) {
+    for (char c : line)
+        if (!IsBlank(c)) return false;
+    return true;
+}
+
+// Finds the address field of an entry line that starts at `at` in the text.
+// False when the line does not start with a number.
+bool ReadAddressField(std::string_view line, std::size_t at, TAddressField& field) {
+    std::size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    long long address = 0;
+    const std::size_t digits = ReadDigits(line, i, address);
+    if (digits == i) return false;
+    field.At = at;
+    field.Length = digits;
+    field.Address = negative ? -address : address;
+    return true;
+}
+
+// Reads the text up to its first Ctrl-Z as lines ended by LF or CR LF: the
+// description, the count line, then entry lines and blank lines. Finds the
+// address field of every entry line and marks those in start..end with
+// their shifted address. Every other byte is left alone, so it is neither
+// looked at nor kept here.
+TAdjustEnd PlanAdjust(std::string_view bytes, long long start, long long end, long long amount,
+                      std::vector<TAddressField>& fields) {
+    const std::string_view text = bytes.substr(0, bytes.find(kCtrlZ));
+    std::size_t pos = text.find('\n');
+    if (pos == std::string_view::npos) return TAdjustEnd::InvalidAddress;  // no count line
+    bool countSeen = false;
+    for (++pos; pos < text.size();) {
+        const std::size_t lf = std::min(text.find('\n', pos), text.size());
+        std::size_t lineEnd = lf;
+        if (lf < text.size() && lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+        const std::string_view line = text.substr(pos, lineEnd - pos);
+        // A CR of its own would end a line for one reader and not another.
+        if (line.find('\r') != std::string_view::npos) return TAdjustEnd::InvalidAddress;
+        if (!countSeen) {
+            if (!IsCountLine(line)) return TAdjustEnd::InvalidAddress;
+            countSeen = true;
+        } else if (!IsBlankLine(line)) {
+            TAddressField field;
+            if (!ReadAddressField(line, pos, field)) return TAdjustEnd::InvalidAddress;
+            field.Shift = start <= field.Address && field.Address <= end;
+            if (field.Shift) {
+                field.Address += amount;
+                if (field.Address < kLowestAddress || field.Address > kHighestAddress)
+                    return TAdjustEnd::OutOfRange;
+            }
+            fields.push_back(field);
         }
-        if (address < kLowestWritable || address > kHighestAddress)
-            return TAdjustEnd::InvalidAddress;
-        const bool shift = start <= address && address <= end;
-        if (shift) {
-            address += amount;
-            if (address < kLowestAddress || address > kHighestAddress)
-                return TAdjustEnd::OutOfRange;
-        }
-        text.Lines.push_back({address, shift, ReadRestOfLine(in)});
-        if (in.Eof()) break;
+        pos = lf + 1;
     }
-    return TAdjustEnd::Completed;
+    return countSeen ? TAdjustEnd::Completed : TAdjustEnd::InvalidAddress;
 }
 
 // The address right-justified in four columns.
@@ -102,9 +144,9 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath) {
 
 TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
                             std::int16_t amount, const TTextOutlet& status,
-                            const TTextOutlet& error) {
-    const auto fail = [&](TAdjustEnd way, std::string_view message) {
-        error(message);
+                            const TErrorOutlet& error, std::chrono::milliseconds lockWait) {
+    const auto fail = [&](TAdjustEnd way, std::string_view message, std::string_view reason = {}) {
+        error(message, reason);
         return way;
     };
     std::string tempText;
@@ -113,6 +155,10 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
     const std::filesystem::path temp = os::PathFromBytes(tempText);
 
     status(kOpeningStatus);
+    TSaveLock lock;
+    std::string reason;
+    if (!lock.Acquire(config, lockWait, reason))
+        return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText, reason);
     std::string old;
     if (!ReadFileBytes(config, old)) return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText);
     // A config file named like its own temp file ("part1.~fg"), or reached
@@ -121,8 +167,8 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
     if (tempText == configPath || std::filesystem::equivalent(config, temp, ec))
         return fail(TAdjustEnd::TempFileFailed, kTempFileText);
 
-    TAdjustText text;
-    switch (ParseConfig(old, start, end, amount, text)) {
+    std::vector<TAddressField> fields;
+    switch (PlanAdjust(old, start, end, amount, fields)) {
         case TAdjustEnd::InvalidAddress:
             return fail(TAdjustEnd::InvalidAddress, kInvalidAddressText);
         case TAdjustEnd::OutOfRange:
@@ -137,14 +183,18 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
         return fail(TAdjustEnd::TempFileFailed, kTempFileText);
 
     status(kProcessingStatus);
-    std::string out = text.Description + "\r\n" + std::to_string(text.Count) + "\r\n";
-    for (const TAdjustLine& line : text.Lines) {
+    std::string out;
+    out.reserve(old.size() + 4 * fields.size());
+    std::size_t copied = 0;
+    for (const TAddressField& field : fields) {
         status(kSearchingStatus);
-        if (line.Shift) status(kAdjustingStatus);
-        AppendAddress(out, line.Address);
-        out += line.Rest;
-        out += "\r\n";
+        if (!field.Shift) continue;
+        status(kAdjustingStatus);
+        out.append(old, copied, field.At - copied);
+        AppendAddress(out, field.Address);
+        copied = field.At + field.Length;
     }
+    out.append(old, copied);
     if (!SafeSave(config, out)) return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText);
     status(kCompleteStatus);
     return TAdjustEnd::Completed;

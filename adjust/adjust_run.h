@@ -4,10 +4,13 @@
 // temp file beside it. No window of its own: progress and failures go to
 // outlets its caller supplies.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "io/safe_save.h"
 
 namespace quelt {
 
@@ -35,6 +38,8 @@ inline constexpr std::string_view kAdjustingStatus = "Adjusting address record n
 inline constexpr std::string_view kCompleteStatus = "Processing Complete";
 
 using TTextOutlet = std::function<void(std::string_view)>;
+// A failure: its message and, where one is known, the reason (empty else).
+using TErrorOutlet = std::function<void(std::string_view message, std::string_view reason)>;
 
 // The temp path of a config file: the path with the character after the
 // last period of its file name replaced by '~' ("part1.cfg" gives
@@ -47,13 +52,24 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath);
 // whose address lies in start..end (both inclusive) gets `amount` added.
 // The file is read and checked whole first; then its old content is copied
 // into the temp file, and the new content replaces the file through the safe
-// save. Blank lines are dropped, the count is written back as a bare number,
-// every address right-justified in four columns, and everything else of a
-// line is copied as it stands; each line read is written once. Addresses
-// must be numbers that fit four columns, and shifted ones must stay within
-// 1..9999.
+// save. The new content is the old one byte for byte but for the address
+// field of each shifted entry line (the number the line starts with and the
+// blanks before it), which becomes the new address right-justified in four
+// columns; line ends, the count line, blank lines, unshifted addresses and
+// a Ctrl-Z with whatever follows it stay as written. Up to the first Ctrl-Z
+// the file must read as a description line, a count line holding a number
+// 0..9999 (blanks and a plus sign allowed), then entry lines that start with
+// a number and blank lines, each line ended by LF or CR LF with no other CR
+// after the description; else InvalidAddress. Shifted addresses must stay
+// within 1..9999.
+//
+// The whole run holds the save lock of the config file: a second run, or a
+// save of the Configuration form, waits for it up to `lockWait`; when the
+// wait ends first, nothing is touched and ConfigFileFailed comes with the
+// reason.
 TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
                             std::int16_t amount, const TTextOutlet& status,
-                            const TTextOutlet& error);
+                            const TErrorOutlet& error,
+                            std::chrono::milliseconds lockWait = kSaveLockWait);
 
 }  // namespace quelt

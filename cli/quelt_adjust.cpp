@@ -23,39 +23,46 @@ enum TExitCode : int {
     kExitFailed = 1,  // an argument was refused or the run failed
 };
 
-void Message(std::string_view text, std::string_view detail = {}) {
+// The text, then each detail given after a colon.
+void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
     std::fwrite(text.data(), 1, text.size(), stderr);
-    if (!detail.empty()) {
+    for (const std::string_view more : {detail, reason}) {
+        if (more.empty()) continue;
         std::fputs(": ", stderr);
-        std::fwrite(detail.data(), 1, detail.size(), stderr);
+        std::fwrite(more.data(), 1, more.size(), stderr);
     }
     std::fputc('\n', stderr);
 }
 
 constexpr const char* kDescription =
     "Adds AMOUNT to the address record number of every entry of the config file\n"
-    "CONFIG whose address lies from START to END, both included. The description and\n"
-    "the rest of each entry line after its address (SY value, value flags) are copied\n"
-    "unchanged. The count is written back as the bare number it holds, not recounted\n"
-    "(\" 04\" becomes \"4\"; no count line gives 0). Every address is written back\n"
-    "right-justified in four columns (0012 becomes \"  12\"), blank lines among the\n"
-    "entries are dropped, every line ends with CR LF, and text after a Ctrl-Z is\n"
-    "dropped. The old content is kept in the temp file beside CONFIG: the name with\n"
-    "the character after its last period replaced by '~' (part1.cfg keeps it in\n"
+    "CONFIG whose address lies from START to END, both included. Only the address\n"
+    "fields of those entry lines change: each becomes the new address right-justified\n"
+    "in four columns (\"0012\" shifted by 1 becomes \"  13\"). Every other byte stays\n"
+    "as it was: the description, the count line, the rest of each entry line, the\n"
+    "other addresses, blank lines, line ends (CR LF or LF), a Ctrl-Z and what follows\n"
+    "it. The old content is kept in the temp file beside CONFIG: the name with the\n"
+    "character after its last period replaced by '~' (part1.cfg keeps it in\n"
     "part1.~fg, part1. in part1.~).\n"
     "\n"
-    "The numbers are read as the form reads its fields: their first four characters,\n"
-    "an optional sign and the digits up to the first other character. START and END\n"
-    "must be at least 1, START not larger than END, AMOUNT not 0; every shifted\n"
-    "address must stay from 1 to 9999. CONFIG is checked whole before anything is\n"
-    "written, so a failed run leaves it byte for byte as it was.";
+    "The numbers are read as the form reads its fields: at most four characters (a\n"
+    "longer one is refused as invalid), an optional sign and the digits up to the\n"
+    "first other character. START and END must be at least 1, START not larger than\n"
+    "END, AMOUNT not 0; every shifted address must stay from 1 to 9999. CONFIG is\n"
+    "checked whole before anything is written: it must hold a description line, a\n"
+    "count line with a number from 0 to 9999, and entry lines that begin with a\n"
+    "number, with no CR of its own after the description. A failed run leaves\n"
+    "CONFIG and its temp file byte for byte as they were. A run on a file that\n"
+    "another run or a save holds locked waits for it, up to 10 seconds.";
 
 constexpr const char* kFooter =
     "Exit codes:\n"
     "  0  the run completed\n"
-    "  1  an argument was refused or the run failed; CONFIG is unchanged\n"
+    "  1  an argument was refused or the run failed; CONFIG and its temp file are\n"
+    "     unchanged\n"
     "\n"
-    "Messages go to standard error.";
+    "Messages go to standard error, those of the run followed by the path and,\n"
+    "where one is known, the reason.";
 
 }  // namespace
 
@@ -100,8 +107,8 @@ int main(int argc, char** argv) {
 
     std::string temp;
     TempPathFor(values.ConfigPath, temp);
-    const auto onError = [&](std::string_view text) {
-        Message(text, text == kTempFileText ? std::string_view(temp) : values.ConfigPath);
+    const auto onError = [&](std::string_view text, std::string_view reason) {
+        Message(text, text == kTempFileText ? std::string_view(temp) : values.ConfigPath, reason);
     };
     const TAdjustEnd way = AdjustConfigFile(
         values.ConfigPath, values.Start, values.End, values.Amount, [](std::string_view) {},

@@ -32,6 +32,15 @@ bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file) {
     return true;
 }
 
+bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file, TFileState& state) {
+    file = TConfigFile{};
+    if (!ReadFileState(path, state) || !state.Exists) return false;
+    TInStream in;
+    in.OpenText(state.Bytes);
+    ReadConfig(in, file);
+    return true;
+}
+
 bool ReadConfigDescription(const std::filesystem::path& path, std::string& description) {
     description.clear();
     TInStream in;
@@ -56,7 +65,28 @@ std::string ConfigFileText(std::string_view description, const std::vector<std::
 
 bool WriteConfigFile(const std::filesystem::path& path, std::string_view description,
                      const std::vector<std::string>& lines) {
-    return SafeSave(path, ConfigFileText(description, lines));
+    TFileState state;
+    std::string reason;
+    return SaveConfigFile(path, description, lines, nullptr, state, reason) == TConfigSave::Saved;
+}
+
+TConfigSave SaveConfigFile(const std::filesystem::path& path, std::string_view description,
+                           const std::vector<std::string>& lines, const TFileState* expected,
+                           TFileState& state, std::string& reason,
+                           std::chrono::milliseconds lockWait) {
+    reason.clear();
+    TSaveLock lock;
+    if (!lock.Acquire(path, lockWait, reason)) return TConfigSave::Failed;
+    if (expected != nullptr) {
+        TFileState now;
+        ReadFileState(path, now);
+        const bool changed = !(now == *expected);
+        state = std::move(now);
+        if (changed) return TConfigSave::Changed;
+    }
+    if (!SafeSave(path, ConfigFileText(description, lines))) return TConfigSave::Failed;
+    ReadFileState(path, state);
+    return TConfigSave::Saved;
 }
 
 }  // namespace quelt

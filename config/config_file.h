@@ -4,6 +4,7 @@
 // CR LF. The form's entry list holds the entry lines as they stand in the
 // file, kept in list order.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "config/entry_list.h"
+#include "io/safe_save.h"
 
 namespace quelt {
 
@@ -35,6 +37,9 @@ void ReadConfig(TInStream& in, TConfigFile& file);
 // The same from a file. False when the file cannot be opened; `file` is then
 // empty.
 bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file);
+// The same, keeping in `state` what the file held, for the check before a
+// later save over it.
+bool ReadConfigFile(const std::filesystem::path& path, TConfigFile& file, TFileState& state);
 
 // The description as the forms show it when a config file is picked: at most
 // 79 characters of the first line. A file that cannot be read gives an empty
@@ -48,5 +53,19 @@ std::string ConfigFileText(std::string_view description, const std::vector<std::
 // written, the old one then being left as it was.
 bool WriteConfigFile(const std::filesystem::path& path, std::string_view description,
                      const std::vector<std::string>& lines);
+
+// A save as the Configuration form makes it: the text is written through the
+// safe save while the file's save lock is held (a save or adjust of the same
+// file at the same time waits for it up to `lockWait`). With `expected`, the
+// file must still be as it was then (what the form read or last wrote); when
+// it is not, nothing is written and Changed tells the caller to ask. `state`
+// gets what the file holds afterwards: the file as written after Saved, as
+// found after Changed. Failed leaves the old file as it was, with `reason`
+// when a reason is known (the lock), empty otherwise.
+enum class TConfigSave { Saved, Changed, Failed };
+TConfigSave SaveConfigFile(const std::filesystem::path& path, std::string_view description,
+                           const std::vector<std::string>& lines, const TFileState* expected,
+                           TFileState& state, std::string& reason,
+                           std::chrono::milliseconds lockWait = kSaveLockWait);
 
 }  // namespace quelt

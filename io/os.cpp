@@ -1,6 +1,7 @@
 #include "io/os.h"
 
 #include <csignal>
+#include <cstdint>
 #include <system_error>
 
 #ifdef _WIN32
@@ -18,6 +19,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,9 +123,86 @@ bool SetFilePermissions(FileHandle file, std::filesystem::perms perms) {
     return true;
 }
 
-bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool CloseAndRename(FileHandle file, const std::filesystem::path& from,
+                    const std::filesystem::path& to) {
+    // A file open without delete sharing cannot be renamed: close first.
+    const bool closed = _close(file) == 0;
+    if (closed && MoveFileExW(from.c_str(), to.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+        return true;
+    DeleteFileW(from.c_str());
+    return false;
+}
+
+void CloseAndRemove(FileHandle file, const std::filesystem::path& path) {
+    _close(file);
+    DeleteFileW(path.c_str());
+}
+
+bool MarkWrittenFile(FileHandle file, const std::filesystem::path& path) {
+    // A file that a process has open, as CreateNewFile opens it, cannot be
+    // deleted: being open marks it.
+    (void)file;
+    (void)path;
+    return true;
+}
+
+bool RemoveIfAbandoned(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return false;
+    return DeleteFileW(path.c_str()) != 0;
+}
+
+FileHandle OpenLockFile(const std::filesystem::path& path, std::error_code& error) {
+    // Deleted by the system once its last handle is closed: a lock file
+    // never outlives its users, and no name check is needed.
+    const HANDLE handle = CreateFileW(
+        path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return kNoFile;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        CloseHandle(handle);
+        error = std::make_error_code(std::errc::invalid_argument);
+        return kNoFile;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        error = std::make_error_code(std::errc::too_many_files_open);
+        return kNoFile;
+    }
+    return fd;
+}
+
+TLockTry TryLockFile(FileHandle file, std::error_code& error) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file));
+    OVERLAPPED at = {};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return TLockTry::Locked;
+    const DWORD code = GetLastError();
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return TLockTry::Busy;
+    error = std::error_code(static_cast<int>(code), std::system_category());
+    return TLockTry::Failed;
+}
+
+bool IsFileAtPath(FileHandle file, const std::filesystem::path& path) {
+    // Deleted only once no handle is left open, so an open one is still there.
+    (void)file;
+    (void)path;
+    return true;
+}
+
+void ReleaseLockFile(FileHandle file, const std::filesystem::path& path) {
+    (void)path;  // the last close deletes it
+    _close(file);
 }
 
 bool SyncFolder(const std::filesystem::path& folder) {
@@ -181,8 +260,91 @@ bool SetFilePermissions(FileHandle file, std::filesystem::perms perms) {
     return ::fchmod(file, mode) == 0;
 }
 
-bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+bool CloseAndRename(FileHandle file, const std::filesystem::path& from,
+                    const std::filesystem::path& to) {
+    const bool renamed = ::rename(from.c_str(), to.c_str()) == 0;
+    if (!renamed) ::unlink(from.c_str());
+    // The content was synced before: a close failing now undoes nothing.
+    ::close(file);
+    return renamed;
+}
+
+void CloseAndRemove(FileHandle file, const std::filesystem::path& path) {
+    ::unlink(path.c_str());
+    ::close(file);
+}
+
+namespace {
+
+int LockNow(FileHandle file) {
+    int rc;
+    do {
+        rc = ::flock(file, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+bool IsPlainFile(FileHandle file) {
+    struct stat st;
+    return ::fstat(file, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool MarkWrittenFile(FileHandle file, const std::filesystem::path& path) {
+    // Held until the file is closed: a live writer's file is locked, a
+    // killed writer's is not.
+    return LockNow(file) == 0 && IsFileAtPath(file, path);
+}
+
+bool RemoveIfAbandoned(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Locked, it is no writer's; still under its name, it is the file looked at.
+    const bool removed = IsPlainFile(fd) && LockNow(fd) == 0 && IsFileAtPath(fd, path) &&
+                         ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+FileHandle OpenLockFile(const std::filesystem::path& path, std::error_code& error) {
+    // Read-only is enough for a lock, so any user who may read it can take it.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0444);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = std::error_code(errno, std::generic_category());
+        return kNoFile;
+    }
+    if (!IsPlainFile(fd)) {
+        ::close(fd);
+        error = std::make_error_code(std::errc::invalid_argument);
+        return kNoFile;
+    }
+    // Whatever the umask, every user who saves in the folder can open it;
+    // only its owner can change the mode, and others need not.
+    (void)::fchmod(fd, 0444);
+    return fd;
+}
+
+TLockTry TryLockFile(FileHandle file, std::error_code& error) {
+    if (LockNow(file) == 0) return TLockTry::Locked;
+    if (errno == EWOULDBLOCK) return TLockTry::Busy;
+    error = std::error_code(errno, std::generic_category());
+    return TLockTry::Failed;
+}
+
+bool IsFileAtPath(FileHandle file, const std::filesystem::path& path) {
+    struct stat opened;
+    struct stat named;
+    return ::fstat(file, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void ReleaseLockFile(FileHandle file, const std::filesystem::path& path) {
+    if (IsFileAtPath(file, path)) ::unlink(path.c_str());
+    ::close(file);
 }
 
 bool SyncFolder(const std::filesystem::path& folder) {

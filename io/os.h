@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quelt::os {
 
@@ -60,11 +62,45 @@ bool CloseFile(FileHandle file);
 void CopyOwnership(FileHandle file, const std::filesystem::path& from);
 // Gives the open file the permission bits of `perms`.
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms);
-// Renames `from` to `to` in one step, replacing `to` when it exists; both lie
-// in the same folder.
-bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// Closes the file written under the name `from` and renames it to `to` in one
+// step, replacing `to` when it exists; both lie in the same folder. Where an
+// open file can be renamed, the rename comes first, so that the file is never
+// closed under its temporary name. True when the rename was done; else the
+// file at `from` is removed.
+bool CloseAndRename(FileHandle file, const std::filesystem::path& from,
+                    const std::filesystem::path& to);
+// Removes the file at `path` that `file` has open, and closes `file`.
+void CloseAndRemove(FileHandle file, const std::filesystem::path& path);
 // Forces the folder's entries (a rename in it) to the disk. Does nothing
 // where folders cannot be synced.
 bool SyncFolder(const std::filesystem::path& folder);
+
+// Temporary files of a save are marked while they are written, so that a
+// save can tell the leftover of one that was killed from one in progress.
+// Marks the new file `file`, created under `path`; false when it was removed
+// in the meantime as a leftover, or is being looked at as one (then the
+// caller closes it and takes another name).
+bool MarkWrittenFile(FileHandle file, const std::filesystem::path& path);
+// Removes the file at `path` when no process is writing it: a leftover of a
+// save that ended before its rename. True when it was removed. Only plain
+// files are removed, never a link under the name.
+bool RemoveIfAbandoned(const std::filesystem::path& path);
+
+// Locks between processes, on a lock file that stands for what it guards.
+// Only code that takes the lock is held back; others may still read and
+// write. Opens the lock file at `path`, creating it when missing; a link
+// under the name is not followed. kNoFile, with `error`, when it cannot be
+// opened or is not a plain file.
+FileHandle OpenLockFile(const std::filesystem::path& path, std::error_code& error);
+enum class TLockTry { Locked, Busy, Failed };
+// Takes the exclusive lock on the open lock file without waiting: Busy when
+// another open file holds it, also one of the same process.
+TLockTry TryLockFile(FileHandle file, std::error_code& error);
+// True when `file` is still the file named `path`: a lock taken on a lock
+// file that its holder removed meanwhile guards nothing.
+bool IsFileAtPath(FileHandle file, const std::filesystem::path& path);
+// Gives up a lock taken through OpenLockFile and TryLockFile: removes the
+// lock file (still locked, so that a waiter finds it gone) and closes it.
+void ReleaseLockFile(FileHandle file, const std::filesystem::path& path);
 
 }  // namespace quelt::os

@@ -59,7 +59,12 @@ void TAdjust::CmAdjust() {
     const TAdjustEnd way = AdjustConfigFile(
         Validated.ConfigPath, Validated.Start, Validated.End, Validated.Amount,
         [this](std::string_view text) { SetText(res::kAdjustStatus, text); },
-        [this](std::string_view text) { MessageBox(std::string(text), "Error"); });
+        [this](std::string_view text, std::string_view reason) {
+            // The reason, when there is one, on a line below the message.
+            std::string shown(text);
+            if (!reason.empty()) shown += "\n" + std::string(reason);
+            MessageBox(shown, "Error");
+        });
     if (way == TAdjustEnd::NoPeriod) SetFocus(res::kAdjustConfigFile);
 }
 

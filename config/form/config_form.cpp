@@ -30,6 +30,8 @@ constexpr const char* kConfirmDelete = "Are you sure you want to delete this ite
 constexpr const char* kChanged = "File has Changed.\n Do you want to save your changes?";
 constexpr const char* kNoRecords = "No Records to Save ";
 constexpr const char* kOpenError = "File open error";
+constexpr const char* kChangedOnDisk =
+    "The Config File has changed since it was opened. Replace it?";
 constexpr const char* kError = "Error";
 constexpr const char* kInformation = "Information";
 constexpr const char* kMessage = "Message";
@@ -251,6 +253,7 @@ void TConfig::NewForm() {
     List()->clear();
     Entries.Clear();
     CurrentFileName = kUntitled;
+    FileState = TFileState{};
     ShowFileName();
     Charset = TCharset::Utf8;
     SetDescription(" ");
@@ -293,7 +296,7 @@ void TConfig::CmFileSaveAs() {
 
 bool TConfig::Save() {
     if (CurrentFileName == kUntitled) return SaveAs();
-    return SaveLines();
+    return SaveLines(true);
 }
 
 bool TConfig::SaveAs() {
@@ -307,30 +310,53 @@ bool TConfig::SaveAs() {
     if (!path) return false;
     CurrentFileName = *path;
     ShowFileName();
-    return SaveLines();
+    // The file dialog has asked before a file is replaced.
+    return SaveLines(false);
 }
 
-bool TConfig::SaveLines() {
+bool TConfig::SaveLines(bool checkFile) {
     if (List()->count() == 0) {
         MessageBox(kNoRecords, kError);
         SetFocus(res::kConfigAddress);
         return false;
     }
-    const bool written = WriteFile();
+    const bool written = WriteFile(checkFile);
     // The flag stays set when the file could not be written.
     if (written) ChangedFlag = 0;
     SetFocus(res::kConfigAddress);
     return written;
 }
 
-bool TConfig::WriteFile() {
-    bool written = false;
-    {
-        TWaitCursor wait(Services());
-        written = WriteConfigFile(CurrentFileName, DescriptionBytes(), EntryLines());
+bool TConfig::WriteFile(bool checkFile) {
+    const std::string description = DescriptionBytes();
+    const std::vector<std::string> lines = EntryLines();
+    std::optional<TFileState> expected;
+    if (checkFile) expected = FileState;
+    for (;;) {
+        TFileState found;
+        std::string reason;
+        TConfigSave saved = TConfigSave::Failed;
+        {
+            TWaitCursor wait(Services());
+            saved = SaveConfigFile(CurrentFileName, description, lines,
+                                   expected ? &*expected : nullptr, found, reason);
+        }
+        if (saved == TConfigSave::Saved) {
+            FileState = std::move(found);
+            return true;
+        }
+        if (saved == TConfigSave::Failed) {
+            MessageBox(reason.empty() ? kOpenError : std::string(kOpenError) + "\n" + reason,
+                       kError);
+            return false;
+        }
+        // Changed on disk since it was read or saved here: replace it only
+        // when the user says so, and ask again should it change once more.
+        if (MessageBox(kChangedOnDisk, kInformation, TButtons::YesNo, TIcon::Question) !=
+            TAnswer::Yes)
+            return false;
+        expected = std::move(found);
     }
-    if (!written) MessageBox(kOpenError, kError);
-    return written;
 }
 
 void TConfig::ReadFile() {
@@ -338,7 +364,7 @@ void TConfig::ReadFile() {
     bool read = false;
     {
         TWaitCursor wait(Services());
-        read = ReadConfigFile(CurrentFileName, file);
+        read = ReadConfigFile(CurrentFileName, file, FileState);
         if (read) {
             const bool utf8 = IsUtf8(file.Description) &&
                               std::all_of(file.Lines.begin(), file.Lines.end(),

@@ -21,6 +21,7 @@
 
 #include "config/entry_list.h"
 #include "extract/value_kind.h"
+#include "io/safe_save.h"
 #include "platform/dialog.h"
 
 class QListWidget;
@@ -78,8 +79,10 @@ class TConfig : public TDialog {
     void OpenChosen(const std::string& path);
     bool Save();
     bool SaveAs();
-    bool SaveLines();
-    bool WriteFile();
+    // With `checkFile`, the file must still be as it was read or last saved,
+    // or the user agrees to replace it.
+    bool SaveLines(bool checkFile);
+    bool WriteFile(bool checkFile);
     void ReadFile();
     void ShowFileName();
 
@@ -98,6 +101,8 @@ class TConfig : public TDialog {
     // The check box of each value kind, found on the template by its label.
     std::array<int, kValueKinds> KindBoxes{};
     std::string CurrentFileName;
+    // What the file held when it was opened or last saved.
+    TFileState FileState;
     std::int16_t ChangedFlag = 0;
     TCharset Charset = TCharset::Utf8;
     // The description's bytes as last read or set, and the text the field

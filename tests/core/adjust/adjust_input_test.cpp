@@ -92,11 +92,39 @@ constexpr CheckCase kChecks[] = {
      "Invalid End Number Entered",
      kEnd},
     {"StartAboveEndButNoConfig", {"", "10", "5", "1"}, "No Config File Entered", kConfig},
-    {"FiveDigitStartCut", {"part1.cfg", "12345", "2000", "1"}, "", kConfig},
+    // More than the field's 4 characters is an invalid value, never cut.
+    {"FiveDigitStart", {"part1.cfg", "12345", "2000", "1"}, "Invalid Start Number Entered", kStart},
     {"FiveDigitStartAboveEnd",
      {"part1.cfg", "12345", "1000", "1"},
-     "Start Value can not be larger than end value",
+     "Invalid Start Number Entered",
      kStart},
+    {"BlanksMakeStartLong",
+     {"part1.cfg", "   42", "50", "1"},
+     "Invalid Start Number Entered",
+     kStart},
+    {"FiveDigitEnd", {"part1.cfg", "1", "99999", "1"}, "Invalid End Number Entered", kEnd},
+    {"TrailingTextMakesEndLong",
+     {"part1.cfg", "1", "12abc", "1"},
+     "Invalid End Number Entered",
+     kEnd},
+    {"AmountMinus1000",
+     {"part1.cfg", "1", "20", "-1000"},
+     "Invalid Amount Number Entered",
+     kAmount},
+    {"Amount10000", {"part1.cfg", "1", "20", "10000"}, "Invalid Amount Number Entered", kAmount},
+    {"FourCharacterAmount", {"part1.cfg", "1", "20", "-999"}, "", kConfig},
+    // Characters, not bytes: "1\u00e4\u00e4" is three characters in five bytes.
+    {"Utf8CharactersCounted", {"part1.cfg", "1\xc3\xa4\xc3\xa4", "20", "1"}, "", kConfig},
+    {"FiveUtf8Characters",
+     {"part1.cfg", "1\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", "20", "1"},
+     "Invalid Start Number Entered",
+     kStart},
+    {"FiveLatin1Bytes",
+     {"part1.cfg", "1234\xb0", "2000", "1"},
+     "Invalid Start Number Entered",
+     kStart},
+    // A long text is looked at in its field's turn.
+    {"LongAmountButNoEnd", {"part1.cfg", "1", "", "-1000"}, "No End Number Entered", kEnd},
 };
 
 class CheckFieldsTest : public testing::TestWithParam<CheckCase> {};
@@ -115,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Adjust, CheckFieldsTest, testing::ValuesIn(kChecks),
 
 TEST(CheckFieldsTest, StoresEachValueAsConverted) {
     TAdjustValues values;
-    ASSERT_TRUE(CheckAdjustFields({"part1.cfg", "12345", "2000", "-3x"}, values).Passed);
+    ASSERT_TRUE(CheckAdjustFields({"part1.cfg", "1234", "2000", "-3x"}, values).Passed);
     EXPECT_EQ(values.ConfigPath, "part1.cfg");
     EXPECT_EQ(values.Start, 1234);
     EXPECT_EQ(values.End, 2000);

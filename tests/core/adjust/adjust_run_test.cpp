@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +65,12 @@ struct Outlets {
     TTextOutlet Status() {
         return [this](std::string_view s) { status.emplace_back(s); };
     }
-    TTextOutlet Error() {
-        return [this](std::string_view s) { errors.emplace_back(s); };
+    std::vector<std::string> reasons;
+    TErrorOutlet Error() {
+        return [this](std::string_view s, std::string_view reason) {
+            errors.emplace_back(s);
+            reasons.emplace_back(reason);
+        };
     }
 };
 
@@ -89,10 +96,14 @@ constexpr RunCase kRuns[] = {
      kDone, "d\r\n3\r\n   5\tA\r\n   5\tA\r\n   7\tB\r\n"},
     {"ShiftedOnlyOnce", "d\r\n2\r\n   1\tA\r\n   2\tA\r\n", 1, 5, 1, kDone,
      "d\r\n2\r\n   2\tA\r\n   3\tA\r\n"},
-    {"UnpaddedAddressesComeBackJustified", "d\r\n2\r\n12\tZ\tX\r\n7\tD\r\n", 10, 20, 1, kDone,
-     "d\r\n2\r\n  13\tZ\tX\r\n   7\tD\r\n"},
+    // The address field is the number a line starts with and the blanks
+    // before it; a shifted one comes back right-justified in four columns,
+    // the others stay as written.
+    {"ShiftedAddressesJustifiedOthersAsWritten", "d\r\n2\r\n12\tZ\tX\r\n7\tD\r\n", 10, 20, 1, kDone,
+     "d\r\n2\r\n  13\tZ\tX\r\n7\tD\r\n"},
     {"ZeroPaddedAddressAndCount", "d\r\n010\r\n0012\tA\r\n0100\tB\r\n", 50, 200, 5, kDone,
-     "d\r\n10\r\n  12\tA\r\n 105\tB\r\n"},
+     "d\r\n010\r\n0012\tA\r\n 105\tB\r\n"},
+    {"TabBeforeAddress", "d\r\n1\r\n\t12\tA\r\n", 12, 12, 1, kDone, "d\r\n1\r\n  13\tA\r\n"},
     {"FourDigitAddresses", "d\r\n3\r\n1234\tA\r\n 999\tB\r\n9998\tC\r\n", 999, 9000, 1, kDone,
      "d\r\n3\r\n1235\tA\r\n1000\tB\r\n9998\tC\r\n"},
     {"ResultBoundsOneAnd9999", "d\r\n2\r\n   5\tA\r\n9990\tB\r\n", 5, 5, -4, kDone,
@@ -100,26 +111,33 @@ constexpr RunCase kRuns[] = {
     {"ResultUpTo9999", "d\r\n1\r\n9990\tB\r\n", 9990, 9990, 9, kDone, "d\r\n1\r\n9999\tB\r\n"},
     {"SignedAddress", "d\r\n2\r\n+12\tA\r\n  -5\tB\r\n", 12, 12, 1, kDone,
      "d\r\n2\r\n  13\tA\r\n  -5\tB\r\n"},
-    {"BlankLinesDropped", "d\r\n2\r\n\r\n   7\tA\r\n\r\n   \r\n  12\tB\r\n\r\n", 1, 1, 1, kDone,
-     "d\r\n2\r\n   7\tA\r\n  12\tB\r\n"},
-    {"CountWrittenBackBare", "  Part 7  \r\n   3   \r\n   7\tA\r\n", 1, 1, 1, kDone,
-     "  Part 7  \r\n3\r\n   7\tA\r\n"},
+    {"AddressesBeyondFourColumnsKept", "d\r\n3\r\n12345\tA\r\n-1000\tB\r\n   7\tC\r\n", 1, 9999, 1,
+     kDone, "d\r\n3\r\n12345\tA\r\n-1000\tB\r\n   8\tC\r\n"},
+    {"BlankLinesKept", "d\r\n2\r\n\r\n   7\tA\r\n\r\n \t \r\n  12\tB\r\n\r\n", 7, 7, 1, kDone,
+     "d\r\n2\r\n\r\n   8\tA\r\n\r\n \t \r\n  12\tB\r\n\r\n"},
+    {"CountLineKeptAsWritten", "  Part 7  \r\n +3 \t\r\n   7\tA\r\n", 7, 7, 1, kDone,
+     "  Part 7  \r\n +3 \t\r\n   8\tA\r\n"},
     {"CountZero", "Nothing here\r\n0\r\n", 1, 9999, 5, kDone, "Nothing here\r\n0\r\n"},
+    {"Count9999", "d\r\n9999", 1, 9999, 5, kDone, "d\r\n9999"},
     {"CountNotUsed", "d\r\n1\r\n   7\tA\r\n   8\tB\r\n   9\tC\r\n", 8, 9, 10, kDone,
      "d\r\n1\r\n   7\tA\r\n  18\tB\r\n  19\tC\r\n"},
     {"LastLineWithoutLineEnd", "d\r\n2\r\n   7\tA\r\n   8\tB", 8, 8, 1, kDone,
-     "d\r\n2\r\n   7\tA\r\n   9\tB\r\n"},
-    {"LastLineOnlyAddress", "d\r\n1\r\n   8", 8, 8, 1, kDone, "d\r\n1\r\n   9\r\n"},
-    {"LfOnly", "d\n2\n   7\tA\n  12\tB\n", 12, 12, 1, kDone, "d\r\n2\r\n   7\tA\r\n  13\tB\r\n"},
-    {"CtrlZEndsText", "d\r\n1\r\n   7\tA\r\n\x1a  12\tjunk\r\n", 1, 99, 1, kDone,
-     "d\r\n1\r\n   8\tA\r\n"},
+     "d\r\n2\r\n   7\tA\r\n   9\tB"},
+    {"LastLineOnlyAddress", "d\r\n1\r\n   8", 8, 8, 1, kDone, "d\r\n1\r\n   9"},
+    {"LfOnly", "d\n2\n   7\tA\n  12\tB\n", 12, 12, 1, kDone, "d\n2\n   7\tA\n  13\tB\n"},
+    {"MixedLineEnds", "d\n2\r\n   7\tA\n  12\tB\r\n", 7, 12, 1, kDone,
+     "d\n2\r\n   8\tA\n  13\tB\r\n"},
+    {"CtrlZAndWhatFollowsKept", "d\r\n1\r\n   7\tA\r\n\x1a  12\tjunk\r\n\r\x1a", 1, 99, 1, kDone,
+     "d\r\n1\r\n   8\tA\r\n\x1a  12\tjunk\r\n\r\x1a"},
+    {"CtrlZInsideEntryLine", "d\r\n1\r\n   7\tA\x1a\r\n", 7, 7, 1, kDone,
+     "d\r\n1\r\n   8\tA\x1a\r\n"},
     {"EntryFieldsCopiedAsTheyStand", "d\r\n1\r\n  12\tZA\tX\t \t \tx\tX\t \r\n", 12, 12, 3, kDone,
      "d\r\n1\r\n  15\tZA\tX\t \t \tx\tX\t \r\n"},
     {"EightBitBytesKept", "Geh\xe4use \xb0\xff\r\n1\r\n   7\t\xc4\tX\r\n", 7, 7, 1, kDone,
      "Geh\xe4use \xb0\xff\r\n1\r\n   8\t\xc4\tX\r\n"},
     {"EmptyDescription", "\r\n1\r\n   7\tA\r\n", 7, 7, 1, kDone, "\r\n1\r\n   8\tA\r\n"},
-    {"DescriptionOnly", "d\r\n", 1, 1, 1, kDone, "d\r\n0\r\n"},
-    // Refused before anything is written: the file stays as it was.
+    {"CrInDescriptionKept", "a\rb\r\n1\r\n   7\tA\r\n", 7, 7, 1, kDone, "a\rb\r\n1\r\n   8\tA\r\n"},
+    // Refused before anything is written: the file and its old copy stay.
     {"ResultAbove9999", "d\r\n2\r\n   7\tA\r\n9999\tB\r\n", 9999, 9999, 1, TAdjustEnd::OutOfRange,
      ""},
     {"ResultZero", "d\r\n1\r\n   7\tA\r\n", 7, 7, -7, TAdjustEnd::OutOfRange, ""},
@@ -127,15 +145,26 @@ constexpr RunCase kRuns[] = {
     {"ResultFarAbove", "d\r\n1\r\n9999\tA\r\n", 1, 9999, 32767, TAdjustEnd::OutOfRange, ""},
     {"OutOfRangeInLastLine", "d\r\n3\r\n   1\tA\r\n   2\tA\r\n9000\tA\r\n", 1, 9999, 1000,
      TAdjustEnd::OutOfRange, ""},
+    {"EmptyFile", "", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"OnlyCtrlZ", "\x1a\r\n1\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"DescriptionOnly", "d\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"NoLineEnd", "d", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"CrOnlyFile", "d\r1\r   7\tA\r", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"LoneCrInCountLine", "d\r\n1\r   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"LoneCrInEntryLine", "d\r\n2\r\n   7\tA\r   8\tB\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress,
+     ""},
+    {"LoneCrInBlankLine", "d\r\n1\r\n\r\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"LoneCrAtEnd", "d\r\n1\r\n   7\tA\r", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"CountLineEmpty", "d\r\n\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"CountNotANumber", "d\r\nthree\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"CountWithTextAfter", "d\r\n1 entry\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"CountNegative", "d\r\n-1\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
+    {"CountAbove9999", "d\r\n10000\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
     {"AddressNotANumber", "d\r\n2\r\n   7\tA\r\n  ab\tB\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress,
      ""},
     {"LineWithoutAddress", "d\r\n2\r\n   7\tA\r\n\tZ\tX\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress,
      ""},
-    {"CountNotANumber", "d\r\nthree\r\n   7\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
-    {"AddressWiderThanFour", "d\r\n1\r\n12345\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
-    {"AddressBelowMinus999", "d\r\n1\r\n-1000\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
-    {"HugeAddress", "d\r\n1\r\n99999999999999999999999\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress,
-     ""},
+    {"SignWithoutDigits", "d\r\n1\r\n  +\tA\r\n", 1, 9, 1, TAdjustEnd::InvalidAddress, ""},
 };
 
 class AdjustRunTest : public testing::TestWithParam<RunCase> {};
@@ -146,6 +175,9 @@ TEST_P(AdjustRunTest, RewritesOrLeavesConfigFile) {
     const fs::path config = folder.Path() / "part1.cfg";
     const fs::path temp = folder.Path() / "part1.~fg";
     WriteBytes(config, c.before);
+    // The copy an earlier run left: only a completed run replaces it.
+    const std::string earlierCopy = "earlier\r\n1\r\n   1\tA\r\n";
+    WriteBytes(temp, earlierCopy);
 
     Outlets out;
     const TAdjustEnd end = AdjustConfigFile(
@@ -160,10 +192,10 @@ TEST_P(AdjustRunTest, RewritesOrLeavesConfigFile) {
         EXPECT_EQ(out.status.back(), kCompleteStatus);
     } else {
         EXPECT_EQ(ReadBytes(config), c.before);
-        EXPECT_FALSE(fs::exists(temp));
+        EXPECT_EQ(ReadBytes(temp), earlierCopy);
         EXPECT_EQ(out.errors.size(), 1u);
     }
-    EXPECT_EQ(Names(folder.Path()).size(), c.want == kDone ? 2u : 1u);
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, AdjustRunTest, testing::ValuesIn(kRuns),
@@ -182,6 +214,82 @@ TEST(AdjustRunTest, LongDescriptionAndRestCopiedWhole) {
     EXPECT_EQ(ReadBytes(config), description + "\r\n2\r\n   8" + rest + "\r\n  12\tB\r\n");
 }
 
+// Big inputs of the kinds that were once cut or rewritten: a long binary tail
+// after a Ctrl-Z stays whole, a binary file and a count of a million digits
+// are refused, an address of a million digits stays as written.
+TEST(AdjustRunTest, LargeOddContent) {
+    std::string binary;
+    for (int i = 0; i < 100 * 1024; ++i) binary += static_cast<char>((i * 7 + i / 256) & 0xFF);
+    std::string noCtrlZ = binary;
+    std::replace(noCtrlZ.begin(), noCtrlZ.end(), '\x1a', '\x1b');
+    const std::string millionDigits(1000000, '9');
+    struct LargeCase {
+        const char* name;
+        std::string before;
+        TAdjustEnd want;
+        std::string after;
+    };
+    const LargeCase cases[] = {
+        {"BinaryTailAfterCtrlZ", "d\r\n1\r\n   7\tA\r\n\x1a" + binary, kDone,
+         "d\r\n1\r\n   8\tA\r\n\x1a" + binary},
+        {"BinaryFile", binary, TAdjustEnd::InvalidAddress, ""},
+        {"BinaryFileWithoutCtrlZ", noCtrlZ, TAdjustEnd::InvalidAddress, ""},
+        {"MillionDigitCount", "d\r\n" + millionDigits + "\r\n   7\tA\r\n",
+         TAdjustEnd::InvalidAddress, ""},
+        {"MillionDigitAddress", "d\r\n2\r\n" + millionDigits + "\tA\r\n   7\tB\r\n", kDone,
+         "d\r\n2\r\n" + millionDigits + "\tA\r\n   8\tB\r\n"},
+    };
+    for (const LargeCase& c : cases) {
+        TScratchDir folder;
+        const fs::path config = folder.Path() / "part1.cfg";
+        WriteBytes(config, c.before);
+        Outlets out;
+        EXPECT_EQ(AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error()), c.want)
+            << c.name;
+        EXPECT_TRUE(ReadBytes(config) == (c.want == kDone ? c.after : c.before)) << c.name;
+        EXPECT_EQ(fs::exists(folder.Path() / "part1.~fg"), c.want == kDone) << c.name;
+    }
+}
+
+// Killed runs leave temp files of the safe save and a lock file behind; a
+// thousand of each name neither stop the next run nor stay after it.
+TEST(AdjustRunTest, LeftoversOfKilledRunsGo) {
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    WriteBytes(config, "d\r\n1\r\n   7\tA\r\n");
+    for (int i = 0; i < 1000; ++i)
+        for (const char* base : {".part1.cfg.save", ".part1.~fg.save"})
+            WriteBytes(folder.Path() / (base + std::to_string(i) + "~"), "leftover");
+    WriteBytes(folder.Path() / ".part1.cfg.lock~", "");
+    Outlets out;
+    ASSERT_EQ(AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error()), kDone);
+    EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n   8\tA\r\n");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
+}
+
+// A run waits for another that holds the lock, and then works on what that
+// one left.
+TEST(AdjustRunTest, WaitsForARunInAnotherProcess) {
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    WriteBytes(config, "d\r\n1\r\n   7\tA\r\n");
+    THoldingChild other(
+        [&](const THoldingChild::THold& hold) {
+            TSaveLock lock;
+            std::string reason;
+            if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
+            hold();
+            return SafeSave(config, "d\r\n1\r\n  20\tA\r\n");
+        },
+        std::chrono::milliseconds(300));
+    ASSERT_TRUE(other.Ready());
+    Outlets out;
+    EXPECT_EQ(AdjustConfigFile(config.string(), 1, 99, 1, out.Status(), out.Error()), kDone);
+    EXPECT_TRUE(other.Release());
+    EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n  21\tA\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), "d\r\n1\r\n  20\tA\r\n");
+}
+
 TEST(AdjustRunTest, TempFileFollowsEachRun) {
     TScratchDir folder;
     const fs::path config = folder.Path() / "part1.cfg";
@@ -192,12 +300,12 @@ TEST(AdjustRunTest, TempFileFollowsEachRun) {
 
     ASSERT_EQ(AdjustConfigFile(config.string(), 1, 10, 5, out.Status(), out.Error()), kDone);
     const std::string first = ReadBytes(config);
-    EXPECT_EQ(first, "d\r\n2\r\n  12\tA\r\n  12\tB\r\n");
+    EXPECT_EQ(first, "d\r\n2\r\n  12\tA\r\n  12\tB");
     EXPECT_EQ(ReadBytes(temp), original);
 
     // The second run works on what the first left.
     ASSERT_EQ(AdjustConfigFile(config.string(), 12, 12, 1, out.Status(), out.Error()), kDone);
-    EXPECT_EQ(ReadBytes(config), "d\r\n2\r\n  13\tA\r\n  13\tB\r\n");
+    EXPECT_EQ(ReadBytes(config), "d\r\n2\r\n  13\tA\r\n  13\tB");
     EXPECT_EQ(ReadBytes(temp), first);
 }
 
@@ -268,6 +376,7 @@ enum class Trouble {
     TempIsFolder,      // the temp copy cannot be written
     NamedLikeTemp,     // part1.~fg would be its own temp file
     ConfigWriteFails,  // the disk fills while the new content is written
+    LockHeld,          // another process holds the config's save lock throughout
 };
 
 struct TroubleCase {
@@ -309,6 +418,11 @@ const TroubleCase kTroubles[] = {
      TAdjustEnd::ConfigFileFailed,
      "Could not open Config File",
      {kOpeningStatus, kProcessingStatus, kSearchingStatus, kAdjustingStatus}},
+    {"LockHeld",
+     Trouble::LockHeld,
+     TAdjustEnd::ConfigFileFailed,
+     "Could not open Config File",
+     {kOpeningStatus}},
 };
 
 class AdjustTroubleTest : public testing::TestWithParam<TroubleCase> {};
@@ -343,15 +457,34 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
         case Trouble::ConfigWriteFails:
             names = {"part1.cfg", "part1.~fg"};
             break;
+        case Trouble::LockHeld:
+            // The copy of an earlier run, which must stay too.
+            WriteBytes(folder.Path() / "part1.~fg", "earlier");
+            names = {"part1.cfg", "part1.~fg"};
+            break;
     }
     if (c.trouble != Trouble::ConfigMissing && c.trouble != Trouble::ConfigIsFolder)
         WriteBytes(config, before);
+    std::optional<THoldingChild> holder;
+    if (c.trouble == Trouble::LockHeld) {
+        holder.emplace([&](const THoldingChild::THold& hold) {
+            TSaveLock lock;
+            std::string reason;
+            if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
+            hold();
+            return true;
+        });
+        ASSERT_TRUE(holder->Ready());
+    }
 
     // What the run reported, as one text, so that a child can hand it back.
     const auto run = [&]() -> int {
         Outlets out;
-        const TAdjustEnd end =
-            AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error());
+        const TAdjustEnd end = AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error(),
+                                                std::chrono::milliseconds(200));
+        const std::string reason =
+            c.trouble == Trouble::LockHeld ? "another program is saving it (waited 200 ms)" : "";
+        EXPECT_EQ(out.reasons, std::vector<std::string>{reason});
         const bool asWanted =
             out.errors == std::vector<std::string>{std::string(c.message)} &&
             out.status == std::vector<std::string>(c.status.begin(), c.status.end());
@@ -365,6 +498,10 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
         EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), before);
     } else {
         EXPECT_EQ(run(), static_cast<int>(c.want));
+    }
+    if (holder) {
+        EXPECT_TRUE(holder->Release());
+        EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), "earlier");
     }
     if (fs::is_regular_file(config)) {
         EXPECT_EQ(ReadBytes(config), before);

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "../config/test_files.h"
@@ -93,6 +96,28 @@ Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args,
     return program;
 }
 
+// Starts quelt-adjust with `args` in `folder`, standard error discarded,
+// without waiting for it; its exit code comes from FinishAdjust.
+pid_t StartAdjust(const fs::path& folder, const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(QUELT_ADJUST_BINARY));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUELT_ADJUST_BINARY, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+int FinishAdjust(pid_t child) {
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 struct CliCase {
     const char* name;
     std::string_view config;  // the CONFIG argument, a name in the test folder
@@ -105,7 +130,12 @@ struct CliCase {
 constexpr CliCase kCases[] = {
     {"Shift", "part1.cfg", "5", "12", "100", ""},
     {"NegativeAmount", "part1.cfg", "10", "9999", "-3", ""},
-    {"FiveDigitEndCut", "part1.cfg", "1", "99999", "1", ""},
+    {"FourCharacterArguments", "part1.cfg", "0005", "9999", "-004", ""},
+    // Longer than the form's fields: refused, never cut.
+    {"FiveDigitEnd", "part1.cfg", "1", "99999", "1", "Invalid End Number Entered"},
+    {"FiveDigitStart", "part1.cfg", "00005", "12", "1", "Invalid Start Number Entered"},
+    {"AmountMinus1000", "part1.cfg", "1", "20", "-1000", "Invalid Amount Number Entered"},
+    {"Amount10000", "part1.cfg", "1", "20", "10000", "Invalid Amount Number Entered"},
     {"TrailingTextIgnored", "part1.cfg", "7x", "12", "2", ""},
     {"EmptyConfig", "", "1", "2", "3", "No Config File Entered"},
     {"EmptyStart", "part1.cfg", "", "2", "3", "No Start Number Entered"},
@@ -144,7 +174,7 @@ TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
         const std::string path = (core.Path() / values.ConfigPath).string();
         completed = AdjustConfigFile(
                         path, values.Start, values.End, values.Amount, [](std::string_view) {},
-                        [](std::string_view) {}) == TAdjustEnd::Completed;
+                        [](std::string_view, std::string_view) {}) == TAdjustEnd::Completed;
     }
 
     const Program program = RunAdjust(cli.Path(), {std::string(c.config), std::string(c.start),
@@ -183,6 +213,44 @@ TEST(QueltAdjustTest, AmountAfterDoubleDash) {
     EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), "d\r\n1\r\n  10\tA\r\n");
 }
 
+// Runs on one file at once each wait for the one before: no shift is lost,
+// and the temp file holds the content before the last one.
+TEST(QueltAdjustTest, RunsAtOnceLoseNoShift) {
+    constexpr int kRuns = 8;
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "part1.cfg", "d\r\n2\r\n  10\tA\r\n  50\tB\r\n");
+    std::vector<pid_t> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.push_back(StartAdjust(folder.Path(), {"part1.cfg", "1", "20", "+1"}));
+    for (const pid_t run : runs) EXPECT_EQ(FinishAdjust(run), 0);
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), "d\r\n2\r\n  18\tA\r\n  50\tB\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), "d\r\n2\r\n  17\tA\r\n  50\tB\r\n");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
+}
+
+// While another process holds the config's lock the tool waits, then runs.
+TEST(QueltAdjustTest, WaitsWhileAnotherProcessHoldsTheLock) {
+    TScratchDir folder;
+    const fs::path config = folder.Path() / "part1.cfg";
+    WriteBytes(config, "d\r\n1\r\n   7\tA\r\n");
+    THoldingChild holder([&](const THoldingChild::THold& hold) {
+        TSaveLock lock;
+        std::string reason;
+        if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
+        hold();
+        return true;
+    });
+    ASSERT_TRUE(holder.Ready());
+    const pid_t run = StartAdjust(folder.Path(), {"part1.cfg", "7", "7", "1"});
+    // Still waiting a while later, the file untouched.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0);
+    EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n   7\tA\r\n");
+    EXPECT_TRUE(holder.Release());
+    EXPECT_EQ(FinishAdjust(run), 0);
+    EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n   8\tA\r\n");
+}
+
 // A file size limit fails the temp copy or the new config part way: the
 // tool reports it and the config keeps every byte.
 TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
@@ -192,13 +260,13 @@ TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
     };
     std::string config = "d\r\n300\r\n";
     for (int i = 1; i <= 300; ++i) config += std::to_string(i) + "\tA\tX\r\n";
-    // The old content is 2600 bytes; its rewrite with four-column
-    // addresses is 3008.
+    // The old content is 2600 bytes; with every address shifted into four
+    // columns it is 3008.
     for (const LimitCase c : {LimitCase{1024, "Could not open Temp File: part1.~fg"},
                               LimitCase{2800, "Could not open Config File: part1.cfg"}}) {
         TScratchDir folder;
         WriteBytes(folder.Path() / "part1.cfg", config);
-        const Program program = RunAdjust(folder.Path(), {"part1.cfg", "1", "9", "1"}, c.limit);
+        const Program program = RunAdjust(folder.Path(), {"part1.cfg", "1", "300", "1"}, c.limit);
         EXPECT_EQ(program.exitCode, 1) << c.limit;
         EXPECT_EQ(program.err, std::string(c.message) + "\n") << c.limit;
         EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), config) << c.limit;

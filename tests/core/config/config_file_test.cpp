@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,6 +236,127 @@ TEST(WriteConfigFileTest, FailedWriteKeepsOldFile) {
     EXPECT_FALSE(WriteConfigFile(path, "d", {std::string(kLine7D)}));
     EXPECT_FALSE(fs::exists(path));
 }
+
+// ---- Saving over a file that may have changed -------------------------------
+
+enum class DiskChange {
+    None,
+    Content,   // other bytes of the same size, and the old time put back
+    Time,      // the same bytes, a later time
+    Size,      // a line added
+    Removed,   // the file is gone
+    LockHeld,  // another process holds the file's save lock
+};
+
+struct SaveCheckCase {
+    const char* name;
+    DiskChange change;
+    bool check;  // the save is to be made over the file as it was read
+    TConfigSave want;
+};
+
+constexpr SaveCheckCase kSaveChecks[] = {
+    {"UnchangedIsSaved", DiskChange::None, true, TConfigSave::Saved},
+    {"OtherContentOfTheSameSizeAndTime", DiskChange::Content, true, TConfigSave::Changed},
+    {"OnlyTheTime", DiskChange::Time, true, TConfigSave::Changed},
+    {"TheSize", DiskChange::Size, true, TConfigSave::Changed},
+    {"Removed", DiskChange::Removed, true, TConfigSave::Changed},
+    {"WithoutCheckReplacesAChangedFile", DiskChange::Content, false, TConfigSave::Saved},
+    {"LockHeldByAnotherProcess", DiskChange::LockHeld, true, TConfigSave::Failed},
+};
+
+void PrintTo(const SaveCheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaveCheckTest : public testing::TestWithParam<SaveCheckCase> {};
+
+TEST_P(SaveCheckTest, SavesOnlyOverTheFileAsItWasRead) {
+    const SaveCheckCase& c = GetParam();
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "part.cfg";
+    const std::string read = "Bore\r\n1\r\n" + std::string(kLine7D) + "\r\n";
+    WriteBytes(path, read);
+    TConfigFile file;
+    TFileState opened;
+    ASSERT_TRUE(ReadConfigFile(path, file, opened));
+    EXPECT_EQ(file.Lines, std::vector<std::string>{std::string(kLine7D)});
+    EXPECT_EQ(opened.Bytes, read);
+
+    std::string onDisk = read;
+    std::optional<THoldingChild> holder;
+    const auto time = fs::last_write_time(path);
+    switch (c.change) {
+        case DiskChange::Content:
+            onDisk[0] = 'b';
+            WriteBytes(path, onDisk);
+            fs::last_write_time(path, time);
+            break;
+        case DiskChange::Time:
+            fs::last_write_time(path, time + std::chrono::seconds(2));
+            break;
+        case DiskChange::Size:
+            onDisk += std::string(kLine12Z) + "\r\n";
+            WriteBytes(path, onDisk);
+            break;
+        case DiskChange::Removed:
+            fs::remove(path);
+            onDisk.clear();
+            break;
+        case DiskChange::LockHeld:
+            holder.emplace([&](const THoldingChild::THold& hold) {
+                TSaveLock lock;
+                std::string reason;
+                if (!lock.Acquire(path, std::chrono::milliseconds(0), reason)) return false;
+                hold();
+                return true;
+            });
+            ASSERT_TRUE(holder->Ready());
+            break;
+        case DiskChange::None:
+            break;
+    }
+
+    const std::vector<std::string> lines = {std::string(kLine7D), std::string(kLine12ZA)};
+    const std::string saved = ConfigFileText("New", lines);
+    TFileState found;
+    std::string reason;
+    EXPECT_EQ(SaveConfigFile(path, "New", lines, c.check ? &opened : nullptr, found, reason,
+                             std::chrono::milliseconds(200)),
+              c.want);
+    TFileState now;
+    ReadFileState(path, now);
+    switch (c.want) {
+        case TConfigSave::Saved:
+            EXPECT_EQ(ReadBytes(path), saved);
+            EXPECT_EQ(found, now);
+            EXPECT_TRUE(reason.empty());
+            break;
+        case TConfigSave::Changed:
+            // Nothing written; what was found is what a replace is checked against.
+            EXPECT_EQ(ReadBytes(path), onDisk);
+            EXPECT_EQ(found, now);
+            opened = found;
+            EXPECT_EQ(SaveConfigFile(path, "New", lines, &opened, found, reason),
+                      TConfigSave::Saved);
+            EXPECT_EQ(ReadBytes(path), saved);
+            break;
+        case TConfigSave::Failed:
+            EXPECT_EQ(ReadBytes(path), read);
+            EXPECT_EQ(reason, "another program is saving it (waited 200 ms)");
+            break;
+    }
+    if (holder) holder->Release();
+    // The file as last written is what the next save is checked against.
+    if (c.want != TConfigSave::Failed) {
+        ReadFileState(path, now);
+        EXPECT_EQ(SaveConfigFile(path, "Newer", lines, &now, found, reason), TConfigSave::Saved);
+    }
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"part.cfg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, SaveCheckTest, testing::ValuesIn(kSaveChecks),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // ---- List order -------------------------------------------------------------
 

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "io/os.h"
 
 #include "test_files.h"
 
@@ -274,6 +279,263 @@ TEST(SafeSaveTest, SavesUnderTheLongestFileNames) {
         fs::remove(path);
     }
     EXPECT_TRUE(Names(folder.Path()).empty());
+}
+
+// ---- Leftovers of killed saves ---------------------------------------------
+
+enum class Kind { File, Link, Folder };
+
+struct Planted {
+    std::string name;
+    Kind kind = Kind::File;
+};
+
+struct LeftoverCase {
+    const char* name;
+    std::string target;            // the file saved
+    int numbered;                  // leftovers ".<target>.save<N>~" for N below this
+    std::vector<Planted> planted;  // more files beside it
+    std::set<std::string> kept;    // what stays beside the target
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kLongName = std::string(220, 'p') + ".cfg";
+
+const LeftoverCase kLeftovers[] = {
+    {"AThousandOfTheFile", "part.cfg", 1000, {}, {}},
+    {"AnyNumber", "part.cfg", 0, {{".part.cfg.save1000~"}, {".part.cfg.save007~"}}, {}},
+    {"OtherNamesStay",
+     "part.cfg",
+     2,
+     {{".part.cfg.save~"},
+      {".part.cfg.save1"},
+      {".part.cfg.savex~"},
+      {".part.cfg.save1~x"},
+      {"part.cfg.save0~"},
+      {".other.cfg.save0~"},
+      {".part.cfg.lock~"}},
+     {".part.cfg.save~", ".part.cfg.save1", ".part.cfg.savex~", ".part.cfg.save1~x",
+      "part.cfg.save0~", ".other.cfg.save0~", ".part.cfg.lock~"}},
+    {"LongNamesShareOneName", kLongName, 0, {{".quelt.save0~"}, {".quelt.save12~"}}, {}},
+    {"LinkUnderTheNameStays",
+     "part.cfg",
+     1,
+     {{".part.cfg.save3~", Kind::Link}, {"elsewhere"}},
+     {".part.cfg.save3~", "elsewhere"}},
+    {"FolderUnderTheNameStays",
+     "part.cfg",
+     1,
+     {{".part.cfg.save4~", Kind::Folder}},
+     {".part.cfg.save4~"}},
+};
+
+class LeftoverTest : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(LeftoverTest, SaveRemovesThoseOfKilledSaves) {
+    const LeftoverCase& c = GetParam();
+    TScratchDir folder;
+    const fs::path target = folder.Path() / c.target;
+    WriteBytes(target, kOld);
+    const std::string base = "." + (c.target == kLongName ? "quelt" : c.target) + ".save";
+    for (int i = 0; i < c.numbered; ++i)
+        WriteBytes(folder.Path() / (base + std::to_string(i) + "~"), std::string(1000, 'x'));
+    for (const Planted& p : c.planted) {
+        const fs::path path = folder.Path() / p.name;
+        if (p.kind == Kind::File) WriteBytes(path, "precious");
+        if (p.kind == Kind::Link) fs::create_symlink("elsewhere", path);
+        if (p.kind == Kind::Folder) fs::create_directory(path);
+    }
+
+    ASSERT_TRUE(SafeSave(target, "new"));
+    EXPECT_EQ(ReadBytes(target), "new");
+    std::set<std::string> want = c.kept;
+    want.insert(c.target);
+    EXPECT_EQ(Names(folder.Path()), want);
+    for (const Planted& p : c.planted)
+        if (p.kind == Kind::File && c.kept.contains(p.name)) {
+            EXPECT_EQ(ReadBytes(folder.Path() / p.name), "precious");
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(SafeSave, LeftoverTest, testing::ValuesIn(kLeftovers),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The temporary file of a save in progress, in another process, is no
+// leftover; once that process has ended without renaming it, it is one.
+TEST(LeftoverTest, FileOfALiveSaveStaysUntilItsProcessEnds) {
+    TScratchDir folder;
+    const fs::path target = folder.Path() / "part.cfg";
+    const fs::path live = folder.Path() / ".part.cfg.save5~";
+    WriteBytes(target, kOld);
+    WriteBytes(folder.Path() / ".part.cfg.save0~", "stale");
+    THoldingChild writer([&](const THoldingChild::THold& hold) {
+        const os::FileHandle file = os::CreateNewFile(live);
+        if (file == os::kNoFile || !os::MarkWrittenFile(file, live)) return false;
+        hold();
+        return os::CloseFile(file);
+    });
+    ASSERT_TRUE(writer.Ready());
+
+    ASSERT_TRUE(SafeSave(target, "new"));
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part.cfg", ".part.cfg.save5~"}));
+    EXPECT_TRUE(writer.Release());
+    ASSERT_TRUE(SafeSave(target, "newer"));
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"part.cfg"});
+    EXPECT_EQ(ReadBytes(target), "newer");
+}
+
+// ---- The save lock ------------------------------------------------------------
+
+enum class Holder {
+    None,
+    Child,             // another process holds it throughout
+    ChildBriefly,      // another process holds it for 300 ms, then lets go
+    ChildKilled,       // another process took it and was killed
+    SameProcess,       // another lock of this process holds it
+    ChildThroughLink,  // another process holds it through a link to the file
+    LockNameIsFolder,  // a folder stands where the lock file goes
+    FolderMissing,     // the file's folder does not exist
+};
+
+struct LockCase {
+    const char* name;
+    Holder holder;
+    int waitMs;
+    bool taken;
+    std::string_view reason;  // the start of the reason when not taken
+    bool held;                // taken with a lock file (not: no folder to lock in)
+};
+
+constexpr LockCase kLocks[] = {
+    {"Free", Holder::None, 0, true, "", true},
+    {"HeldByAnotherProcess", Holder::Child, 200, false,
+     "another program is saving it (waited 200 ms)", false},
+    {"WaitsForAnotherProcessToFinish", Holder::ChildBriefly, 10000, true, "", true},
+    {"KilledHolderHoldsNothing", Holder::ChildKilled, 0, true, "", true},
+    {"HeldByAnotherLockOfThisProcess", Holder::SameProcess, 1000, false,
+     "another program is saving it (waited 1 second)", false},
+    {"LinkAndItsFileShareTheLock", Holder::ChildThroughLink, 100, false,
+     "another program is saving it (waited 100 ms)", false},
+    {"LockNameTakenByAFolder", Holder::LockNameIsFolder, 100, false, ".part.cfg.lock~: ", false},
+    {"NoFolderNoLockNeeded", Holder::FolderMissing, 0, true, "", false},
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaveLockTest : public testing::TestWithParam<LockCase> {};
+
+TEST_P(SaveLockTest, OneHolderAtATime) {
+    const LockCase& c = GetParam();
+    TScratchDir folder;
+    fs::path path = folder.Path() / "part.cfg";
+    WriteBytes(path, kOld);
+    const fs::path link = folder.Path() / "link.cfg";
+    fs::create_symlink("part.cfg", link);
+
+    const auto holdFor = c.holder == Holder::ChildBriefly ? std::chrono::milliseconds(300)
+                                                          : THoldingChild::kUntilReleased;
+    const auto lockIn = [](const fs::path& p, const THoldingChild::THold& hold) {
+        TSaveLock lock;
+        std::string reason;
+        if (!lock.Acquire(p, std::chrono::milliseconds(0), reason) || !lock.Held()) return false;
+        hold();
+        return true;
+    };
+    std::optional<THoldingChild> child;
+    TSaveLock other;
+    std::string otherReason;
+    switch (c.holder) {
+        case Holder::Child:
+        case Holder::ChildBriefly:
+        case Holder::ChildKilled:
+            child.emplace([&](const auto& hold) { return lockIn(path, hold); }, holdFor);
+            break;
+        case Holder::ChildThroughLink:
+            child.emplace([&](const auto& hold) { return lockIn(link, hold); });
+            break;
+        case Holder::SameProcess:
+            ASSERT_TRUE(other.Acquire(path, std::chrono::milliseconds(0), otherReason));
+            break;
+        case Holder::LockNameIsFolder:
+            fs::create_directory(folder.Path() / ".part.cfg.lock~");
+            break;
+        case Holder::FolderMissing:
+            path = folder.Path() / "nowhere" / "part.cfg";
+            break;
+        case Holder::None:
+            break;
+    }
+    if (child) {
+        ASSERT_TRUE(child->Ready());
+    }
+    if (c.holder == Holder::ChildKilled) {
+        child->Kill();
+        EXPECT_TRUE(fs::exists(folder.Path() / ".part.cfg.lock~"));
+    }
+
+    TSaveLock lock;
+    std::string reason;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(lock.Acquire(path, std::chrono::milliseconds(c.waitMs), reason), c.taken);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(lock.Held(), c.held);
+    EXPECT_TRUE(reason.starts_with(c.reason)) << reason;
+    if (!c.taken) {
+        EXPECT_FALSE(reason.empty());
+        EXPECT_GE(waited, std::chrono::milliseconds(c.waitMs));
+    }
+
+    // Once the holder has gone, the lock is free, and given up it leaves no file.
+    if (child) child->Release();
+    other.Release();
+    if (c.holder != Holder::LockNameIsFolder) {
+        EXPECT_TRUE(lock.Acquire(path, std::chrono::milliseconds(0), reason)) << reason;
+        lock.Release();
+        EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part.cfg", "link.cfg"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SafeSave, SaveLockTest, testing::ValuesIn(kLocks),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Processes that each read a number, add one and save it under the lock, all
+// at once and many times over, lose no addition: the lock holds across the
+// renames that replace the file and the lock file each time.
+TEST(SaveLockTest, WritersAtOnceLoseNoUpdate) {
+    constexpr int kWriters = 6;
+    constexpr int kRounds = 25;
+    TScratchDir folder;
+    const fs::path path = folder.Path() / "count.cfg";
+    WriteBytes(path, "0");
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int i = 0; i < kRounds; ++i) {
+                TSaveLock lock;
+                std::string reason;
+                std::string bytes;
+                if (!lock.Acquire(path, std::chrono::milliseconds(20000), reason) ||
+                    !ReadFileBytes(path, bytes) ||
+                    !SafeSave(path, std::to_string(std::stoi(bytes) + 1)))
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        writers.push_back(child);
+    }
+    for (const pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ReadBytes(path), std::to_string(kWriters * kRounds));
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"count.cfg"});
 }
 
 TEST(ReadFileBytesTest, ReadsEveryByteAndFailsOnMissingFile) {

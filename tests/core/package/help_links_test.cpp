@@ -188,6 +188,7 @@ constexpr const char* kMessages[] = {
     "File has Changed. Do you want to save your changes?",
     "No Records to Save",
     "File open error",
+    "The Config File has changed since it was opened. Replace it?",
     "Untitled",
     // Config Adjust form and quelt-adjust
     "No Start Number Entered",

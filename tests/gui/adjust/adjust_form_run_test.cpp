@@ -1,22 +1,28 @@
 // The adjust run as the form drives it: the status line, the config file and
 // its temp file before and after, and the run's failures in message boxes.
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "adjust/adjust_run.h"
 #include "adjust_form_fixture.h"
 
 namespace quelt::adjust_test {
 namespace {
 
-// kPart1 after start 5, end 12, amount 100.
+// kPart1 after start 5, end 12, amount 100: only the shifted address fields
+// change.
 constexpr std::string_view kPart1Shifted =
     "Housing A, bore positions\r\n"
     "6\r\n"
     "   4\tX\tX\t \t \t \t \r\n"
     " 105\tX\t \t \t \tX\t \r\n"
     " 112\tZ\tX\tX\tX\tX\tX\tX\r\n"
-    "  13\tY\t \tX\t \t \t \t \r\n"
+    "\r\n"
+    "0013\tY\t \tX\t \t \t \t \r\n"
     "1234\tXY\tX\t \t \t \t \tX\r\n"
-    " 999\tX\tX\t \t \t \tX\r\n";
+    " 999\tX\tX\t \t \t \tX";
 
 // That again after start 100, end 112, amount -90.
 constexpr std::string_view kPart1ShiftedBack =
@@ -25,9 +31,10 @@ constexpr std::string_view kPart1ShiftedBack =
     "   4\tX\tX\t \t \t \t \r\n"
     "  15\tX\t \t \t \tX\t \r\n"
     "  22\tZ\tX\tX\tX\tX\tX\tX\r\n"
-    "  13\tY\t \tX\t \t \t \t \r\n"
+    "\r\n"
+    "0013\tY\t \tX\t \t \t \t \r\n"
     "1234\tXY\tX\t \t \t \t \tX\r\n"
-    " 999\tX\tX\t \t \t \tX\r\n";
+    " 999\tX\tX\t \t \t \tX";
 
 class RunTest : public AdjustFormFixture, public ::testing::Test {};
 
@@ -81,6 +88,29 @@ TEST_F(RunTest, PathLongerThanTheOldBufferIsUsedWhole) {
     });
 }
 
+// Another save or adjust of the file (here a thread with its lock) is waited
+// for; then the run goes on.
+TEST_F(RunTest, WaitsWhileAnotherRunHoldsTheLock) {
+    const std::string config = Put("part1.cfg", kPart1);
+    std::atomic<bool> held{false};
+    std::thread other([&] {
+        TSaveLock lock;
+        std::string reason;
+        held = lock.Acquire(config, std::chrono::milliseconds(0), reason);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    while (!held) std::this_thread::yield();
+    RunForm([&] {
+        Fill(config, "5", "12", "100");
+        const auto start = std::chrono::steady_clock::now();
+        Process();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_EQ(Status(), "Processing Complete");
+        EXPECT_EQ(ReadBytes(config), kPart1Shifted);
+    });
+    other.join();
+}
+
 // ---- Failures of the run ----------------------------------------------------
 
 struct FailCase {
@@ -120,6 +150,10 @@ constexpr FailCase kFailCases[] = {
      kTempFileText, kOpening, false},
     {"AddressNotANumber", "part1.cfg", kInvalidAddress, "part1.~fg", false, "5", "12", "100",
      kInvalidAddressText, kOpening, false},
+    {"LoneCarriageReturns", "part1.cfg", "Housing A\r2\r   5\tX\r   6\tX\r", "part1.~fg", false,
+     "5", "12", "100", kInvalidAddressText, kOpening, false},
+    {"EmptyFile", "part1.cfg", "", "part1.~fg", false, "5", "12", "100", kInvalidAddressText,
+     kOpening, false},
     {"ShiftedBelowOne", "part1.cfg", kPart1.data(), "part1.~fg", false, "5", "12", "-10",
      kOutOfRangeText, kOpening, false},
     {"ShiftedAbove9999", "part1.cfg", kPart1.data(), "part1.~fg", false, "1000", "9999", "9000",

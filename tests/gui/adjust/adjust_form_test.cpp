@@ -46,8 +46,11 @@ constexpr FieldCase kFieldCases[] = {
     {"AmountBlank", true, "5", "12", " ", "Invalid Amount Number Entered", kAmountEdit, 5, 12, 0},
     {"StartAboveEnd", true, "12", "5", "1", "Start Value can not be larger than end value",
      kStartEdit, 12, 5, 1},
-    {"StartFiveDigitsAboveEnd", true, "12345", "1233", "1",
-     "Start Value can not be larger than end value", kStartEdit, 1234, 1233, 1},
+    // More than the field's 4 characters is an invalid value, never cut.
+    {"StartFiveDigits", true, "12345", "1233", "1", "Invalid Start Number Entered", kStartEdit, 0,
+     0, 0},
+    {"AmountMinus1000", true, "5", "12", "-1000", "Invalid Amount Number Entered", kAmountEdit, 5,
+     12, 0},
     // Start above end is only looked at once everything else has passed.
     {"StartAboveEndNoConfigFile", false, "12", "5", "1", "No Config File Entered", kConfigEdit, 0,
      0, 0},
@@ -58,7 +61,7 @@ constexpr FieldCase kFieldCases[] = {
     {"Passes", true, "5", "12", "100", "", kConfigEdit, 5, 12, 100},
     {"StartEqualsEnd", true, "5", "5", "10", "", kConfigEdit, 5, 5, 10},
     {"AmountNegative", true, "5", "12", "-3", "", kConfigEdit, 5, 12, -3},
-    {"StartFiveDigitsCutToFour", true, "12345", "1234", "1", "", kConfigEdit, 1234, 1234, 1},
+    {"FourCharacters", true, "0005", "1234", "+999", "", kConfigEdit, 5, 1234, 999},
     {"TrailingTextIgnored", true, "7x", "12x", "+2y", "", kConfigEdit, 7, 12, 2},
     {"LeadingBlanksSkipped", true, "  5", " 12", " -3", "", kConfigEdit, 5, 12, -3},
 };

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QLabel>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -36,6 +39,10 @@ class FileCommandTest : public ConfigFormFixture {
     }
     void ExpectOpenError() {
         services.ExpectMessage("File open error", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
+    }
+    void ExpectReplacePrompt(TAnswer answer) {
+        services.ExpectMessage("The Config File has changed since it was opened. Replace it?",
+                               "Information", TButtons::YesNo, TIcon::Question, answer);
     }
     bool Closed() const { return !form.Window()->isVisible(); }
 };
@@ -215,6 +222,115 @@ TEST_F(FileCommandTest, WriteIntoAMissingFolderSaysFileOpenError) {
     });
 }
 
+// ---- Saving over a file that changed on disk --------------------------------
+
+enum class DiskChange { None, Content, Time, Removed };
+
+struct DiskChangeCase {
+    const char* Name;
+    DiskChange Change;
+    TAnswer Answer;  // to "Replace it?", when asked
+};
+void PrintTo(const DiskChangeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+constexpr DiskChangeCase kDiskChanges[] = {
+    {"UnchangedIsSavedWithoutAsking", DiskChange::None, TAnswer::Yes},
+    {"OtherContentYesReplacesIt", DiskChange::Content, TAnswer::Yes},
+    {"OtherContentNoKeepsItAndTheFlag", DiskChange::Content, TAnswer::No},
+    {"OnlyTheTimeNoKeepsIt", DiskChange::Time, TAnswer::No},
+    {"RemovedYesWritesItAgain", DiskChange::Removed, TAnswer::Yes},
+};
+
+class DiskChangeTest : public FileCommandTest,
+                       public ::testing::WithParamInterface<DiskChangeCase> {};
+
+TEST_P(DiskChangeTest, SaveAsksBeforeReplacingIt) {
+    const DiskChangeCase& c = GetParam();
+    const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
+    // Another program's save: other bytes of the same size, the time kept.
+    const std::string theirs = FileText("Bolt", {std::string(k7D)});
+    const std::string ours = FileText("Bore", {std::string(k7D), std::string(k12Z)});
+    RunForm([&] {
+        Open(path);
+        EnterEntry("12", "Z", {kActual});
+        const auto time = fs::last_write_time(path);
+        switch (c.Change) {
+            case DiskChange::Content:
+                WriteBytes(path, theirs);
+                fs::last_write_time(path, time);
+                break;
+            case DiskChange::Time:
+                fs::last_write_time(path, time + std::chrono::seconds(2));
+                break;
+            case DiskChange::Removed:
+                fs::remove(path);
+                break;
+            case DiskChange::None:
+                break;
+        }
+        const std::string onDisk = fs::exists(path) ? ReadBytes(path) : "";
+        if (c.Change != DiskChange::None) ExpectReplacePrompt(c.Answer);
+        form.Dispatch(res::kCmFileSave);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        const bool saved = c.Answer == TAnswer::Yes;
+        EXPECT_EQ(ReadBytes(path), saved ? ours : onDisk);
+        EXPECT_EQ(form.IsChanged(), !saved);
+        EXPECT_EQ(form.FileName(), path);
+        EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
+        if (!saved) return;
+        // What was written is what the next save is checked against.
+        EXPECT_EQ(services.DepthAtMessage,
+                  std::vector<int>(c.Change == DiskChange::None ? 0 : 1, 0));
+        EnterEntry("30", "R", {kNominal});
+        form.Dispatch(res::kCmFileSave);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_FALSE(form.IsChanged());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, DiskChangeTest, ::testing::ValuesIn(kDiskChanges),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Save As has asked in its dialog before a file is replaced: no second question.
+TEST_F(FileCommandTest, SaveAsOverAChangedFileAsksNothingMore) {
+    const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
+    RunForm([&] {
+        Open(path);
+        WriteBytes(path, FileText("Bolt", {std::string(k12Z)}));
+        services.ExpectFileSave(kSaveRequest, {path});
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(ReadBytes(path), FileText("Bore", {std::string(k7D)}));
+    });
+}
+
+// A save of the same file by another program (here a thread with the lock)
+// is waited for; then the save goes on.
+TEST_F(FileCommandTest, SaveWaitsWhileAnotherSaveHoldsTheLock) {
+    const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
+    RunForm([&] {
+        Open(path);
+        EnterEntry("12", "Z", {kActual});
+        std::atomic<bool> held{false};
+        std::thread other([&] {
+            TSaveLock lock;
+            std::string reason;
+            held = lock.Acquire(path, std::chrono::milliseconds(0), reason);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        while (!held) std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        form.Dispatch(res::kCmFileSave);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        other.join();
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(ReadBytes(path), FileText("Bore", {std::string(k7D), std::string(k12Z)}));
+        EXPECT_FALSE(form.IsChanged());
+    });
+}
+
 // ---- The change prompt before New, Open, opening a given file and closing ----
 
 // Not a menu command: OpenFile(path), as the command line and drops open a file.
@@ -359,6 +475,8 @@ TEST_P(ChangePromptTest, GuardsTheEntries) {
         ExpectPrompt(c.Answer);
         if (c.Dialog != SaveAs::NotShown)
             services.ExpectFileSave(kSaveRequest, SaveAsAnswer(c.Dialog));
+        // A file gone from the disk has changed since it was opened.
+        if (c.Titled && c.FolderRemoved) ExpectReplacePrompt(TAnswer::Yes);
         if (c.OpenError) ExpectOpenError();
         if (c.GoesOn && command.AsksForFile)
             services.ExpectFileOpen(kOpenRequest, {PathOf(File::Other)});
