@@ -9,13 +9,6 @@ namespace quelt::results {
 
 namespace {
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-constexpr int kMaxScale = 18;
-// Scaled values up to here are integers that x * 10^d hits to well within
-// half a unit, so rounding gives the decimal back exactly.
-constexpr double kMaxUnits = 1125899906842624.0;  // 2^50
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -54,19 +47,6 @@ bool ScanShape(std::string_view s, TShape& shape) {
         if (negative) shape.ExponentValue = -shape.ExponentValue;
     }
     return i == s.size();
-}
-
-bool ToUnits(double x, int decimals, std::int64_t& units) {
-    if (decimals < 0 || decimals > kMaxScale) return false;
-    const double scaled = x * kPow10[decimals];
-    if (!(std::fabs(scaled) < kMaxUnits)) return false;
-    units = std::llround(scaled);
-    return true;
-}
-
-double FromUnits(std::int64_t units, int decimals) {
-    // Both exact, so the quotient is the double nearest the decimal.
-    return static_cast<double>(units) / kPow10[decimals];
 }
 
 }  // namespace
@@ -130,6 +110,11 @@ double SubtractDecimal(double x, double y, int decimals) {
         std::fabs(static_cast<double>(a - b)) < kMaxUnits)
         return FromUnits(a - b, decimals);
     return x - y;
+}
+
+double RoundDecimal(double x, int decimals) {
+    std::int64_t units = 0;
+    return ToUnits(x, decimals, units) ? FromUnits(units, decimals) : x;
 }
 
 int CompareDecimal(double x, double y, int decimals) {

@@ -1,6 +1,9 @@
 #include "results/reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -8,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "results/fast_number.h"
 #include "results/number.h"
 
 namespace quelt::results {
@@ -159,7 +163,7 @@ const char* TParser::ScanCell(const char* p, const char* end, bool last, std::st
     while (d < end && *d != ',' && *d != '\n') ++d;
     if (d == end && !last) return nullptr;
     std::size_t n = static_cast<std::size_t>(d - p);
-    if (n > 0 && p[n - 1] == '\r') --n;  // a CR in front of the LF, or at the very end
+    if (n > 0 && p[n - 1] == '\r' && (d == end || *d == '\n')) --n;  // of the line end
     text = std::string_view(p, n);
     return d;
 }
@@ -226,27 +230,69 @@ void TParser::SetHeader() {
 
 namespace quelt::results {
 
-void TParser::StoreCell(double& number, std::uint8_t& tag, std::uint64_t cell,
+void TParser::StoreCell(std::int64_t& value, std::uint8_t& kind, std::uint64_t cell,
                         std::string_view text) {
     if (text.empty()) {
-        tag = TTable::kTagEmpty;
+        kind = tag::kEmpty;
         return;
     }
     if (text.find_first_not_of(' ') == std::string_view::npos) {
-        tag = TTable::kTagNotInFile;
+        kind = tag::kNotInFile;
         return;
     }
     TNumberText read;
     if (ReadNumber(text, read)) {
-        number = read.Value;
-        tag = static_cast<std::uint8_t>(read.Decimals);
-        if (read.Plain) return;
-        tag = static_cast<std::uint8_t>(TTable::kTextBase + read.Decimals);
+        if (ToUnits(read.Value, read.Decimals, value)) {
+            kind = static_cast<std::uint8_t>(read.Decimals);
+            // "-0.000" keeps its text, which the units cannot tell from "0.000".
+            if (read.Plain && !(value == 0 && std::signbit(read.Value))) return;
+            kind = static_cast<std::uint8_t>(tag::kTextBase + read.Decimals);
+        } else {
+            value = std::bit_cast<std::int64_t>(read.Value);
+            kind = static_cast<std::uint8_t>(tag::kDoubleBase +
+                                             std::min<int>(read.Decimals, tag::kMaxDoubleDecimals));
+        }
     } else {
-        tag = TTable::kTagText;
+        kind = tag::kText;
     }
     table_.textCells_.push_back(TTable::TTextCell{cell, table_.Intern(text)});
 }
+
+namespace {
+
+// The common cell, a plain number such as "-12.345" of up to 15 digits
+// followed by its delimiter, read in one go as units of its last decimal.
+// False for anything else, which the general path then takes.
+bool FastNumber(const char*& p, const char* end, std::int64_t& value, std::uint8_t& decimals) {
+    const char* s = p;
+    const bool negative = s < end && *s == '-';
+    if (negative) ++s;
+    const char* digits = s;
+    std::uint64_t mantissa = 0;
+    while (s < end && static_cast<unsigned char>(*s - '0') < 10)
+        mantissa = mantissa * 10 + (*s++ - '0');
+    const auto whole = static_cast<std::size_t>(s - digits);
+    if (whole == 0 || (whole > 1 && *digits == '0')) return false;
+    std::size_t fraction = 0;
+    if (s < end && *s == '.') {
+        const char* first = ++s;
+        while (s < end && static_cast<unsigned char>(*s - '0') < 10)
+            mantissa = mantissa * 10 + (*s++ - '0');
+        fraction = static_cast<std::size_t>(s - first);
+        if (fraction == 0) return false;
+    }
+    if (whole + fraction > 15 || s == end) return false;
+    if (*s == '\r' && !(s + 1 < end && s[1] == '\n')) return false;
+    if (*s != ',' && *s != '\n' && *s != '\r') return false;
+    // "-0.000" keeps its text, which the units cannot tell from "0.000".
+    if (negative && mantissa == 0) return false;
+    value = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+    decimals = static_cast<std::uint8_t>(fraction);
+    p = *s == '\r' ? s + 1 : s;
+    return true;
+}
+
+}  // namespace
 
 const char* TParser::TakeRow(const char* p, const char* end, bool last) {
     TTable& t = table_;
@@ -254,24 +300,32 @@ const char* TParser::TakeRow(const char* p, const char* end, bool last) {
     const std::size_t row = t.RowCount();
     const std::size_t textMark = t.textCells_.size();
     const std::size_t nameMark = t.names_.size();
-    double* numbers = nullptr;
+    std::int64_t* values = nullptr;
     std::uint8_t* tags = nullptr;
-    t.StartRow(numbers, tags);
+    t.StartRow(values, tags);
     malformed_ = false;
     const char* const rowStart = p;
     std::size_t cells = 0;
     for (;;) {
-        std::string_view text;
-        const char* d = ScanCell(p, end, last, text);
-        if (d == nullptr) {
-            t.textCells_.resize(textMark);
-            t.names_.resize(nameMark);
-            return nullptr;
+        const char* d = p;
+        if (cells > 0 && cells <= columns &&
+            (end - p >= detail::kFastReach
+                 ? detail::FastNumber(d, values[cells - 1], tags[cells - 1])
+                 : FastNumber(d, end, values[cells - 1], tags[cells - 1]))) {
+            // d stands on the delimiter
+        } else {
+            std::string_view text;
+            d = ScanCell(p, end, last, text);
+            if (d == nullptr) {
+                t.textCells_.resize(textMark);
+                t.names_.resize(nameMark);
+                return nullptr;
+            }
+            if (cells == 0)
+                t.names_.append(text);
+            else if (cells <= columns)
+                StoreCell(values[cells - 1], tags[cells - 1], t.CellId(row, cells - 1), text);
         }
-        if (cells == 0)
-            t.names_.append(text);
-        else if (cells <= columns)
-            StoreCell(numbers[cells - 1], tags[cells - 1], t.CellId(row, cells - 1), text);
         ++cells;
         p = d == end ? end : d + 1;
         if (d == end || *d == '\n') break;
@@ -299,9 +353,9 @@ void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textM
         t.names_.resize(nameMark);
         t.names_ += name;
         t.textCells_.resize(textMark);
-        double* numbers = nullptr;
+        std::int64_t* values = nullptr;
         std::uint8_t* tags = nullptr;
-        t.StartRow(numbers, tags);  // back to Missing
+        t.StartRow(values, tags);  // back to Missing
         ++t.errorRows_;
     } else if (cells != columns + 1 || malformed_) {
         ++t.malformedRows_;

@@ -61,7 +61,8 @@ class TParser {
     const char* TakeRow(const char* p, const char* end, bool last);
     const char* ScanCell(const char* p, const char* end, bool last, std::string_view& text);
     void SetHeader();
-    void StoreCell(double& number, std::uint8_t& tag, std::uint64_t cell, std::string_view text);
+    void StoreCell(std::int64_t& value, std::uint8_t& kind, std::uint64_t cell,
+                   std::string_view text);
     void EndRow(std::string_view line, std::size_t cells, std::size_t textMark,
                 std::size_t nameMark);
 

@@ -1,6 +1,7 @@
 #include "results/table.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "results/number.h"
 
@@ -11,6 +12,11 @@ namespace {
 constexpr std::string_view kKindNames[kKinds] = {"ACT", "NOM", "UTOL", "LTOL", "DEV", "EXC"};
 
 }  // namespace
+
+double tag::Number(std::int64_t value, std::uint8_t t) {
+    if (IsUnits(t)) return static_cast<double>(value) / kPow10[Decimals(t)];
+    return IsNumber(t) ? std::bit_cast<double>(value) : 0.0;
+}
 
 std::string_view KindName(TKind kind) {
     const auto k = static_cast<int>(kind);
@@ -36,14 +42,14 @@ std::string_view TTable::RowName(std::size_t row) const {
 }
 
 TCellKind TTable::KindAt(std::size_t row, std::size_t column) const {
-    const std::uint8_t tag = Tag(row, column);
-    if (tag <= kTextBase + kMaxDecimals) return TCellKind::Number;
-    switch (tag) {
-        case kTagEmpty:
+    const std::uint8_t t = Tag(row, column);
+    if (tag::IsNumber(t)) return TCellKind::Number;
+    switch (t) {
+        case tag::kEmpty:
             return TCellKind::Empty;
-        case kTagNotInFile:
+        case tag::kNotInFile:
             return TCellKind::NotInFile;
-        case kTagText:
+        case tag::kText:
             return TCellKind::Text;
         default:
             return TCellKind::Missing;
@@ -64,7 +70,7 @@ TCell TTable::CellAt(std::size_t row, std::size_t column) const {
     if (cell.Kind == TCellKind::Number) {
         cell.Number = NumberAt(row, column);
         cell.Decimals = DecimalsAt(row, column);
-        if (Tag(row, column) >= kTextBase) cell.Text = TextOf(CellId(row, column));
+        if (Tag(row, column) >= tag::kTextBase) cell.Text = TextOf(CellId(row, column));
     } else if (cell.Kind == TCellKind::Text) {
         cell.Text = TextOf(CellId(row, column));
     } else if (cell.Kind == TCellKind::NotInFile) {
@@ -88,21 +94,21 @@ void TTable::SetColumns(std::vector<TColumn> columns, std::vector<TFeature> feat
         --blockShift_;
 }
 
-void TTable::StartRow(double*& numbers, std::uint8_t*& tags) {
+void TTable::StartRow(std::int64_t*& values, std::uint8_t*& tags) {
     const std::size_t row = RowCount();
     const std::size_t columns = columns_.size();
     if ((row >> blockShift_) >= blocks_.size()) {
         const std::size_t cells = (std::size_t{1} << blockShift_) * columns;
         TBlock block;
-        block.Numbers = std::make_unique_for_overwrite<double[]>(cells);
+        block.Values = std::make_unique_for_overwrite<std::int64_t[]>(cells);
         block.Tags = std::make_unique_for_overwrite<std::uint8_t[]>(cells);
         blocks_.push_back(std::move(block));
     }
     const std::size_t offset = Offset(row, 0);
-    numbers = blocks_[row >> blockShift_].Numbers.get() + offset;
+    values = blocks_[row >> blockShift_].Values.get() + offset;
     tags = blocks_[row >> blockShift_].Tags.get() + offset;
-    std::fill(numbers, numbers + columns, 0.0);
-    std::fill(tags, tags + columns, kTagMissing);
+    std::fill(values, values + columns, 0);
+    std::fill(tags, tags + columns, tag::kMissing);
 }
 
 std::uint32_t TTable::Intern(std::string_view text) {

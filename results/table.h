@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "results/number.h"
+
 namespace quelt::results {
 
 // The six values of a feature, in the order of the result file's columns,
@@ -57,7 +59,7 @@ struct TFeature {
 // One cell as a value.
 struct TCell {
     TCellKind Kind = TCellKind::Missing;
-    double Number = 0;      // Number cells
+    double Number = 0;      // Number cells, else 0
     int Decimals = 0;       // Number cells: the decimals the number was written with
     std::string_view Text;  // Text cells, and Number cells written unusually ("+1.5")
 };
@@ -65,6 +67,71 @@ struct TCell {
 enum class TRowKind : std::uint8_t {
     Data,   // a data file's row
     Error,  // "Error in processing header for NAME": no values
+};
+
+// How the table keeps a cell. A number is kept exactly as the decimal it was
+// written as, a whole count of units of its last decimal (-12.345 is -12345
+// with 3 decimals), where that count stays below kMaxUnits and the decimals
+// at most kMaxScale; any other number as a double. One byte per cell, its tag, says which
+// and how many decimals: 0..kMaxDecimals units written plainly, kTextBase + d
+// units whose text is kept as well ("+1.5", "1.5e-3"), kDoubleBase + d a
+// double (text kept), then the kinds that are no number.
+namespace tag {
+inline constexpr std::uint8_t kMaxDecimals = 99;
+inline constexpr std::uint8_t kTextBase = 100;
+inline constexpr std::uint8_t kDoubleBase = 200;
+inline constexpr std::uint8_t kMaxDoubleDecimals = 39;
+inline constexpr std::uint8_t kLastNumber = kDoubleBase + kMaxDoubleDecimals;
+inline constexpr std::uint8_t kEmpty = 250;
+inline constexpr std::uint8_t kNotInFile = 251;
+inline constexpr std::uint8_t kText = 252;
+inline constexpr std::uint8_t kMissing = 253;
+
+inline bool IsNumber(std::uint8_t t) {
+    return t <= kLastNumber;
+}
+inline bool IsUnits(std::uint8_t t) {
+    return t < kDoubleBase;
+}
+inline int Decimals(std::uint8_t t) {
+    if (t <= kMaxDecimals) return t;
+    if (t < kDoubleBase) return t - kTextBase;
+    return t <= kLastNumber ? t - kDoubleBase : 0;
+}
+// The double of a cell's value: units over a power of ten, both exact, so
+// the quotient is the double nearest the decimal, as reading the text gives.
+double Number(std::int64_t value, std::uint8_t t);
+}  // namespace tag
+
+// The cells of one row at once, for loops over many of them.
+class TRowCells {
+  public:
+    bool IsNumber(std::size_t column) const { return tag::IsNumber(tags_[column]); }
+    bool IsEmpty(std::size_t column) const { return tags_[column] == tag::kEmpty; }
+    double Number(std::size_t column) const {
+        const std::uint8_t t = tags_[column];
+        return tag::IsUnits(t) ? static_cast<double>(values_[column]) / kPow10[tag::Decimals(t)]
+                               : tag::Number(values_[column], t);
+    }
+    int Decimals(std::size_t column) const { return tag::Decimals(tags_[column]); }
+    // The number as units of its last decimal (Number() * 10^Decimals()),
+    // exact; false for cells kept as a double and for cells of no number.
+    bool Units(std::size_t column, std::int64_t& units) const {
+        units = values_[column];
+        return tag::IsUnits(tags_[column]);
+    }
+    // Both cells hold the same thing, written the same way.
+    bool Same(std::size_t column, const TRowCells& other, std::size_t otherColumn) const {
+        return tags_[column] == other.tags_[otherColumn] &&
+               values_[column] == other.values_[otherColumn];
+    }
+
+  private:
+    friend class TTable;
+    TRowCells(const std::int64_t* values, const std::uint8_t* tags)
+        : values_(values), tags_(tags) {}
+    const std::int64_t* values_;
+    const std::uint8_t* tags_;
 };
 
 class TParser;
@@ -100,17 +167,20 @@ class TTable {
 
     TCellKind KindAt(std::size_t row, std::size_t column) const;
     bool IsNumberAt(std::size_t row, std::size_t column) const {
-        return Tag(row, column) <= kTextBase + kMaxDecimals;
+        return tag::IsNumber(Tag(row, column));
     }
     // The number of a Number cell; 0 for any other cell.
     double NumberAt(std::size_t row, std::size_t column) const {
-        return blocks_[row >> blockShift_].Numbers[Offset(row, column)];
+        return RowCells(row).Number(column);
     }
     // The decimals of a Number cell; 0 for any other cell.
     int DecimalsAt(std::size_t row, std::size_t column) const {
-        const std::uint8_t tag = Tag(row, column);
-        if (tag <= kMaxDecimals) return tag;
-        return tag <= kTextBase + kMaxDecimals ? tag - kTextBase : 0;
+        return tag::Decimals(Tag(row, column));
+    }
+    TRowCells RowCells(std::size_t row) const {
+        const TBlock& block = blocks_[row >> blockShift_];
+        const std::size_t offset = Offset(row, 0);
+        return TRowCells(block.Values.get() + offset, block.Tags.get() + offset);
     }
     TCell CellAt(std::size_t row, std::size_t column) const;
     // The cell's text as the file holds it (numbers in their written form;
@@ -119,15 +189,6 @@ class TTable {
 
   private:
     friend class TParser;
-
-    // A cell's tag: 0..kMaxDecimals a number written plainly with that many
-    // decimals; kTextBase + d a number whose text is kept; the rest below.
-    static constexpr std::uint8_t kMaxDecimals = 99;
-    static constexpr std::uint8_t kTextBase = 100;
-    static constexpr std::uint8_t kTagEmpty = 250;
-    static constexpr std::uint8_t kTagNotInFile = 251;
-    static constexpr std::uint8_t kTagText = 252;
-    static constexpr std::uint8_t kTagMissing = 253;
 
     struct TTextCell {
         std::uint64_t Cell;  // row * ColumnCount() + column
@@ -139,7 +200,7 @@ class TTable {
     // rows and not many more cells than kBlockCells.
     static constexpr std::size_t kBlockCells = std::size_t{1} << 17;
     struct TBlock {
-        std::unique_ptr<double[]> Numbers;
+        std::unique_ptr<std::int64_t[]> Values;  // units, or the bits of a double
         std::unique_ptr<std::uint8_t[]> Tags;
     };
 
@@ -157,7 +218,7 @@ class TTable {
     // Takes the value columns; before the first row.
     void SetColumns(std::vector<TColumn> columns, std::vector<TFeature> features);
     // The cells of row RowCount(), the one being read, all Missing.
-    void StartRow(double*& numbers, std::uint8_t*& tags);
+    void StartRow(std::int64_t*& values, std::uint8_t*& tags);
 
     std::vector<TColumn> columns_;
     std::vector<TFeature> features_;

@@ -1,6 +1,7 @@
 #include "results/verdict.h"
 
 #include <algorithm>
+#include <array>
 
 #include "results/number.h"
 
@@ -8,64 +9,145 @@ namespace quelt::results {
 
 namespace {
 
-// A cell of the feature, when it holds a number.
+// A cell of the feature, when it holds a number: exactly as units of its
+// last decimal where the table keeps it so, else as a double.
 struct TValue {
     bool Present = false;
-    double Number = 0;
+    bool Exact = true;
     int Decimals = 0;
+    std::int64_t Units = 0;
+    double Number = 0;  // only where not Exact
 };
 
-TValue ValueOf(const TTable& table, std::size_t row, const TFeature& feature, TKind kind) {
-    const std::int32_t column = feature.ColumnOf(kind);
-    if (column < 0) return {};
-    const auto c = static_cast<std::size_t>(column);
-    if (!table.IsNumberAt(row, c)) return {};
-    return TValue{true, table.NumberAt(row, c), table.DecimalsAt(row, c)};
-}
-
-// `value` against the limits `base` + `lower` and `base` + `upper`, either
-// of which may be absent.
-TVerdict CheckLimits(TRule rule, const TValue& value, const TValue& base, const TValue& lower,
-                     const TValue& upper) {
-    TVerdict v;
-    if (!value.Present || !base.Present || (!lower.Present && !upper.Present)) return v;
-    const int decimals = std::max({value.Decimals, base.Decimals, lower.Decimals, upper.Decimals});
-    v.Rule = rule;
-    v.State = TState::In;
-    v.Value = value.Number;
-    v.Decimals = decimals;
-    v.HasLower = lower.Present;
-    v.HasUpper = upper.Present;
-    if (v.HasLower) v.Lower = AddDecimal(base.Number, lower.Number, decimals);
-    if (v.HasUpper) v.Upper = AddDecimal(base.Number, upper.Number, decimals);
-    if (v.HasUpper && CompareDecimal(v.Value, v.Upper, decimals) > 0) {
-        v.State = TState::Out;
-        v.Excess = SubtractDecimal(v.Value, v.Upper, decimals);
-    } else if (v.HasLower && CompareDecimal(v.Value, v.Lower, decimals) < 0) {
-        v.State = TState::Out;
-        v.Excess = SubtractDecimal(v.Value, v.Lower, decimals);
-    }
-    return v;
-}
-
-TVerdict CheckExc(const TTable& table, std::size_t row, const TFeature& feature) {
-    TVerdict v;
-    const std::int32_t column = feature.ColumnOf(TKind::Exc);
+TValue ValueOf(const TRowCells& cells, std::int32_t column) {
+    TValue v;
     if (column < 0) return v;
     const auto c = static_cast<std::size_t>(column);
-    const TCellKind kind = table.KindAt(row, c);
-    if (kind == TCellKind::Empty) {
-        v.State = TState::In;
-    } else if (kind == TCellKind::Number) {
-        v.Value = table.NumberAt(row, c);
-        v.Decimals = table.DecimalsAt(row, c);
-        v.State = v.Value != 0 ? TState::Out : TState::In;
-        if (v.State == TState::Out) v.Excess = v.Value;
-    } else {
-        return v;
-    }
-    v.Rule = TRule::Exc;
+    if (!cells.IsNumber(c)) return v;
+    v.Present = true;
+    v.Decimals = cells.Decimals(c);
+    v.Exact = cells.Units(c, v.Units);
+    if (!v.Exact) v.Number = cells.Number(c);
     return v;
+}
+
+double NumberOf(const TValue& v) {
+    return v.Exact ? FromUnits(v.Units, v.Decimals) : v.Number;
+}
+
+// The largest units that may be scaled up by 10^k.
+constexpr auto kMaxUnitsToScale = [] {
+    std::array<std::int64_t, kMaxScale + 1> limits{};
+    for (std::size_t k = 0; k < limits.size(); ++k) limits[k] = kMaxExactUnits / kPow10Int[k];
+    return limits;
+}();
+
+// `v` as units of `decimals` decimals, with room to add two of them.
+bool ScaleTo(const TValue& v, int decimals, std::int64_t& units) {
+    if (!v.Present) {
+        units = 0;
+        return true;
+    }
+    const int k = decimals - v.Decimals;
+    if (!v.Exact || k > kMaxScale) return false;
+    const std::int64_t limit = kMaxUnitsToScale[static_cast<std::size_t>(k)];
+    if (v.Units > limit || v.Units < -limit) return false;
+    units = v.Units * kPow10Int[static_cast<std::size_t>(k)];
+    return true;
+}
+
+// A value with its limits base + lower and base + upper, either of which
+// may be absent.
+struct TLimitCheck {
+    TValue Value;
+    TValue Base;
+    TValue Lower;
+    TValue Upper;
+
+    bool Applies() const {
+        return Value.Present && Base.Present && (Lower.Present || Upper.Present);
+    }
+    int Decimals() const {
+        return std::max(std::max(Value.Decimals, Base.Decimals),
+                        std::max(Lower.Decimals, Upper.Decimals));
+    }
+};
+
+// Where the value lies: 1 above the upper limit, -1 below the lower one, 0
+// within; exact on units where they fit, else in double. With `verdict`
+// also the numbers of the value, the limits and the excess.
+int Side(const TLimitCheck& c, TVerdict* verdict) {
+    const int d = c.Decimals();
+    std::int64_t x = 0, b = 0, lo = 0, up = 0;
+    if (ScaleTo(c.Value, d, x) && ScaleTo(c.Base, d, b) && ScaleTo(c.Lower, d, lo) &&
+        ScaleTo(c.Upper, d, up)) {
+        const int side = c.Upper.Present && x > b + up ? 1 : c.Lower.Present && x < b + lo ? -1 : 0;
+        if (verdict != nullptr) {
+            verdict->Value = FromUnits(x, d);
+            verdict->Lower = c.Lower.Present ? FromUnits(b + lo, d) : 0;
+            verdict->Upper = c.Upper.Present ? FromUnits(b + up, d) : 0;
+            verdict->Excess = side > 0   ? FromUnits(x - (b + up), d)
+                              : side < 0 ? FromUnits(x - (b + lo), d)
+                                         : 0;
+        }
+        return side;
+    }
+    const double value = NumberOf(c.Value);
+    const double lower = NumberOf(c.Base) + NumberOf(c.Lower);
+    const double upper = NumberOf(c.Base) + NumberOf(c.Upper);
+    const int side = c.Upper.Present && value > upper   ? 1
+                     : c.Lower.Present && value < lower ? -1
+                                                        : 0;
+    if (verdict != nullptr) {
+        verdict->Value = value;
+        verdict->Lower = c.Lower.Present ? lower : 0;
+        verdict->Upper = c.Upper.Present ? upper : 0;
+        verdict->Excess = side > 0 ? value - upper : side < 0 ? value - lower : 0;
+    }
+    return side;
+}
+
+// The cells of one row and feature that the rules look at.
+struct TRuleCells {
+    TLimitCheck Act;
+    TLimitCheck Dev;
+    std::int32_t ExcColumn = -1;
+
+    TRuleCells(const TRowCells& cells, const TFeature& f) {
+        Act.Lower = Dev.Lower = ValueOf(cells, f.Columns[static_cast<int>(TKind::Ltol)]);
+        Act.Upper = Dev.Upper = ValueOf(cells, f.Columns[static_cast<int>(TKind::Utol)]);
+        Act.Value = ValueOf(cells, f.Columns[static_cast<int>(TKind::Act)]);
+        Act.Base = ValueOf(cells, f.Columns[static_cast<int>(TKind::Nom)]);
+        Dev.Value = ValueOf(cells, f.Columns[static_cast<int>(TKind::Dev)]);
+        Dev.Base.Present = true;  // DEV's limits are the tolerances themselves
+        ExcColumn = f.Columns[static_cast<int>(TKind::Exc)];
+    }
+};
+
+TState ExcState(const TRowCells& cells, std::int32_t column) {
+    if (column < 0) return TState::None;
+    const auto c = static_cast<std::size_t>(column);
+    if (cells.IsNumber(c)) return cells.Number(c) != 0 ? TState::Out : TState::In;
+    return cells.IsEmpty(c) ? TState::In : TState::None;
+}
+
+// The state of each rule, ACT, DEV, EXC, and the one that gives the verdict:
+// the first found out, else the first found in.
+TRule Decide(const TRowCells& cells, const TRuleCells& rules, TState& state) {
+    TState states[3] = {TState::None, TState::None, TState::None};
+    if (rules.Act.Applies()) states[0] = Side(rules.Act, nullptr) != 0 ? TState::Out : TState::In;
+    if (rules.Dev.Applies()) states[1] = Side(rules.Dev, nullptr) != 0 ? TState::Out : TState::In;
+    states[2] = ExcState(cells, rules.ExcColumn);
+    constexpr TRule kRules[3] = {TRule::Act, TRule::Dev, TRule::Exc};
+    for (const TState wanted : {TState::Out, TState::In}) {
+        for (int i = 0; i < 3; ++i) {
+            if (states[i] != wanted) continue;
+            state = wanted;
+            return kRules[i];
+        }
+    }
+    state = TState::None;
+    return TRule::None;
 }
 
 }  // namespace
@@ -85,20 +167,23 @@ std::string_view RuleName(TRule rule) {
 }
 
 TVerdict Judge(const TTable& table, std::size_t row, std::size_t feature) {
-    const TFeature& f = table.Feature(feature);
-    const TValue utol = ValueOf(table, row, f, TKind::Utol);
-    const TValue ltol = ValueOf(table, row, f, TKind::Ltol);
-    const TVerdict rules[] = {
-        CheckLimits(TRule::Act, ValueOf(table, row, f, TKind::Act),
-                    ValueOf(table, row, f, TKind::Nom), ltol, utol),
-        CheckLimits(TRule::Dev, ValueOf(table, row, f, TKind::Dev), TValue{true, 0, 0}, ltol, utol),
-        CheckExc(table, row, f),
-    };
-    for (const TVerdict& v : rules)
-        if (v.State == TState::Out) return v;
-    for (const TVerdict& v : rules)
-        if (v.State == TState::In) return v;
-    return {};
+    const TRowCells cells = table.RowCells(row);
+    const TRuleCells rules(cells, table.Feature(feature));
+    TVerdict v;
+    v.Rule = Decide(cells, rules, v.State);
+    if (v.Rule == TRule::Exc) {
+        const auto c = static_cast<std::size_t>(rules.ExcColumn);
+        v.Value = cells.Number(c);
+        v.Decimals = cells.Decimals(c);
+        v.Excess = v.State == TState::Out ? v.Value : 0;
+    } else if (v.Rule != TRule::None) {
+        const TLimitCheck& check = v.Rule == TRule::Act ? rules.Act : rules.Dev;
+        v.Decimals = check.Decimals();
+        v.HasLower = check.Lower.Present;
+        v.HasUpper = check.Upper.Present;
+        Side(check, &v);
+    }
+    return v;
 }
 
 TVerdicts::TVerdicts(const TTable& table)
@@ -110,14 +195,16 @@ TVerdicts::TVerdicts(const TTable& table)
     for (const TColumn& column : table.Columns()) columnFeature_.push_back(column.Feature);
     for (std::size_t row = 0; row < table.RowCount(); ++row) {
         if (table.IsErrorRow(row)) continue;
+        const TRowCells cells = table.RowCells(row);
         bool rowOut = false;
         for (std::size_t f = 0; f < features_; ++f) {
-            const TVerdict v = Judge(table, row, f);
-            codes_[row * features_ + f] = static_cast<std::uint8_t>(static_cast<int>(v.State) |
-                                                                    static_cast<int>(v.Rule) << 2);
-            if (v.State == TState::None) continue;
+            TState state = TState::None;
+            const TRule rule = Decide(cells, TRuleCells(cells, table.Feature(f)), state);
+            codes_[row * features_ + f] =
+                static_cast<std::uint8_t>(static_cast<int>(state) | static_cast<int>(rule) << 2);
+            if (state == TState::None) continue;
             ++judged_[f];
-            if (v.State != TState::Out) continue;
+            if (state != TState::Out) continue;
             ++out_[f];
             ++outTotal_;
             rowOut = true;
