@@ -22,8 +22,8 @@ class TResultGenerator {
         out += "File Name";
         for (long c = 0; c < columns_; ++c) {
             const long feature = c / 6;
-            out += ",ADR:" + std::to_string(10 + 10 * (feature / 2)) + " SY:" +
-                   (feature % 2 == 0 ? "X " : "Y ") + kKinds[c % 6];
+            out += ",ADR:" + std::to_string(10 + 10 * (feature / 2)) +
+                   " SY:" + (feature % 2 == 0 ? "X " : "Y ") + kKinds[c % 6];
         }
         out += "\r\n";
     }
@@ -40,7 +40,8 @@ class TResultGenerator {
         }
         out += name;
         for (long f = 0; 6 * f < columns_; ++f)
-            AppendFeature(out, static_cast<int>(f), static_cast<int>(std::min(6L, columns_ - 6 * f)));
+            AppendFeature(out, static_cast<int>(f),
+                          static_cast<int>(std::min(6L, columns_ - 6 * f)));
         out += "\r\n";
     }
 
@@ -69,8 +70,8 @@ class TResultGenerator {
         const long excess = deviation > tolerance    ? deviation - tolerance
                             : deviation < -tolerance ? deviation + tolerance
                                                      : 0;
-        const long values[6] = {nominal + deviation, nominal, tolerance, -tolerance, deviation,
-                                excess};
+        const long values[6] = {nominal + deviation, nominal,   tolerance,
+                                -tolerance,          deviation, excess};
         for (int k = 0; k < kinds; ++k) {
             out += ',';
             if (missing)

@@ -346,7 +346,7 @@ void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textM
         return;
     }
     // An error row is one cell; in an older file a comma in NAME made more.
-    const bool error = first.starts_with(kErrorRowText) && (cells != columns + 1 || columns == 0);
+    const bool error = first.starts_with(kErrorRowText);
     if (error) {
         std::string name(cells == 1 || !line.starts_with(kErrorRowText) ? first : line);
         name.erase(0, kErrorRowText.size());
