@@ -11,10 +11,8 @@
 #include <system_error>
 
 #include "extract/os.h"
-#include "results/reader.h"
 #include "results/report.h"
-#include "results/summary.h"
-#include "results/verdict.h"
+#include "results/results.h"
 
 namespace {
 
@@ -90,18 +88,17 @@ results::TFormat FormatOf(std::string_view name) {
 }
 
 int Report(const TOptions& options) {
-    results::TTable table;
+    results::TResults read;
     results::TReadError error;
-    if (!results::ReadResultFile(os::PathFromBytes(options.Result), table, error)) {
+    if (!results::ReadResults(os::PathFromBytes(options.Result), read, error)) {
         std::string reason = error.Reason;
         if (error.Failure == results::TReadFailure::NotAResult)
             reason = "the first cell is not \"File Name\"";
         Message(results::FailureText(error.Failure), options.Result, reason);
         return kExitFailed;
     }
-    const results::TVerdicts verdicts(table);
-    const results::TSummary summary = results::Summarize(table, verdicts);
-    const results::TReportSource source{table, verdicts, summary, options.Result};
+    const results::TSummary& summary = read.Summary;
+    const results::TReportSource source{read.Table, read.Verdicts, summary, options.Result};
 
     std::string out;
     if (options.OutOfTolerance)

@@ -69,7 +69,7 @@ std::string_view FailureText(TReadFailure failure) {
     return {};
 }
 
-TParser::TParser(TTable& table) : table_(table) {
+TParser::TParser(TTable& table, TRowSink* sink) : table_(table), sink_(sink) {
     table_ = TTable();
 }
 
@@ -224,6 +224,7 @@ void TParser::SetHeader() {
     headerCells_.clear();
     table_.SetColumns(std::move(columns), std::move(features));
     header_ = true;
+    if (sink_ != nullptr) sink_->Columns(table_);
 }
 
 }  // namespace quelt::results
@@ -363,10 +364,11 @@ void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textM
     t.rowKinds_.push_back(static_cast<std::uint8_t>(error ? TRowKind::Error : TRowKind::Data));
     t.rowCells_.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(cells, UINT32_MAX)));
     t.nameEnds_.push_back(t.names_.size());
+    if (sink_ != nullptr) sink_->Row(t, t.RowCount() - 1);
 }
 
-bool ParseResult(std::string_view bytes, TTable& table, TReadError& error) {
-    TParser parser(table);
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error, TRowSink* sink) {
+    TParser parser(table, sink);
     parser.Take(bytes, true);
     error = TReadError();
     if (parser.Finish()) return true;
@@ -410,9 +412,10 @@ bool ParseFile(std::ifstream& in, TParser& parser, TReadError& error) {
 
 }  // namespace
 
-bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error) {
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error,
+                    TRowSink* sink) {
     error = TReadError();
-    TParser parser(table);
+    TParser parser(table, sink);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         error = TReadError{TReadFailure::OpenFailed,

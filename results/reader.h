@@ -35,10 +35,21 @@ std::string_view FailureText(TReadFailure failure);
 inline constexpr std::string_view kFileNameTitle = "File Name";
 inline constexpr std::string_view kErrorRowText = "Error in processing header for ";
 
+// Told of the table as it grows, so that work on each row can be done
+// while the row is fresh (verdicts, statistics).
+class TRowSink {
+  public:
+    virtual ~TRowSink() = default;
+    // The header row is read: the columns and features are known.
+    virtual void Columns(const TTable& table) = 0;
+    // Row `row` is complete, and stays as it is.
+    virtual void Row(const TTable& table, std::size_t row) = 0;
+};
+
 class TParser {
   public:
-    // Fills `table`, which it empties first.
-    explicit TParser(TTable& table);
+    // Fills `table`, which it empties first, and tells `sink` if given.
+    explicit TParser(TTable& table, TRowSink* sink = nullptr);
 
     // Takes the next bytes; complete rows go into the table at once, the
     // unfinished last one is kept for the next call. False as soon as the
@@ -67,6 +78,7 @@ class TParser {
                 std::size_t nameMark);
 
     TTable& table_;
+    TRowSink* sink_;
     bool header_ = false;
     bool failed_ = false;
     bool started_ = false;     // the byte order mark, if any, is behind us
@@ -78,9 +90,11 @@ class TParser {
 };
 
 // The whole input at once.
-bool ParseResult(std::string_view bytes, TTable& table, TReadError& error);
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error,
+                 TRowSink* sink = nullptr);
 
 // Reads the file at `path`. On failure `table` holds what was read before.
-bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error);
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error,
+                    TRowSink* sink = nullptr);
 
 }  // namespace quelt::results

@@ -4,6 +4,7 @@
 // capability, and per feature the verdicts out of tolerance.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "results/table.h"
@@ -58,7 +59,52 @@ struct TSummary {
     std::size_t OutRows = 0;   // rows holding one
 };
 
+// The statistics of a whole table.
 TSummary Summarize(const TTable& table, const TVerdicts& verdicts);
+
+// The same row by row, as a reader adds the rows: Start once the columns
+// are known, AddRow for each row in order, Finish at the end.
+class TSummaryBuilder {
+  public:
+    void Start(const TTable& table);
+    void AddRow(const TTable& table, std::size_t row);
+    TSummary Finish(const TTable& table, const TVerdicts& verdicts) const;
+
+  private:
+    // Sums of the numbers less the column's first one, which keeps the sum
+    // of squares from losing the digits that matter.
+    struct TAccumulator {
+        std::size_t Count = 0;
+        double Shift = 0;
+        double Sum = 0;
+        double SumSquares = 0;
+        double Min = 0;
+        double Max = 0;
+        int Decimals = 0;
+    };
+    struct TRowLimits {
+        bool HasLower = false;
+        bool HasUpper = false;
+        double Lower = 0;
+        double Upper = 0;
+        int Decimals = 0;
+    };
+    // A feature's limits while the rows go by.
+    struct TLimitScan {
+        bool Wanted = false;  // ACT, NOM and a tolerance are columns of the feature
+        bool Seen = false;
+        bool Vary = false;
+        TRowLimits First;
+        bool HasLast = false;
+        std::size_t LastRow = 0;  // the row whose limits were looked at last
+    };
+
+    void TakeLimits(const TTable& table, std::size_t row, const TFeature& feature,
+                    TLimitScan& scan);
+
+    std::vector<TAccumulator> sums_;
+    std::vector<TLimitScan> scans_;
+};
 
 // The decimals a column's standard deviation is printed with.
 inline int StdDevDecimals(const TColumnStats& stats) {

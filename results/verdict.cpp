@@ -186,31 +186,40 @@ TVerdict Judge(const TTable& table, std::size_t row, std::size_t feature) {
     return v;
 }
 
-TVerdicts::TVerdicts(const TTable& table)
-    : features_(table.FeatureCount()),
-      codes_(table.RowCount() * table.FeatureCount()),
-      judged_(table.FeatureCount()),
-      out_(table.FeatureCount()) {
-    columnFeature_.reserve(table.ColumnCount());
+TVerdicts::TVerdicts(const TTable& table) {
+    Start(table);
+    codes_.reserve(table.RowCount() * features_);
+    for (std::size_t row = 0; row < table.RowCount(); ++row) AddRow(table, row);
+}
+
+void TVerdicts::Start(const TTable& table) {
+    features_ = table.FeatureCount();
+    codes_.clear();
+    judged_.assign(features_, 0);
+    out_.assign(features_, 0);
+    outTotal_ = outRows_ = 0;
+    columnFeature_.clear();
     for (const TColumn& column : table.Columns()) columnFeature_.push_back(column.Feature);
-    for (std::size_t row = 0; row < table.RowCount(); ++row) {
-        if (table.IsErrorRow(row)) continue;
-        const TRowCells cells = table.RowCells(row);
-        bool rowOut = false;
-        for (std::size_t f = 0; f < features_; ++f) {
-            TState state = TState::None;
-            const TRule rule = Decide(cells, TRuleCells(cells, table.Feature(f)), state);
-            codes_[row * features_ + f] =
-                static_cast<std::uint8_t>(static_cast<int>(state) | static_cast<int>(rule) << 2);
-            if (state == TState::None) continue;
-            ++judged_[f];
-            if (state != TState::Out) continue;
-            ++out_[f];
-            ++outTotal_;
-            rowOut = true;
-        }
-        if (rowOut) ++outRows_;
+}
+
+void TVerdicts::AddRow(const TTable& table, std::size_t row) {
+    codes_.resize((row + 1) * features_);
+    if (table.IsErrorRow(row)) return;
+    const TRowCells cells = table.RowCells(row);
+    std::uint8_t* codes = codes_.data() + row * features_;
+    bool rowOut = false;
+    for (std::size_t f = 0; f < features_; ++f) {
+        TState state = TState::None;
+        const TRule rule = Decide(cells, TRuleCells(cells, table.Feature(f)), state);
+        codes[f] = static_cast<std::uint8_t>(static_cast<int>(state) | static_cast<int>(rule) << 2);
+        if (state == TState::None) continue;
+        ++judged_[f];
+        if (state != TState::Out) continue;
+        ++out_[f];
+        ++outTotal_;
+        rowOut = true;
     }
+    if (rowOut) ++outRows_;
 }
 
 TState TVerdicts::StateAt(std::size_t row, std::size_t column) const {

@@ -53,7 +53,13 @@ TVerdict Judge(const TTable& table, std::size_t row, std::size_t feature);
 class TVerdicts {
   public:
     TVerdicts() = default;
+    // Judges every row of the table.
     explicit TVerdicts(const TTable& table);
+
+    // Row by row, as a reader adds them: Start once the columns are known,
+    // then AddRow for each row in order.
+    void Start(const TTable& table);
+    void AddRow(const TTable& table, std::size_t row);
 
     TState StateOf(std::size_t row, std::size_t feature) const {
         return static_cast<TState>(codes_[row * features_ + feature] & 3);

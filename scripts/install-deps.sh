@@ -10,7 +10,7 @@ packages=(
   libcli11-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
-  mawk
+  mawk python3-pandas
   dpkg-dev fakeroot desktop-file-utils
 )
 
