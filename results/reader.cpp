@@ -233,6 +233,7 @@ namespace quelt::results {
 
 void TParser::StoreCell(std::int64_t& value, std::uint8_t& kind, std::uint64_t cell,
                         std::string_view text) {
+    value = 0;
     if (text.empty()) {
         kind = tag::kEmpty;
         return;
@@ -331,6 +332,7 @@ const char* TParser::TakeRow(const char* p, const char* end, bool last) {
         p = d == end ? end : d + 1;
         if (d == end || *d == '\n') break;
     }
+    t.ClearCells(values, tags, std::min(cells - 1, columns));  // cells the row lacks
     std::string_view line(rowStart, static_cast<std::size_t>(p - rowStart));
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     EndRow(line, cells, textMark, nameMark);
@@ -356,7 +358,8 @@ void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textM
         t.textCells_.resize(textMark);
         std::int64_t* values = nullptr;
         std::uint8_t* tags = nullptr;
-        t.StartRow(values, tags);  // back to Missing
+        t.StartRow(values, tags);
+        t.ClearCells(values, tags, 0);
         ++t.errorRows_;
     } else if (cells != columns + 1 || malformed_) {
         ++t.malformedRows_;

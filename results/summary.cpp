@@ -30,10 +30,16 @@ void Capability(const TColumnStats& act, TFeatureStats& stats) {
 }  // namespace
 
 TSummary Summarize(const TTable& table, const TVerdicts& verdicts) {
-    TSummaryBuilder builder;
-    builder.Start(table);
-    for (std::size_t row = 0; row < table.RowCount(); ++row) builder.AddRow(table, row);
-    return builder.Finish(table, verdicts);
+    TSummaryBuilder total;
+    total.Start(table);
+    for (std::size_t first = 0; first < table.RowCount(); first += kSummaryRunRows) {
+        TSummaryBuilder run;
+        run.Start(table);
+        const std::size_t end = std::min(table.RowCount(), first + kSummaryRunRows);
+        for (std::size_t row = first; row < end; ++row) run.AddRow(table, row);
+        total.Merge(run);
+    }
+    return total.Finish(table, verdicts);
 }
 
 void TSummaryBuilder::Start(const TTable& table) {
@@ -41,14 +47,21 @@ void TSummaryBuilder::Start(const TTable& table) {
     scans_.assign(table.FeatureCount(), TLimitScan());
     for (std::size_t f = 0; f < scans_.size(); ++f) {
         const TFeature& feature = table.Feature(f);
-        scans_[f].Wanted = feature.Has(TKind::Act) && feature.Has(TKind::Nom) &&
-                           (feature.Has(TKind::Ltol) || feature.Has(TKind::Utol));
+        TLimitScan& scan = scans_[f];
+        scan.Wanted = feature.Has(TKind::Act) && feature.Has(TKind::Nom) &&
+                      (feature.Has(TKind::Ltol) || feature.Has(TKind::Utol));
+        scan.Columns[0] = feature.ColumnOf(TKind::Nom);
+        scan.Columns[1] = feature.ColumnOf(TKind::Ltol);
+        scan.Columns[2] = feature.ColumnOf(TKind::Utol);
     }
 }
 
 void TSummaryBuilder::AddRow(const TTable& table, std::size_t row) {
-    if (table.IsErrorRow(row)) return;
-    const TRowCells cells = table.RowCells(row);
+    AddRow(table.RowCells(row), table.IsErrorRow(row));
+}
+
+void TSummaryBuilder::AddRow(const TRowCells& cells, bool errorRow) {
+    if (errorRow) return;
     for (std::size_t c = 0; c < sums_.size(); ++c) {
         if (!cells.IsNumber(c)) continue;
         // The product with the inverse power may miss by an ulp, which the
@@ -70,30 +83,32 @@ void TSummaryBuilder::AddRow(const TTable& table, std::size_t row) {
         a.SumSquares += d * d;
         a.Decimals = std::max(a.Decimals, decimals);
     }
-    for (std::size_t f = 0; f < scans_.size(); ++f)
-        if (scans_[f].Wanted) TakeLimits(table, row, table.Feature(f), scans_[f]);
+    for (TLimitScan& scan : scans_)
+        if (scan.Wanted) TakeLimits(cells, scan);
+}
+
+bool TSummaryBuilder::SameLimits(const TRowLimits& a, const TRowLimits& b) {
+    const int d = std::max(a.Decimals, b.Decimals);
+    return a.HasLower == b.HasLower && a.HasUpper == b.HasUpper &&
+           (!a.HasLower || CompareDecimal(a.Lower, b.Lower, d) == 0) &&
+           (!a.HasUpper || CompareDecimal(a.Upper, b.Upper, d) == 0);
 }
 
 // The limits of the row, from NOM and the tolerances that hold numbers,
 // against those of the first row that had them.
-void TSummaryBuilder::TakeLimits(const TTable& table, std::size_t row, const TFeature& feature,
-                                 TLimitScan& scan) {
-    const TRowCells cells = table.RowCells(row);
-    const std::int32_t columns[3] = {feature.ColumnOf(TKind::Nom), feature.ColumnOf(TKind::Ltol),
-                                     feature.ColumnOf(TKind::Utol)};
+void TSummaryBuilder::TakeLimits(const TRowCells& cells, TLimitScan& scan) {
     // Rows mostly repeat the cells of the row before; only new ones need
     // the sums.
-    if (scan.HasLast) {
-        const TRowCells last = table.RowCells(scan.LastRow);
+    if (scan.Last) {
         bool same = true;
-        for (const std::int32_t column : columns) {
+        for (const std::int32_t column : scan.Columns) {
             const auto c = static_cast<std::size_t>(column);
-            if (column >= 0 && !cells.Same(c, last, c)) same = false;
+            if (column >= 0 && !cells.Same(c, *scan.Last, c)) same = false;
         }
         if (same) return;
     }
-    scan.HasLast = true;
-    scan.LastRow = row;
+    scan.Last = cells;
+    const std::int32_t* columns = scan.Columns;
     bool present[3] = {false, false, false};
     double number[3] = {0, 0, 0};
     int decimals = 0;
@@ -115,18 +130,56 @@ void TSummaryBuilder::TakeLimits(const TTable& table, std::size_t row, const TFe
     if (!scan.Seen) {
         scan.First = limits;
         scan.Seen = true;
-        return;
-    }
-    const int d = std::max(scan.First.Decimals, limits.Decimals);
-    const TRowLimits& first = scan.First;
-    if (first.HasLower != limits.HasLower || first.HasUpper != limits.HasUpper ||
-        (limits.HasLower && CompareDecimal(first.Lower, limits.Lower, d) != 0) ||
-        (limits.HasUpper && CompareDecimal(first.Upper, limits.Upper, d) != 0)) {
+    } else if (!SameLimits(scan.First, limits)) {
         scan.Vary = true;
         scan.Wanted = false;
-        return;
+    } else {
+        scan.First.Decimals = std::max(scan.First.Decimals, limits.Decimals);
     }
-    scan.First.Decimals = d;
+}
+
+void TSummaryBuilder::Merge(const TSummaryBuilder& next) {
+    for (std::size_t c = 0; c < sums_.size(); ++c) {
+        TAccumulator& a = sums_[c];
+        const TAccumulator& b = next.sums_[c];
+        if (b.Count == 0) continue;
+        if (a.Count == 0) {
+            a = b;
+            continue;
+        }
+        // Both as mean and sum of squared deviations, joined (Chan et al.);
+        // kept with the mean as the shift.
+        const auto na = static_cast<double>(a.Count);
+        const auto nb = static_cast<double>(b.Count);
+        const double meanA = a.Shift + a.Sum / na;
+        const double meanB = b.Shift + b.Sum / nb;
+        const double delta = meanB - meanA;
+        const double n = na + nb;
+        a.SumSquares = (a.SumSquares - a.Sum * a.Sum / na) + (b.SumSquares - b.Sum * b.Sum / nb) +
+                       delta * delta * na * nb / n;
+        a.Shift = meanA + delta * nb / n;
+        a.Sum = 0;
+        a.Count += b.Count;
+        a.Min = std::min(a.Min, b.Min);
+        a.Max = std::max(a.Max, b.Max);
+        a.Decimals = std::max(a.Decimals, b.Decimals);
+    }
+    for (std::size_t f = 0; f < scans_.size(); ++f) {
+        TLimitScan& a = scans_[f];
+        const TLimitScan& b = next.scans_[f];
+        if (b.Last) a.Last = b.Last;
+        if (!b.Seen) continue;
+        if (!a.Seen) {
+            a.Seen = true;
+            a.First = b.First;
+        } else if (!SameLimits(a.First, b.First)) {
+            a.Vary = true;
+        } else {
+            a.First.Decimals = std::max(a.First.Decimals, b.First.Decimals);
+        }
+        a.Vary = a.Vary || b.Vary;
+        a.Wanted = a.Wanted && !a.Vary;
+    }
 }
 
 TSummary TSummaryBuilder::Finish(const TTable& table, const TVerdicts& verdicts) const {

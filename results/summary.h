@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "results/table.h"
@@ -62,12 +63,22 @@ struct TSummary {
 // The statistics of a whole table.
 TSummary Summarize(const TTable& table, const TVerdicts& verdicts);
 
+// The figures are summed over runs of this many rows, then the runs are
+// joined in order: so they come out the same to the last bit however many
+// threads took the runs.
+inline constexpr std::size_t kSummaryRunRows = 256;
+
 // The same row by row, as a reader adds the rows: Start once the columns
 // are known, AddRow for each row in order, Finish at the end.
 class TSummaryBuilder {
   public:
     void Start(const TTable& table);
     void AddRow(const TTable& table, std::size_t row);
+    // The same from the row's cells, which may be taken on another thread
+    // while the reader goes on; then the figures of the next rows, taken by
+    // a builder started on the same table, are merged in.
+    void AddRow(const TRowCells& cells, bool errorRow);
+    void Merge(const TSummaryBuilder& next);
     TSummary Finish(const TTable& table, const TVerdicts& verdicts) const;
 
   private:
@@ -95,12 +106,12 @@ class TSummaryBuilder {
         bool Seen = false;
         bool Vary = false;
         TRowLimits First;
-        bool HasLast = false;
-        std::size_t LastRow = 0;  // the row whose limits were looked at last
+        std::optional<TRowCells> Last;           // the row whose limits were looked at last
+        std::int32_t Columns[3] = {-1, -1, -1};  // NOM, LTOL, UTOL
     };
 
-    void TakeLimits(const TTable& table, std::size_t row, const TFeature& feature,
-                    TLimitScan& scan);
+    static bool SameLimits(const TRowLimits& a, const TRowLimits& b);
+    static void TakeLimits(const TRowCells& cells, TLimitScan& scan);
 
     std::vector<TAccumulator> sums_;
     std::vector<TLimitScan> scans_;

@@ -107,8 +107,11 @@ void TTable::StartRow(std::int64_t*& values, std::uint8_t*& tags) {
     const std::size_t offset = Offset(row, 0);
     values = blocks_[row >> blockShift_].Values.get() + offset;
     tags = blocks_[row >> blockShift_].Tags.get() + offset;
-    std::fill(values, values + columns, 0);
-    std::fill(tags, tags + columns, tag::kMissing);
+}
+
+void TTable::ClearCells(std::int64_t* values, std::uint8_t* tags, std::size_t from) const {
+    std::fill(values + from, values + columns_.size(), 0);
+    std::fill(tags + from, tags + columns_.size(), tag::kMissing);
 }
 
 std::uint32_t TTable::Intern(std::string_view text) {

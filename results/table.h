@@ -217,8 +217,11 @@ class TTable {
     std::uint32_t Intern(std::string_view text);
     // Takes the value columns; before the first row.
     void SetColumns(std::vector<TColumn> columns, std::vector<TFeature> features);
-    // The cells of row RowCount(), the one being read, all Missing.
+    // The cells of row RowCount(), the one being read; the reader writes
+    // each of them.
     void StartRow(std::int64_t*& values, std::uint8_t*& tags);
+    // Makes the cells of the row from `from` on Missing.
+    void ClearCells(std::int64_t* values, std::uint8_t* tags, std::size_t from) const;
 
     std::vector<TColumn> columns_;
     std::vector<TFeature> features_;

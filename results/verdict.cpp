@@ -113,14 +113,14 @@ struct TRuleCells {
     TLimitCheck Dev;
     std::int32_t ExcColumn = -1;
 
-    TRuleCells(const TRowCells& cells, const TFeature& f) {
-        Act.Lower = Dev.Lower = ValueOf(cells, f.Columns[static_cast<int>(TKind::Ltol)]);
-        Act.Upper = Dev.Upper = ValueOf(cells, f.Columns[static_cast<int>(TKind::Utol)]);
-        Act.Value = ValueOf(cells, f.Columns[static_cast<int>(TKind::Act)]);
-        Act.Base = ValueOf(cells, f.Columns[static_cast<int>(TKind::Nom)]);
-        Dev.Value = ValueOf(cells, f.Columns[static_cast<int>(TKind::Dev)]);
+    TRuleCells(const TRowCells& cells, const std::array<std::int32_t, kKinds>& columns) {
+        Act.Lower = Dev.Lower = ValueOf(cells, columns[static_cast<int>(TKind::Ltol)]);
+        Act.Upper = Dev.Upper = ValueOf(cells, columns[static_cast<int>(TKind::Utol)]);
+        Act.Value = ValueOf(cells, columns[static_cast<int>(TKind::Act)]);
+        Act.Base = ValueOf(cells, columns[static_cast<int>(TKind::Nom)]);
+        Dev.Value = ValueOf(cells, columns[static_cast<int>(TKind::Dev)]);
         Dev.Base.Present = true;  // DEV's limits are the tolerances themselves
-        ExcColumn = f.Columns[static_cast<int>(TKind::Exc)];
+        ExcColumn = columns[static_cast<int>(TKind::Exc)];
     }
 };
 
@@ -168,7 +168,7 @@ std::string_view RuleName(TRule rule) {
 
 TVerdict Judge(const TTable& table, std::size_t row, std::size_t feature) {
     const TRowCells cells = table.RowCells(row);
-    const TRuleCells rules(cells, table.Feature(feature));
+    const TRuleCells rules(cells, table.Feature(feature).Columns);
     TVerdict v;
     v.Rule = Decide(cells, rules, v.State);
     if (v.Rule == TRule::Exc) {
@@ -200,17 +200,23 @@ void TVerdicts::Start(const TTable& table) {
     outTotal_ = outRows_ = 0;
     columnFeature_.clear();
     for (const TColumn& column : table.Columns()) columnFeature_.push_back(column.Feature);
+    featureColumns_.clear();
+    for (const TFeature& feature : table.Features()) featureColumns_.push_back(feature.Columns);
 }
 
 void TVerdicts::AddRow(const TTable& table, std::size_t row) {
-    codes_.resize((row + 1) * features_);
-    if (table.IsErrorRow(row)) return;
-    const TRowCells cells = table.RowCells(row);
+    AddRow(table.RowCells(row), table.IsErrorRow(row));
+}
+
+void TVerdicts::AddRow(const TRowCells& cells, bool errorRow) {
+    const std::size_t row = features_ == 0 ? 0 : codes_.size() / features_;
+    codes_.resize(codes_.size() + features_);
+    if (errorRow) return;
     std::uint8_t* codes = codes_.data() + row * features_;
     bool rowOut = false;
     for (std::size_t f = 0; f < features_; ++f) {
         TState state = TState::None;
-        const TRule rule = Decide(cells, TRuleCells(cells, table.Feature(f)), state);
+        const TRule rule = Decide(cells, TRuleCells(cells, featureColumns_[f]), state);
         codes[f] = static_cast<std::uint8_t>(static_cast<int>(state) | static_cast<int>(rule) << 2);
         if (state == TState::None) continue;
         ++judged_[f];
@@ -220,6 +226,16 @@ void TVerdicts::AddRow(const TTable& table, std::size_t row) {
         rowOut = true;
     }
     if (rowOut) ++outRows_;
+}
+
+void TVerdicts::Append(const TVerdicts& next) {
+    codes_.insert(codes_.end(), next.codes_.begin(), next.codes_.end());
+    for (std::size_t f = 0; f < features_; ++f) {
+        judged_[f] += next.judged_[f];
+        out_[f] += next.out_[f];
+    }
+    outTotal_ += next.outTotal_;
+    outRows_ += next.outRows_;
 }
 
 TState TVerdicts::StateAt(std::size_t row, std::size_t column) const {

@@ -14,6 +14,7 @@
 // A feature is out when any rule finds it out; a row in which no rule
 // applies has no verdict for that feature.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -60,6 +61,11 @@ class TVerdicts {
     // then AddRow for each row in order.
     void Start(const TTable& table);
     void AddRow(const TTable& table, std::size_t row);
+    // The same from the row's cells, which may be judged on another thread
+    // while the reader goes on; then the verdicts of the next rows, judged
+    // by a TVerdicts started on the same table, are appended.
+    void AddRow(const TRowCells& cells, bool errorRow);
+    void Append(const TVerdicts& next);
 
     TState StateOf(std::size_t row, std::size_t feature) const {
         return static_cast<TState>(codes_[row * features_ + feature] & 3);
@@ -82,6 +88,7 @@ class TVerdicts {
     std::size_t features_ = 0;
     std::vector<std::uint8_t> codes_;  // State | Rule << 2, by rows
     std::vector<std::int32_t> columnFeature_;
+    std::vector<std::array<std::int32_t, kKinds>> featureColumns_;
     std::vector<std::size_t> judged_;
     std::vector<std::size_t> out_;
     std::size_t outTotal_ = 0;
