@@ -51,7 +51,7 @@ endfunction()
 
 # Each program that is built, with its man page packaging/man/<program>.1.
 # A new program adds its name here.
-set(QUELT_PROGRAMS quelt quelt-extract quelt-adjust quelt-config)
+set(QUELT_PROGRAMS quelt quelt-extract quelt-adjust quelt-config quelt-report)
 foreach(program IN LISTS QUELT_PROGRAMS)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -138,7 +138,8 @@ the config files that list those features, and shifts the address record\n\
 numbers of a config file after a measuring program has been renumbered.\n\
 .\n\
 The package holds the desktop program quelt and the command-line tools\n\
-quelt-extract, quelt-adjust and quelt-config.")
+quelt-extract, quelt-adjust, quelt-config and quelt-report, which summarises\n\
+a result file with tolerance verdicts and statistics.")
 # Install with DESTDIR into the staging tree, so that the prefix the rules
 # see is the package's own (/usr) and Tamrel.ini names the installed help.
 set(CPACK_SET_DESTDIR ON)

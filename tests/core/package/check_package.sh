@@ -5,7 +5,7 @@
 # put every file where the desktop entry and the settings file expect it.
 # Usage: check_package.sh CPACK_CONFIG SOURCE_DIR [TOOL...]
 # TOOL: the command-line tools the build makes (quelt-extract, quelt-adjust,
-# quelt-config).
+# quelt-config, quelt-report).
 set -eu
 . "$(dirname "$0")/settings_lib.sh"
 

@@ -1,0 +1,161 @@
+// quelt-report as a user runs it: exit codes, formats, and messages on
+// standard error.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "tests/support/print_case.h"
+#include "tests/support/test_files.h"
+
+namespace quelt {
+namespace {
+
+using testing_support::PrintTo;
+using testing_support::ReadBytes;
+using testing_support::TScratchDir;
+
+std::string ShellQuote(std::string_view arg) {
+    std::string out = "'";
+    for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+constexpr std::string_view kOutOfTolerance =
+    "File Name,ADR:10 SY:X ACT,ADR:10 SY:X NOM,ADR:10 SY:X UTOL,ADR:10 SY:X LTOL\r\n"
+    "p1.dat,25.012,25.000,0.020,-0.020\r\n"
+    "\"p,2.dat\",25.031,25.000,0.020,-0.020\r\n"
+    "Error in processing header for p3.dat\r\n";
+constexpr std::string_view kInTolerance =
+    "File Name,ADR:10 SY:X ACT,ADR:10 SY:X NOM,ADR:10 SY:X UTOL,ADR:10 SY:X LTOL\n"
+    "p1.dat,25.012,25.000,0.020,-0.020\n"
+    "p2.dat,25.020,25.000,0.020,-0.020\n";
+
+class ReportCli {
+  protected:
+    ReportCli() {
+        dir_.Put("out.txt", kOutOfTolerance);
+        dir_.Put("in.txt", kInTolerance);
+        dir_.Put("data.dat", "PART A\r\nADR|NAME\r\n");
+    }
+
+    // Runs the tool in the scratch folder with `args` ('|' between two).
+    int RunTool(std::string_view args) {
+        std::string command =
+            "cd " + ShellQuote(dir_.Text()) + " && exec " + ShellQuote(QUELT_REPORT_BIN);
+        for (std::size_t from = 0; !args.empty();) {
+            const std::size_t bar = args.find('|', from);
+            command += " " + ShellQuote(Expand(args.substr(from, bar - from)));
+            if (bar == std::string_view::npos) break;
+            from = bar + 1;
+        }
+        command += " >" + ShellQuote(dir_.File("stdout")) + " 2>" + ShellQuote(dir_.File("stderr"));
+        const int status = std::system(command.c_str());
+#ifndef _WIN32
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+        return status;
+#endif
+    }
+
+    std::string Expand(std::string_view text) const {
+        std::string out(text);
+        for (std::size_t at; (at = out.find("{root}")) != std::string::npos;)
+            out.replace(at, 6, dir_.Text());
+        return out;
+    }
+    std::string Stdout() const {
+        return ReadBytes(dir_.Path() / "stdout");
+    }
+    std::string Stderr() const {
+        return ReadBytes(dir_.Path() / "stderr");
+    }
+
+    TScratchDir dir_;
+};
+
+struct ReportCliCase {
+    const char* Name;
+    std::string_view Args;
+    int Exit;
+    std::string_view Stdout;  // the start of standard output
+    std::string_view Stderr;  // all of standard error
+};
+
+constexpr ReportCliCase kReportCliCases[] = {
+    {"Summary", "out.txt", 0, "Result file: out.txt\nRows: 3 (1 error row)\n", ""},
+    {"CheckFindsOut", "--check|out.txt", 5, "Result file: out.txt\n",
+     "quelt-report: Out of tolerance: out.txt: 1 value in 1 row\n"},
+    {"CheckAllIn", "--check|in.txt", 0, "Result file: in.txt\n", ""},
+    {"OutOfToleranceCsv", "--out-of-tolerance|--format|csv|out.txt", 0,
+     "Row,File,Feature,Rule,Value,Lower,Upper,Excess\r\n"
+     "2,\"p,2.dat\",ADR:10 SY:X,ACT,25.031,24.980,25.020,0.011\r\n",
+     ""},
+    {"OutOfToleranceWithCheck", "--format=json|--check|--out-of-tolerance|out.txt", 5,
+     "{\n  \"file\": \"out.txt\",\n  \"outOfTolerance\": [\n    {\"row\": 2,",
+     "quelt-report: Out of tolerance: out.txt: 1 value in 1 row\n"},
+    {"SummaryCsv", "--format|csv|in.txt", 0, "Feature,Kind,n,Mean,s,", ""},
+    {"SummaryJson", "--format|json|in.txt", 0, "{\n  \"file\": \"in.txt\",\n  \"rows\": 2,", ""},
+    {"MissingFile", "{root}/none.txt", 1, "",
+     "quelt-report: Error Opening Result File: {root}/none.txt: No such file or directory\n"},
+    {"Folder", ".", 1, "", "quelt-report: Error Opening Result File: .: Is a directory\n"},
+    {"NotAResult", "data.dat", 1, "",
+     "quelt-report: Not a Result File: data.dat: the first cell is not \"File Name\"\n"},
+    {"NoResult", "", 64, "",
+     "quelt-report: RESULT is required\nquelt-report: Run with --help for more information.\n"},
+    {"UnknownFormat", "--format|xml|out.txt", 64, "",
+     "quelt-report: --format: xml not in {text,csv,json}\n"
+     "quelt-report: Run with --help for more information.\n"},
+    {"UnknownOption", "--verbose|out.txt", 64, "",
+     "quelt-report: The following argument was not expected: --verbose\n"
+     "quelt-report: Run with --help for more information.\n"},
+    {"TwoResults", "out.txt|in.txt", 64, "",
+     "quelt-report: The following argument was not expected: in.txt\n"
+     "quelt-report: Run with --help for more information.\n"},
+    {"Version", "--version", 0, "quelt-report " QUELT_REPORT_VERSION "\n", ""},
+};
+
+class ReportCliTest : public ReportCli, public testing::TestWithParam<ReportCliCase> {};
+
+TEST_P(ReportCliTest, Runs) {
+    const ReportCliCase& c = GetParam();
+    EXPECT_EQ(RunTool(c.Args), c.Exit);
+    EXPECT_EQ(Stdout().substr(0, c.Stdout.size()), c.Stdout);
+    if (c.Stdout.empty()) {
+        EXPECT_EQ(Stdout(), "");
+    }
+    EXPECT_EQ(Stderr(), Expand(c.Stderr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, ReportCliTest, testing::ValuesIn(kReportCliCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+class ReportCliRun : public ReportCli, public testing::Test {};
+
+TEST_F(ReportCliRun, Help) {
+    EXPECT_EQ(RunTool("--help"), 0);
+    for (const char* text : {"--format", "--out-of-tolerance", "--check", "RESULT", "Exit codes",
+                             "64", "limits vary", "NOM + UTOL"})
+        EXPECT_NE(Stdout().find(text), std::string::npos) << text;
+    EXPECT_EQ(Stderr(), "");
+}
+
+#ifndef _WIN32
+TEST_F(ReportCliRun, FullDiskIsAnError) {
+    EXPECT_EQ(RunTool("out.txt"), 0);
+    const std::string command = "cd " + ShellQuote(dir_.Text()) + " && " +
+                                ShellQuote(QUELT_REPORT_BIN) + " out.txt >/dev/full 2>stderr";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(Stderr(), "quelt-report: Error Writing Report: No space left on device\n");
+}
+#endif
+
+}  // namespace
+}  // namespace quelt
