@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,15 @@ using namespace quelt;
 enum TExitCode : int {
     kExitOk = 0,
     kExitFailed = 1,  // an argument was refused or the run failed
+    kExitUsage = 64,  // a wrong command line (EX_USAGE)
 };
 
-// The text, then each detail given after a colon.
+constexpr std::string_view kProgram = "quelt-adjust";
+
+// The program's name, the text, then each detail given after a colon.
 void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
+    std::fwrite(kProgram.data(), 1, kProgram.size(), stderr);
+    std::fputs(": ", stderr);
     std::fwrite(text.data(), 1, text.size(), stderr);
     for (const std::string_view more : {detail, reason}) {
         if (more.empty()) continue;
@@ -60,14 +66,12 @@ constexpr const char* kFooter =
     "  0  the run completed\n"
     "  1  an argument was refused or the run failed; CONFIG and its temp file are\n"
     "     unchanged\n"
+    " 64  a wrong command line (not four arguments, an unknown option)\n"
     "\n"
-    "Messages go to standard error, those of the run followed by the path and,\n"
-    "where one is known, the reason.";
+    "Messages go to standard error, each beginning with \"quelt-adjust: \"; those of\n"
+    "the run are followed by the path and, where one is known, the reason.";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    quelt::os::ReportFileSizeLimit();
+int Run(int argc, char** argv) {
     CLI::App app{kDescription, "quelt-adjust"};
     app.footer(kFooter);
     app.set_version_flag("--version", "quelt-adjust " QUELT_PACKAGE_VERSION,
@@ -94,8 +98,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(args);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);  // prints help, the version, or the error
-        return code == 0 ? kExitOk : kExitFailed;
+        if (e.get_exit_code() == 0) return app.exit(e);  // the help or the version
+        Message(e.what());
+        std::fputs("Run with --help for more information.\n", stderr);
+        return kExitUsage;
     }
 
     TAdjustValues values;
@@ -114,4 +120,19 @@ int main(int argc, char** argv) {
         values.ConfigPath, values.Start, values.End, values.Amount, [](std::string_view) {},
         onError);
     return way == TAdjustEnd::Completed ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quelt::os::ReportFileSizeLimit();
+    // Nothing the run throws (memory, above all) ends the program unexplained.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        Message("Could not open Config File", e.what());
+    } catch (...) {
+        Message("Could not open Config File");
+    }
+    return kExitFailed;
 }

@@ -181,7 +181,8 @@ TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
                                                    std::string(c.end), std::string(c.amount)});
     EXPECT_EQ(program.exitCode, completed ? 0 : 1) << program.err;
     EXPECT_EQ(completed, c.message.empty());
-    EXPECT_EQ(program.err.substr(0, program.err.find('\n')), c.message);
+    const std::string firstLine = program.err.substr(0, program.err.find('\n'));
+    EXPECT_EQ(firstLine, c.message.empty() ? "" : "quelt-adjust: " + std::string(c.message));
     EXPECT_EQ(Names(cli.Path()), Names(core.Path()));
     for (const std::string& name : Names(core.Path()))
         EXPECT_EQ(ReadBytes(cli.Path() / name), ReadBytes(core.Path() / name)) << name;
@@ -201,8 +202,8 @@ TEST(QueltAdjustTest, HelpAndVersion) {
     const Program help = RunAdjust(folder.Path(), {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     const Program missing = RunAdjust(folder.Path(), {"part1.cfg", "1", "2"});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_FALSE(missing.err.empty());
+    EXPECT_EQ(missing.exitCode, 64);  // EX_USAGE
+    EXPECT_EQ(missing.err.rfind("quelt-adjust: ", 0), 0u) << missing.err;
 }
 
 TEST(QueltAdjustTest, AmountAfterDoubleDash) {
@@ -268,7 +269,7 @@ TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
         WriteBytes(folder.Path() / "part1.cfg", config);
         const Program program = RunAdjust(folder.Path(), {"part1.cfg", "1", "300", "1"}, c.limit);
         EXPECT_EQ(program.exitCode, 1) << c.limit;
-        EXPECT_EQ(program.err, std::string(c.message) + "\n") << c.limit;
+        EXPECT_EQ(program.err, "quelt-adjust: " + std::string(c.message) + "\n") << c.limit;
         EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), config) << c.limit;
     }
 }

@@ -77,7 +77,10 @@ TEST_P(SameAsCli, ConfigAndTempFileBytesAndMessageAgree) {
     if (c.message.empty()) {
         EXPECT_EQ(err, "");
     } else {
-        EXPECT_EQ(err.substr(0, err.find_first_of(":\n")), c.message) << err;
+        const std::string prefix = "quelt-adjust: ";
+        ASSERT_EQ(err.rfind(prefix, 0), 0u) << err;
+        const std::string text = err.substr(prefix.size());
+        EXPECT_EQ(text.substr(0, text.find_first_of(":\n")), c.message) << err;
     }
 
     EXPECT_EQ(ReadBytes(cliConfig), ReadBytes(formConfig));
