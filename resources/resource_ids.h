@@ -80,6 +80,8 @@ inline constexpr int kAboutVersion = 22001;
 inline constexpr int kHelpContextConfig = 1;
 inline constexpr int kHelpContextProcess = 2;
 inline constexpr int kHelpContextAdjust = 3;
+// The Configuration form's Import Features dialog.
+inline constexpr int kHelpContextImport = 4;
 
 // The splash's one timer.
 inline constexpr int kSplashTimer = 1;
