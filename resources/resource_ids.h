@@ -47,6 +47,7 @@ inline constexpr int kCmFileOpen = 24332;
 inline constexpr int kCmFileSave = 24333;
 inline constexpr int kCmFileSaveAs = 24334;
 inline constexpr int kCmConfigExit = 2207;
+inline constexpr int kCmFileImportFeatures = 2220;
 
 // Process form, template 3000.
 inline constexpr int kProcessConfigFile = 3001;
