@@ -214,6 +214,10 @@ void TImportDialog::BuildLayout() {
 void TImportDialog::SizeToTable() {
     table_->resizeColumnsToContents();
     table_->resizeRowsToContents();
+    // Some room between the texts, which would else touch the grid.
+    const int room = 2 * table_->fontMetrics().averageCharWidth();
+    for (int column = 0; column < kFirstCheckColumn; ++column)
+        table_->setColumnWidth(column, table_->columnWidth(column) + room);
     int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < kColumns; ++column) width += table_->columnWidth(column);
     table_->setMinimumWidth(width);
