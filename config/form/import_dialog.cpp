@@ -165,6 +165,7 @@ void TImportDialog::BuildLayout() {
 
     filterEdit_ = new QLineEdit(this);
     filterEdit_->setObjectName("importFilter");
+    filterEdit_->setAccessibleName("Filter");
     filterEdit_->setPlaceholderText(kFilterPlaceholder);
     filterEdit_->setClearButtonEnabled(true);
     auto* filterLabel = new QLabel(kFilterLabel, this);
@@ -174,6 +175,7 @@ void TImportDialog::BuildLayout() {
 
     table_ = new QTableView(this);
     table_->setObjectName("importTable");
+    table_->setAccessibleName("Features");
     table_->setModel(filter_);
     table_->verticalHeader()->hide();
     table_->setWordWrap(false);
