@@ -47,6 +47,7 @@ inline constexpr int kCmFileOpen = 24332;
 inline constexpr int kCmFileSave = 24333;
 inline constexpr int kCmFileSaveAs = 24334;
 inline constexpr int kCmConfigExit = 2207;
+inline constexpr int kCmFileImportFeatures = 2220;
 
 // Process form, template 3000.
 inline constexpr int kProcessConfigFile = 3001;
@@ -80,6 +81,8 @@ inline constexpr int kAboutVersion = 22001;
 inline constexpr int kHelpContextConfig = 1;
 inline constexpr int kHelpContextProcess = 2;
 inline constexpr int kHelpContextAdjust = 3;
+// The Configuration form's Import Features dialog.
+inline constexpr int kHelpContextImport = 4;
 
 // The splash's one timer.
 inline constexpr int kSplashTimer = 1;

@@ -133,6 +133,7 @@ constexpr TMenuPopup kMainPopups[] = {
 constexpr TMenuItem kConfigFile[] = {
     {kCmFileNew, "&New", "Create a new Config File"},
     {kCmFileOpen, "&Open...", "Opens a config file"},
+    {kCmFileImportFeatures, "&Import Features...", "Adds features of a data file to this config"},
     {kCmFileSave, "&Save", "Saves this Config"},
     {kCmFileSaveAs, "Save &As...", "Saves this config with a new name"},
     {0, ""},

@@ -1,7 +1,9 @@
 #include "config/form/config_form.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <QDialog>
@@ -12,6 +14,9 @@
 
 #include "config/config_file.h"
 #include "config/entry_list.h"
+#include "config/features.h"
+#include "config/form/import_dialog.h"
+#include "io/os.h"
 #include "platform/dialog_window.h"
 #include "platform/text.h"
 #include "resources/resource_ids.h"
@@ -36,9 +41,13 @@ constexpr const char* kError = "Error";
 constexpr const char* kInformation = "Information";
 constexpr const char* kMessage = "Message";
 constexpr const char* kConfirm = "Confirm";
+constexpr const char* kTooManyEntries = "Too Many Entries: a Config File holds at most 9999";
+static_assert(kMaxConfigEntries == 9999, "the text names the limit");
 
 constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
 constexpr const char* kConfigExt = "cfg";
+constexpr const char* kDataFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||";
+constexpr const char* kDataExt = "dat";
 
 // Column captions over the list, from the second field on: the SY's, then
 // each value kind's name. Each field of a line is drawn from the left edge
@@ -84,6 +93,7 @@ TConfig::TConfig(TServices& services, QWidget* parent)
     Bind(res::kCmFileSave, &TConfig::CmFileSave);
     Bind(res::kCmFileSaveAs, &TConfig::CmFileSaveAs);
     Bind(res::kCmConfigExit, &TConfig::CmExit);
+    Bind(res::kCmFileImportFeatures, &TConfig::CmFileImportFeatures);
 }
 
 TConfig::~TConfig() = default;
@@ -102,6 +112,7 @@ void TConfig::SetupWindow() {
     DescriptionRead.clear();
     DescriptionShown.clear();
     Entries.Clear();
+    ImportedNames.clear();
     if (auto* name = ControlAs<QLabel>(res::kConfigFileName)) name->setWordWrap(false);
     ShowFileName();
 
@@ -373,10 +384,87 @@ void TConfig::ReadFile() {
             SetDescription(std::move(file.Description));
             Entries.Assign(std::move(file.Lines));
             QListWidget* list = List();
-            for (const std::string& line : Entries.Lines()) list->addItem(Decode(line));
+            for (const std::string& line : Entries.Lines()) list->addItem(NewItem(line));
         }
     }
     if (!read) MessageBox(kOpenError, kError);
+}
+
+// ---- Import Features -------------------------------------------------------
+
+void TConfig::CmFileImportFeatures() {
+    const std::optional<std::string> path = Services().FileOpen(
+        Window(), {"", kDataFilter, kDataExt, kFileMustExist | kPathMustExist | kHideReadOnly});
+    if (!path) return;
+    ImportFeaturesFrom(*path);
+}
+
+void TConfig::ImportFeaturesFrom(const std::string& path) {
+    if (!IsOpen()) return;
+    const std::filesystem::path file = os::PathFromBytes(path);
+    const std::string dataName = os::BytesFromPath(file.filename());
+    const std::string shownName = Utf8FromQString(QStringFromPath(dataName));
+    TFeatureList features;
+    TFeaturesRead read = TFeaturesRead::Ok;
+    {
+        TWaitCursor wait(Services());
+        read = ReadFeatures(file, features);
+    }
+    switch (read) {
+        case TFeaturesRead::OpenFailed:
+            MessageBox(kOpenError, kError);
+            return;
+        case TFeaturesRead::NoHeader:
+            MessageBox(NoHeaderMessage(shownName), kError);
+            return;
+        case TFeaturesRead::Ok:
+            break;
+    }
+    TImportDialog dialog(Services(), features, shownName, Window());
+    if (dialog.exec() != QDialog::Accepted) return;
+    AddFeatures(dialog.Picks(), features, dataName);
+}
+
+// The picks merged into the entry list: a feature listed already gets the
+// kinds added to its line. The list then shows the names of this file's
+// features; an empty description becomes "Features of NAME".
+void TConfig::AddFeatures(const std::vector<TFeaturePick>& picks, const TFeatureList& features,
+                          const std::string& dataName) {
+    std::vector<std::string> lines = Entries.Lines();
+    const TMergeCount count = MergeFeatures(lines, picks);
+    if (lines.size() > kMaxConfigEntries) {
+        MessageBox(kTooManyEntries, kError);
+        return;
+    }
+    ImportedNames.clear();
+    for (const TFeature& feature : features.Features)
+        ImportedNames.emplace(FeatureKey(feature), feature.Name);
+    if (count.Added + count.Extended == 0) {
+        ShowNames();
+        return;
+    }
+    Entries.Assign(std::move(lines));
+    ShowEntries();
+    ChangedFlag = 1;
+    auto* description = ControlAs<QLineEdit>(res::kConfigDescription);
+    if (description && description->text().trimmed().isEmpty()) {
+        description->setText(QStringFromPath(FeaturesDescription(dataName)));
+        description->setCursorPosition(0);
+    }
+}
+
+void TConfig::ShowEntries() {
+    QListWidget* list = List();
+    list->clear();
+    for (const std::string& line : Entries.Lines()) list->addItem(NewItem(line));
+    list->setCurrentRow(-1);
+    Enable(res::kConfigDelete, false);
+}
+
+void TConfig::ShowNames() {
+    QListWidget* list = List();
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setToolTip(NameOf(Entries.Line(static_cast<std::size_t>(row))));
 }
 
 void TConfig::ShowFileName() {
@@ -411,11 +499,25 @@ int TConfig::BoxOf(int kind) const {
     return KindBoxes[static_cast<std::size_t>(kind)];
 }
 
+QListWidgetItem* TConfig::NewItem(const std::string& line) const {
+    auto* item = new QListWidgetItem(Decode(line));
+    item->setToolTip(NameOf(line));
+    return item;
+}
+
+QString TConfig::NameOf(const std::string& line) const {
+    if (ImportedNames.empty()) return {};
+    const std::optional<std::string> key = EntryLineKey(line);
+    if (!key) return {};
+    const auto found = ImportedNames.find(*key);
+    return found == ImportedNames.end() ? QString() : QStringFromContent(found->second);
+}
+
 // The entry list takes the line at its place; the list shows it there.
 void TConfig::AddLine(std::string line) {
-    QString shown = Decode(line);
+    QListWidgetItem* item = NewItem(line);
     const std::size_t row = Entries.Insert(std::move(line));
-    List()->insertItem(static_cast<int>(row), shown);
+    List()->insertItem(static_cast<int>(row), item);
 }
 
 void TConfig::RemoveLine(std::size_t row) {

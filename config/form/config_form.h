@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
 
 #include "config/entry_list.h"
+#include "config/features.h"
 #include "extract/value_kind.h"
 #include "io/safe_save.h"
 #include "platform/dialog.h"
@@ -61,6 +63,13 @@ class TConfig : public TDialog {
     void CmFileSave();
     void CmFileSaveAs();
     void CmExit();
+    // File / Import Features: a data file chosen, then ImportFeaturesFrom.
+    void CmFileImportFeatures();
+    // Reads the features of the data file `path` and shows them in the
+    // import dialog; its OK adds the ticked ones as entry lines. A file that
+    // cannot be read, or has no header line, gives its message instead. Only
+    // while the form is open.
+    void ImportFeaturesFrom(const std::string& path);
 
   protected:
     void SetupWindow() override;
@@ -85,9 +94,17 @@ class TConfig : public TDialog {
     bool WriteFile(bool checkFile);
     void ReadFile();
     void ShowFileName();
+    void AddFeatures(const std::vector<TFeaturePick>& picks, const TFeatureList& features,
+                     const std::string& dataName);
+    void ShowEntries();
+    void ShowNames();
 
     QListWidget* List() const;
     QListWidgetItem* SelectedItem() const;
+    // A list line for `line`, with the feature's name from the last imported
+    // data file as its tooltip.
+    QListWidgetItem* NewItem(const std::string& line) const;
+    QString NameOf(const std::string& line) const;
     std::size_t RowOf(QListWidgetItem* item) const;
     int BoxOf(int kind) const;
     void AddLine(std::string line);
@@ -109,6 +126,9 @@ class TConfig : public TDialog {
     // showed for them: unedited, the bytes are written back as they were.
     std::string DescriptionRead;
     QString DescriptionShown;
+    // The names of the features of the last imported data file, by
+    // FeatureKey: the tooltips of the entry lines.
+    std::unordered_map<std::string, std::string> ImportedNames;
 };
 
 }  // namespace quelt

@@ -134,6 +134,7 @@ constexpr Section kSections[] = {
     {"context-1", "Configuration form"},
     {"context-2", "Process form"},
     {"context-3", "Config Adjust form"},
+    {"context-4", "Import Features dialog"},
 };
 
 class HelpSection : public HelpFile, public testing::WithParamInterface<Section> {};
@@ -190,6 +191,7 @@ constexpr const char* kMessages[] = {
     "File open error",
     "The Config File has changed since it was opened. Replace it?",
     "Untitled",
+    "Too Many Entries: a Config File holds at most 9999",
     // Config Adjust form and quelt-adjust
     "No Start Number Entered",
     "Invalid Start Number Entered",

@@ -377,12 +377,14 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
         int Command;
         std::string_view Text, Hint;
     };
-    const Item want[] = {{24331, "&New", "Create a new Config File"},
-                         {24332, "&Open...", "Opens a config file"},
-                         {24333, "&Save", "Saves this Config"},
-                         {24334, "Save &As...", "Saves this config with a new name"},
-                         {0, "", ""},
-                         {2207, "E&xit", ""}};
+    const Item want[] = {
+        {24331, "&New", "Create a new Config File"},
+        {24332, "&Open...", "Opens a config file"},
+        {2220, "&Import Features...", "Adds features of a data file to this config"},
+        {24333, "&Save", "Saves this Config"},
+        {24334, "Save &As...", "Saves this config with a new name"},
+        {0, "", ""},
+        {2207, "E&xit", ""}};
     ASSERT_EQ(m->Popups[0].Items.size(), std::size(want));
     for (std::size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(m->Popups[0].Items[i].Command, want[i].Command);

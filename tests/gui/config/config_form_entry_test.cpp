@@ -598,6 +598,8 @@ struct MenuCase {
 constexpr MenuCase kMenuCases[] = {
     {"New", res::kCmFileNew, "&New", "Create a new Config File"},
     {"Open", res::kCmFileOpen, "&Open...", "Opens a config file"},
+    {"ImportFeatures", res::kCmFileImportFeatures, "&Import Features...",
+     "Adds features of a data file to this config"},
     {"Save", res::kCmFileSave, "&Save", "Saves this Config"},
     {"SaveAs", res::kCmFileSaveAs, "Save &As...", "Saves this config with a new name"},
     {"Exit", res::kCmConfigExit, "E&xit", ""},
@@ -632,6 +634,9 @@ TEST_P(MenuTest, FileMenuItemRunsItsCommand) {
                 services.ExpectMessage(kChangedText, "Information", TButtons::YesNoCancel,
                                        TIcon::Question, TAnswer::No);
                 services.ExpectFileOpen(kOpenRequest, {});
+                break;
+            case res::kCmFileImportFeatures:  // no prompt: the entries stay
+                services.ExpectFileOpen(kImportRequest, {});
                 break;
             default:
                 services.ExpectMessage("No Records to Save ", "Error", TButtons::Ok, TIcon::None,
