@@ -50,7 +50,7 @@ function(quelt_install_man page)
   endif()
 endfunction()
 
-foreach(tool quelt-extract quelt-adjust)
+foreach(tool quelt-extract quelt-adjust quelt-report)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     quelt_install_man(${tool}.1)
@@ -126,7 +126,8 @@ the config files that list those features, and shifts the address record\n\
 numbers of a config file after a measuring program has been renumbered.\n\
 .\n\
 The package holds the desktop program quelt and the command-line tools\n\
-quelt-extract and quelt-adjust.")
+quelt-extract, quelt-adjust and quelt-report, which summarises a result\n\
+file with tolerance verdicts and statistics.")
 # Install with DESTDIR into the staging tree, so that the prefix the rules
 # see is the package's own (/usr) and Tamrel.ini names the installed help.
 set(CPACK_SET_DESTDIR ON)

@@ -4,7 +4,8 @@
 # installed one (dpkg --root on a scratch root) put every file where the
 # desktop entry and the settings file expect it.
 # Usage: check_package.sh CPACK_CONFIG SOURCE_DIR [TOOL...]
-# TOOL: the command-line tools the build makes (quelt-extract, quelt-adjust).
+# TOOL: the command-line tools the build makes (quelt-extract, quelt-adjust,
+# quelt-report).
 set -eu
 . "$(dirname "$0")/settings_lib.sh"
 

@@ -1,0 +1,150 @@
+// quelt-report: the summary of a result file from the command line, per
+// feature and kind, with tolerance verdicts; or the list of the values out of
+// tolerance.
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "io/os.h"
+#include "results/reader.h"
+#include "results/report.h"
+#include "results/summary.h"
+#include "results/verdict.h"
+
+namespace {
+
+using namespace quelt;
+
+enum TExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,          // the result file could not be read, or is none; output failed
+    kExitOutOfTolerance = 5,  // --check found a value out of tolerance
+    kExitUsage = 64,          // the command line was wrong
+};
+
+constexpr std::string_view kPrefix = "quelt-report: ";
+
+// One message on standard error: "quelt-report: TEXT[: DETAIL][: REASON]".
+void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
+    std::string line(kPrefix);
+    line += text;
+    for (const std::string_view part : {detail, reason}) {
+        if (part.empty()) continue;
+        line += ": ";
+        line += part;
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Writes the report; false, with the message given, when standard output fails.
+bool WriteOut(const std::string& text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (written && std::fflush(stdout) == 0) return true;
+    const int error = errno;
+    Message("Error Writing Report", {},
+            error == 0 ? std::string() : std::generic_category().message(error));
+    return false;
+}
+
+constexpr const char* kDescription =
+    "Reads a RESULT file as quelt-extract writes it and prints its summary per feature\n"
+    "and kind: for each value column n, mean, standard deviation (s, n - 1), min, max and\n"
+    "range; for each feature with ACT, NOM and tolerances its lower and upper limit\n"
+    "(NOM + LTOL, NOM + UTOL), Cp and Cpk; for each feature the rows judged and how many\n"
+    "of them are out of tolerance. Numbers carry the decimals of their column, s, Cp and\n"
+    "Cpk two more.\n"
+    "\n"
+    "A value is out of tolerance when EXC holds a number other than 0, DEV lies above\n"
+    "UTOL or below LTOL, or ACT lies above NOM + UTOL or below NOM + LTOL; a value on a\n"
+    "limit is in tolerance. Where the limits differ between rows, Cp and Cpk are not\n"
+    "given and the note says \"limits vary\".";
+
+constexpr const char* kFooter =
+    "Exit codes:\n"
+    "  0  the report was printed (with --check: no value out of tolerance)\n"
+    "  1  RESULT could not be read (\"Error Opening Result File\", \"Error Reading Result\n"
+    "     File\"), is no result file (\"Not a Result File\"), or writing the report failed\n"
+    "  5  --check: a value is out of tolerance\n"
+    " 64  the command line was wrong\n"
+    "\n"
+    "Messages go to standard error, each starting with \"quelt-report: \".";
+
+struct TOptions {
+    std::string Format = "text";
+    bool OutOfTolerance = false;
+    bool Check = false;
+    std::string Result;
+};
+
+results::TFormat FormatOf(std::string_view name) {
+    if (name == "csv") return results::TFormat::Csv;
+    if (name == "json") return results::TFormat::Json;
+    return results::TFormat::Text;
+}
+
+int Report(const TOptions& options) {
+    results::TTable table;
+    results::TReadError error;
+    if (!results::ReadResultFile(os::PathFromBytes(options.Result), table, error)) {
+        std::string reason = error.Reason;
+        if (error.Failure == results::TReadFailure::NotAResult)
+            reason = "the first cell is not \"File Name\"";
+        Message(results::FailureText(error.Failure), options.Result, reason);
+        return kExitFailed;
+    }
+    const results::TVerdicts verdicts(table);
+    const results::TSummary summary = results::Summarize(table, verdicts);
+    const results::TReportSource source{table, verdicts, summary, options.Result};
+
+    std::string out;
+    if (options.OutOfTolerance)
+        results::AppendOutOfTolerance(out, source, FormatOf(options.Format));
+    else
+        results::AppendSummary(out, source, FormatOf(options.Format));
+    if (!WriteOut(out)) return kExitFailed;
+
+    if (options.Check && summary.OutTotal > 0) {
+        Message("Out of tolerance", options.Result,
+                std::to_string(summary.OutTotal) + (summary.OutTotal == 1 ? " value" : " values") +
+                    " in " + std::to_string(summary.OutRows) +
+                    (summary.OutRows == 1 ? " row" : " rows"));
+        return kExitOutOfTolerance;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    quelt::os::ReportFileSizeLimit();
+    CLI::App app{kDescription, "quelt-report"};
+    app.footer(kFooter);
+    app.set_version_flag("--version", "quelt-report " QUELT_REPORT_VERSION,
+                         "Print the version and exit");
+
+    TOptions options;
+    app.add_option("--format", options.Format, "Output format: text (default), csv or json")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+    app.add_flag("--out-of-tolerance", options.OutOfTolerance,
+                 "List each value out of tolerance (row, file, feature, rule, value, limits,\n"
+                 "excess) instead of the summary");
+    app.add_flag("--check", options.Check, "Exit with 5 when a value is out of tolerance");
+    app.add_option("RESULT", options.Result, "Result file (.txt) to report on")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+        Message(e.what());
+        Message("Run with --help for more information.");
+        return kExitUsage;
+    }
+    return Report(options);
+}

@@ -1,0 +1,377 @@
+#include "results/reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "results/number.h"
+
+namespace quelt::results {
+
+namespace {
+
+constexpr std::size_t kFirstChunk = std::size_t{1} << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The longest first cell that may still turn out to be "File Name": the
+// title quoted and followed by CR.
+constexpr std::size_t kLongestTitleCell = kFileNameTitle.size() + 3;
+
+bool KindFromName(std::string_view name, TKind& kind) {
+    for (int k = 0; k < kKinds; ++k) {
+        if (KindName(static_cast<TKind>(k)) == name) {
+            kind = static_cast<TKind>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+// "ADR:<address> SY:<sy> <KIND>", address and SY without blanks as the
+// extraction writes them.
+bool ParseTitle(std::string_view title, TFeature& feature, TKind& kind) {
+    if (!title.starts_with("ADR:")) return false;
+    const std::size_t space = title.rfind(' ');
+    if (space == std::string_view::npos || space < 4) return false;
+    if (!KindFromName(title.substr(space + 1), kind)) return false;
+    const std::string_view middle = title.substr(4, space - 4);
+    const std::size_t sy = middle.find(" SY:");
+    if (sy == std::string_view::npos) return false;
+    feature.Address = std::string(middle.substr(0, sy));
+    feature.SY = std::string(middle.substr(sy + 4));
+    return true;
+}
+
+std::string SystemReason(int error) {
+    return error == 0 ? std::string() : std::generic_category().message(error);
+}
+
+}  // namespace
+
+std::string_view FailureText(TReadFailure failure) {
+    switch (failure) {
+        case TReadFailure::OpenFailed:
+            return "Error Opening Result File";
+        case TReadFailure::ReadFailed:
+            return "Error Reading Result File";
+        case TReadFailure::NotAResult:
+            return "Not a Result File";
+        case TReadFailure::None:
+            break;
+    }
+    return {};
+}
+
+TParser::TParser(TTable& table) : table_(table) {
+    table_ = TTable();
+}
+
+bool TParser::Feed(std::string_view bytes) {
+    if (failed_) return false;
+    if (pending_.empty()) {
+        const std::size_t used = Take(bytes, false);
+        if (!failed_) pending_.assign(bytes.substr(used));
+    } else {
+        pending_.append(bytes);
+        // An unfinished row is tried again only once the bytes held have
+        // doubled, so a long row fed in small pieces is not scanned over
+        // and over.
+        if (pending_.size() < retryAt_) return true;
+        const std::size_t used = Take(pending_, false);
+        pending_.erase(0, used);
+    }
+    retryAt_ = 2 * pending_.size();
+    return !failed_;
+}
+
+bool TParser::Finish() {
+    if (!failed_) Take(pending_, true);
+    pending_.clear();
+    if (!header_) failed_ = true;
+    return !failed_;
+}
+
+std::size_t TParser::Take(std::string_view bytes, bool last) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* p = begin;
+    if (failed_) return bytes.size();
+    if (!started_) {
+        if (!last && bytes.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(bytes))
+            return 0;
+        if (bytes.starts_with(kByteOrderMark)) p += kByteOrderMark.size();
+        started_ = true;
+    }
+    while (p < end) {
+        const char* next = header_ ? TakeRow(p, end, last) : TakeHeader(p, end, last);
+        if (failed_) return bytes.size();
+        if (next == nullptr) break;
+        p = next;
+    }
+    return static_cast<std::size_t>(p - begin);
+}
+
+// One cell from p: its text, and where its delimiter lies (a comma, the LF
+// of the line end, or `end` after the last cell of the input). nullptr when
+// the cell may go on in bytes still to come.
+const char* TParser::ScanCell(const char* p, const char* end, bool last, std::string_view& text) {
+    const char* d = p;
+    if (p < end && *p == '"') {
+        scratch_.clear();
+        const char* q = p + 1;
+        for (;;) {
+            const auto* quote =
+                static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(end - q)));
+            if (quote == nullptr) {
+                if (!last) return nullptr;
+                scratch_.append(q, end);  // never closed: the rest of the input
+                malformed_ = true;
+                text = scratch_;
+                return end;
+            }
+            scratch_.append(q, quote);
+            if (quote + 1 == end && !last) return nullptr;  // may be a doubled quote
+            if (quote + 1 < end && quote[1] == '"') {
+                scratch_ += '"';
+                q = quote + 2;
+                continue;
+            }
+            d = quote + 1;
+            break;
+        }
+        // Anything between the closing quote and the delimiter is kept as it
+        // stands, as spreadsheets do.
+        const char* rest = d;
+        while (d < end && *d != ',' && *d != '\n') ++d;
+        if (d == end && !last) return nullptr;
+        std::string_view tail(rest, static_cast<std::size_t>(d - rest));
+        if (!tail.empty() && tail.back() == '\r' && (d == end || *d == '\n')) tail.remove_suffix(1);
+        if (!tail.empty()) {
+            scratch_.append(tail);
+            malformed_ = true;
+        }
+        text = scratch_;
+        return d;
+    }
+    while (d < end && *d != ',' && *d != '\n') ++d;
+    if (d == end && !last) return nullptr;
+    std::size_t n = static_cast<std::size_t>(d - p);
+    if (n > 0 && p[n - 1] == '\r') --n;  // a CR in front of the LF, or at the very end
+    text = std::string_view(p, n);
+    return d;
+}
+
+const char* TParser::TakeHeader(const char* p, const char* end, bool last) {
+    headerCells_.clear();
+    for (;;) {
+        std::string_view text;
+        const char* d = ScanCell(p, end, last, text);
+        if (d == nullptr) {
+            if (headerCells_.empty() && static_cast<std::size_t>(end - p) > kLongestTitleCell)
+                failed_ = true;
+            return nullptr;
+        }
+        if (headerCells_.empty() && text != kFileNameTitle) {
+            failed_ = true;
+            return nullptr;
+        }
+        headerCells_.emplace_back(text);
+        if (d == end) {
+            p = end;
+            break;
+        }
+        p = d + 1;
+        if (*d == '\n') break;
+    }
+    SetHeader();
+    return p;
+}
+
+void TParser::SetHeader() {
+    std::vector<TColumn> columns;
+    std::vector<TFeature> features;
+    std::map<std::pair<std::string, std::string>, std::size_t> lastFeature;
+    columns.reserve(headerCells_.size() - 1);
+    for (std::size_t i = 1; i < headerCells_.size(); ++i) {
+        TColumn column;
+        column.Title = std::move(headerCells_[i]);
+        TFeature parsed;
+        if (ParseTitle(column.Title, parsed, column.Kind)) {
+            // A column joins the last feature of its address and SY unless
+            // that one has its kind already: then the config listed the
+            // feature twice.
+            const auto key = std::make_pair(parsed.Address, parsed.SY);
+            const auto found = lastFeature.find(key);
+            std::size_t f = found == lastFeature.end() ? features.size() : found->second;
+            if (f < features.size() && features[f].Has(column.Kind)) f = features.size();
+            if (f == features.size()) features.push_back(std::move(parsed));
+            lastFeature[key] = f;
+            features[f].Columns[static_cast<std::size_t>(column.Kind)] =
+                static_cast<std::int32_t>(columns.size());
+            column.Feature = static_cast<std::int32_t>(f);
+        } else {
+            column.Kind = TKind::Other;
+        }
+        columns.push_back(std::move(column));
+    }
+    headerCells_.clear();
+    table_.SetColumns(std::move(columns), std::move(features));
+    header_ = true;
+}
+
+}  // namespace quelt::results
+
+namespace quelt::results {
+
+void TParser::StoreCell(double& number, std::uint8_t& tag, std::uint64_t cell,
+                        std::string_view text) {
+    if (text.empty()) {
+        tag = TTable::kTagEmpty;
+        return;
+    }
+    if (text.find_first_not_of(' ') == std::string_view::npos) {
+        tag = TTable::kTagNotInFile;
+        return;
+    }
+    TNumberText read;
+    if (ReadNumber(text, read)) {
+        number = read.Value;
+        tag = static_cast<std::uint8_t>(read.Decimals);
+        if (read.Plain) return;
+        tag = static_cast<std::uint8_t>(TTable::kTextBase + read.Decimals);
+    } else {
+        tag = TTable::kTagText;
+    }
+    table_.textCells_.push_back(TTable::TTextCell{cell, table_.Intern(text)});
+}
+
+const char* TParser::TakeRow(const char* p, const char* end, bool last) {
+    TTable& t = table_;
+    const std::size_t columns = t.columns_.size();
+    const std::size_t row = t.RowCount();
+    const std::size_t textMark = t.textCells_.size();
+    const std::size_t nameMark = t.names_.size();
+    double* numbers = nullptr;
+    std::uint8_t* tags = nullptr;
+    t.StartRow(numbers, tags);
+    malformed_ = false;
+    const char* const rowStart = p;
+    std::size_t cells = 0;
+    for (;;) {
+        std::string_view text;
+        const char* d = ScanCell(p, end, last, text);
+        if (d == nullptr) {
+            t.textCells_.resize(textMark);
+            t.names_.resize(nameMark);
+            return nullptr;
+        }
+        if (cells == 0)
+            t.names_.append(text);
+        else if (cells <= columns)
+            StoreCell(numbers[cells - 1], tags[cells - 1], t.CellId(row, cells - 1), text);
+        ++cells;
+        p = d == end ? end : d + 1;
+        if (d == end || *d == '\n') break;
+    }
+    std::string_view line(rowStart, static_cast<std::size_t>(p - rowStart));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    EndRow(line, cells, textMark, nameMark);
+    return p;
+}
+
+void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textMark,
+                     std::size_t nameMark) {
+    TTable& t = table_;
+    const std::size_t columns = t.columns_.size();
+    const std::string_view first = std::string_view(t.names_).substr(nameMark);
+    if (cells == 1 && first.empty() && !malformed_) {
+        t.names_.resize(nameMark);  // a blank line
+        return;
+    }
+    // An error row is one cell; in an older file a comma in NAME made more.
+    const bool error = first.starts_with(kErrorRowText) && (cells != columns + 1 || columns == 0);
+    if (error) {
+        std::string name(cells == 1 || !line.starts_with(kErrorRowText) ? first : line);
+        name.erase(0, kErrorRowText.size());
+        t.names_.resize(nameMark);
+        t.names_ += name;
+        t.textCells_.resize(textMark);
+        double* numbers = nullptr;
+        std::uint8_t* tags = nullptr;
+        t.StartRow(numbers, tags);  // back to Missing
+        ++t.errorRows_;
+    } else if (cells != columns + 1 || malformed_) {
+        ++t.malformedRows_;
+    }
+    t.rowKinds_.push_back(static_cast<std::uint8_t>(error ? TRowKind::Error : TRowKind::Data));
+    t.rowCells_.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(cells, UINT32_MAX)));
+    t.nameEnds_.push_back(t.names_.size());
+}
+
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error) {
+    TParser parser(table);
+    parser.Take(bytes, true);
+    error = TReadError();
+    if (parser.Finish()) return true;
+    error.Failure = TReadFailure::NotAResult;
+    return false;
+}
+
+namespace {
+
+// Reads the file into the parser, in chunks that grow when one row does
+// not fit.
+bool ParseFile(std::ifstream& in, TParser& parser, TReadError& error) {
+    std::size_t size = kFirstChunk;
+    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    std::size_t held = 0;
+    for (bool last = false; !last;) {
+        if (2 * held >= size) {
+            auto larger = std::make_unique_for_overwrite<char[]>(2 * size);
+            std::memcpy(larger.get(), buffer.get(), held);
+            buffer = std::move(larger);
+            size *= 2;
+        }
+        errno = 0;
+        in.read(buffer.get() + held, static_cast<std::streamsize>(size - held));
+        if (in.bad()) {
+            error = TReadError{TReadFailure::ReadFailed, SystemReason(errno)};
+            return false;
+        }
+        const auto got = static_cast<std::size_t>(in.gcount());
+        held += got;
+        last = in.eof() || got == 0;
+        const std::size_t used = parser.Take(std::string_view(buffer.get(), held), last);
+        if (parser.Failed()) break;
+        std::memmove(buffer.get(), buffer.get() + used, held - used);
+        held -= used;
+    }
+    if (parser.Finish()) return true;
+    error = TReadError{TReadFailure::NotAResult, {}};
+    return false;
+}
+
+}  // namespace
+
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error) {
+    error = TReadError();
+    TParser parser(table);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = TReadError{TReadFailure::OpenFailed,
+                           std::make_error_code(std::errc::is_a_directory).message()};
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = TReadError{TReadFailure::OpenFailed, SystemReason(errno)};
+        return false;
+    }
+    return ParseFile(in, parser, error);
+}
+
+}  // namespace quelt::results

@@ -1,0 +1,85 @@
+#pragma once
+// Reads result files into a TTable in one pass: the header row as quelt
+// writes it ("File Name,ADR:10 SY:X ACT,..."), cells quoted as RFC 4180 has
+// it or, in older files, not at all; CR LF or LF line ends; error rows
+// "Error in processing header for NAME". The bytes may come in pieces of any
+// size, from any source.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results/table.h"
+
+namespace quelt::results {
+
+enum class TReadFailure {
+    None,
+    OpenFailed,  // "Error Opening Result File"
+    ReadFailed,  // "Error Reading Result File"
+    NotAResult,  // "Not a Result File": the first cell is not "File Name"
+};
+
+struct TReadError {
+    TReadFailure Failure = TReadFailure::None;
+    std::string Reason;  // the system's reason, when it gave one
+};
+
+// The message of a failure, e.g. "Error Opening Result File".
+std::string_view FailureText(TReadFailure failure);
+
+// The first cell of a result file, and the text of an error row before NAME.
+inline constexpr std::string_view kFileNameTitle = "File Name";
+inline constexpr std::string_view kErrorRowText = "Error in processing header for ";
+
+class TParser {
+  public:
+    // Fills `table`, which it empties first.
+    explicit TParser(TTable& table);
+
+    // Takes the next bytes; complete rows go into the table at once, the
+    // unfinished last one is kept for the next call. False as soon as the
+    // bytes are known not to be a result file; later calls do nothing then.
+    bool Feed(std::string_view bytes);
+    // The end of the input: takes the last row, which may lack its line end.
+    // False when the input is not a result file (an empty one included).
+    bool Finish();
+
+    // The lower layer of Feed, for a caller that keeps the bytes itself:
+    // takes the complete rows at the front of `bytes` and gives how many
+    // bytes they took. The caller hands the rest in again, followed by more;
+    // with `last` everything is taken. Check Failed() afterwards.
+    std::size_t Take(std::string_view bytes, bool last);
+
+    bool Failed() const { return failed_; }
+
+  private:
+    const char* TakeHeader(const char* p, const char* end, bool last);
+    const char* TakeRow(const char* p, const char* end, bool last);
+    const char* ScanCell(const char* p, const char* end, bool last, std::string_view& text);
+    void SetHeader();
+    void StoreCell(double& number, std::uint8_t& tag, std::uint64_t cell, std::string_view text);
+    void EndRow(std::string_view line, std::size_t cells, std::size_t textMark,
+                std::size_t nameMark);
+
+    TTable& table_;
+    bool header_ = false;
+    bool failed_ = false;
+    bool started_ = false;     // the byte order mark, if any, is behind us
+    bool malformed_ = false;   // the current row broke the quoting rules
+    std::string pending_;      // Feed's unfinished row
+    std::size_t retryAt_ = 0;  // Feed parses again once pending_ is this long
+    std::string scratch_;      // a quoted cell's text
+    std::vector<std::string> headerCells_;
+};
+
+// The whole input at once.
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error);
+
+// Reads the file at `path`. On failure `table` holds what was read before.
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error);
+
+}  // namespace quelt::results

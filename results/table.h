@@ -1,0 +1,179 @@
+#pragma once
+// A result file in memory: one row per data file, one column per value, the
+// columns grouped by feature (address and SY). Numbers are kept as numbers
+// (a double and the count of decimals they were written with), so memory
+// goes with the count of cells, not with their text; only cells that are no
+// number keep their text, each distinct text once.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quelt::results {
+
+// The six values of a feature, in the order of the result file's columns,
+// and Other for a column whose title names none of them.
+enum class TKind : std::uint8_t { Act, Nom, Utol, Ltol, Dev, Exc, Other };
+inline constexpr int kKinds = 6;
+
+// "ACT", "NOM", "UTOL", "LTOL", "DEV", "EXC"; "" for Other.
+std::string_view KindName(TKind kind);
+
+// What a cell holds.
+enum class TCellKind : std::uint8_t {
+    Number,     // a decimal number
+    Empty,      // an empty cell: the field was blank in the data file
+    NotInFile,  // a single blank: the data file does not hold the feature
+    Text,       // anything else
+    Missing,    // the row has no such cell (error rows, short rows)
+};
+
+// One value column: its title as written and what it holds.
+struct TColumn {
+    std::string Title;
+    TKind Kind = TKind::Other;
+    std::int32_t Feature = -1;  // index of its feature; -1 for Other columns
+};
+
+// The columns of one feature. A config file may list a feature twice; each
+// listing is a feature of its own.
+struct TFeature {
+    std::string Address;  // as in the title, e.g. "10"
+    std::string SY;       // e.g. "X"; may be empty
+    std::array<std::int32_t, kKinds> Columns{-1, -1, -1, -1, -1, -1};
+
+    bool Has(TKind kind) const;
+    std::int32_t ColumnOf(TKind kind) const;
+    // "ADR:10 SY:X", the title of its columns without the kind.
+    std::string Name() const;
+};
+
+// One cell as a value.
+struct TCell {
+    TCellKind Kind = TCellKind::Missing;
+    double Number = 0;      // Number cells
+    int Decimals = 0;       // Number cells: the decimals the number was written with
+    std::string_view Text;  // Text cells, and Number cells written unusually ("+1.5")
+};
+
+enum class TRowKind : std::uint8_t {
+    Data,   // a data file's row
+    Error,  // "Error in processing header for NAME": no values
+};
+
+class TParser;
+
+class TTable {
+  public:
+    TTable() = default;
+    TTable(const TTable&) = delete;
+    TTable& operator=(const TTable&) = delete;
+    TTable(TTable&&) = default;
+    TTable& operator=(TTable&&) = default;
+
+    std::size_t RowCount() const { return rowKinds_.size(); }
+    // Value columns; the file name column is not one of them.
+    std::size_t ColumnCount() const { return columns_.size(); }
+    std::size_t FeatureCount() const { return features_.size(); }
+
+    const TColumn& Column(std::size_t column) const { return columns_[column]; }
+    const TFeature& Feature(std::size_t feature) const { return features_[feature]; }
+    const std::vector<TColumn>& Columns() const { return columns_; }
+    const std::vector<TFeature>& Features() const { return features_; }
+
+    // The data file's name: the first cell of a data row, NAME of an error row.
+    std::string_view RowName(std::size_t row) const;
+    TRowKind RowKind(std::size_t row) const { return static_cast<TRowKind>(rowKinds_[row]); }
+    bool IsErrorRow(std::size_t row) const { return RowKind(row) == TRowKind::Error; }
+    // Cells the row held in the file, its first included. A data row that
+    // holds other than ColumnCount() + 1 cells is malformed: missing cells
+    // are Missing, extra ones are dropped.
+    std::size_t RowCellsFound(std::size_t row) const { return rowCells_[row]; }
+    std::size_t ErrorRowCount() const { return errorRows_; }
+    std::size_t MalformedRowCount() const { return malformedRows_; }
+
+    TCellKind KindAt(std::size_t row, std::size_t column) const;
+    bool IsNumberAt(std::size_t row, std::size_t column) const {
+        return Tag(row, column) <= kTextBase + kMaxDecimals;
+    }
+    // The number of a Number cell; 0 for any other cell.
+    double NumberAt(std::size_t row, std::size_t column) const {
+        return blocks_[row >> blockShift_].Numbers[Offset(row, column)];
+    }
+    // The decimals of a Number cell; 0 for any other cell.
+    int DecimalsAt(std::size_t row, std::size_t column) const {
+        const std::uint8_t tag = Tag(row, column);
+        if (tag <= kMaxDecimals) return tag;
+        return tag <= kTextBase + kMaxDecimals ? tag - kTextBase : 0;
+    }
+    TCell CellAt(std::size_t row, std::size_t column) const;
+    // The cell's text as the file holds it (numbers in their written form;
+    // an empty text for Empty and Missing cells, " " for NotInFile).
+    std::string CellText(std::size_t row, std::size_t column) const;
+
+  private:
+    friend class TParser;
+
+    // A cell's tag: 0..kMaxDecimals a number written plainly with that many
+    // decimals; kTextBase + d a number whose text is kept; the rest below.
+    static constexpr std::uint8_t kMaxDecimals = 99;
+    static constexpr std::uint8_t kTextBase = 100;
+    static constexpr std::uint8_t kTagEmpty = 250;
+    static constexpr std::uint8_t kTagNotInFile = 251;
+    static constexpr std::uint8_t kTagText = 252;
+    static constexpr std::uint8_t kTagMissing = 253;
+
+    struct TTextCell {
+        std::uint64_t Cell;  // row * ColumnCount() + column
+        std::uint32_t Text;  // index into texts_
+    };
+
+    // The cells are kept in blocks of rows, so that a growing table never
+    // holds its cells twice while it moves them. A block holds up to 256
+    // rows and not many more cells than kBlockCells.
+    static constexpr std::size_t kBlockCells = std::size_t{1} << 17;
+    struct TBlock {
+        std::unique_ptr<double[]> Numbers;
+        std::unique_ptr<std::uint8_t[]> Tags;
+    };
+
+    std::size_t Offset(std::size_t row, std::size_t column) const {
+        return (row & ((std::size_t{1} << blockShift_) - 1)) * columns_.size() + column;
+    }
+    std::uint8_t Tag(std::size_t row, std::size_t column) const {
+        return blocks_[row >> blockShift_].Tags[Offset(row, column)];
+    }
+    std::uint64_t CellId(std::size_t row, std::size_t column) const {
+        return std::uint64_t{row} * columns_.size() + column;
+    }
+    std::string_view TextOf(std::uint64_t cell) const;
+    std::uint32_t Intern(std::string_view text);
+    // Takes the value columns; before the first row.
+    void SetColumns(std::vector<TColumn> columns, std::vector<TFeature> features);
+    // The cells of row RowCount(), the one being read, all Missing.
+    void StartRow(double*& numbers, std::uint8_t*& tags);
+
+    std::vector<TColumn> columns_;
+    std::vector<TFeature> features_;
+
+    std::vector<TBlock> blocks_;
+    std::size_t blockShift_ = 8;
+    std::vector<TTextCell> textCells_;  // ascending by Cell
+    std::deque<std::string> texts_;     // each distinct text once
+    std::unordered_map<std::string_view, std::uint32_t> textIndex_;
+
+    std::string names_;                    // the row names, one after the other
+    std::vector<std::uint64_t> nameEnds_;  // end of each row's name in names_
+    std::vector<std::uint8_t> rowKinds_;
+    std::vector<std::uint32_t> rowCells_;
+    std::size_t errorRows_ = 0;
+    std::size_t malformedRows_ = 0;
+};
+
+}  // namespace quelt::results
