@@ -23,6 +23,7 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kCmFunctionsConfig = 101;
 inline constexpr int kCmFunctionsProcess = 102;
 inline constexpr int kCmFunctionsAdjust = 103;
+inline constexpr int kCmFunctionsResults = 104;
 inline constexpr int kCmExit = 24310;
 inline constexpr int kCmHelpContents = 2001;
 inline constexpr int kCmHelpAbout = 2009;
@@ -87,6 +88,8 @@ inline constexpr int kAboutVersion = 22001;
 inline constexpr int kHelpContextConfig = 1;
 inline constexpr int kHelpContextProcess = 2;
 inline constexpr int kHelpContextAdjust = 3;
+// The Results window's Help menu.
+inline constexpr int kHelpContextResults = 4;
 
 // The splash's one timer.
 inline constexpr int kSplashTimer = 1;

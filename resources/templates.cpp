@@ -159,6 +159,9 @@ constexpr TDialogTemplate kTemplates[] = {
 constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
+    // The text after the TAB names the item's accelerator.
+    {kCmFunctionsResults, "&Results\tCtrl+R",
+     "Shows a result file's tolerances, statistics and charts"},
     {kCmFunctionsAdjust, "&Adjust"},
     {0, ""},
     {kCmExit, "E&xit"},
