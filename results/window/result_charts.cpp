@@ -36,6 +36,7 @@ const QColor kLimitColor{198, 40, 40};
 constexpr std::size_t kMostMarkedPoints = 1000;  // more and the line alone shows them
 constexpr int kFewestBins = 5;
 constexpr int kMostBins = 30;
+constexpr double kMostShownBins = 200;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -82,6 +83,8 @@ TPoints PointsOf(const TResultData& data, std::size_t column) {
     const results::TTable& t = data.Table;
     const results::TColumn& c = t.Column(column);
     const bool judged = c.Feature >= 0 && (c.Kind == TKind::Act || c.Kind == TKind::Dev);
+    // Only the values a verdict judges are red, not the nominal or the tolerances.
+    const bool marked = judged || (c.Feature >= 0 && c.Kind == TKind::Exc);
     TPoints points;
     points.Decimals = data.Summary.Columns[column].Decimals;
     for (std::size_t row = 0; row < t.RowCount(); ++row) {
@@ -90,7 +93,8 @@ TPoints PointsOf(const TResultData& data, std::size_t column) {
         if (t.IsNumberAt(row, column)) {
             const QPointF p(x, t.NumberAt(row, column));
             points.Values.push_back(p);
-            if (data.Verdicts.StateAt(row, column) == TState::Out) points.Out.push_back(p);
+            if (marked && data.Verdicts.StateAt(row, column) == TState::Out)
+                points.Out.push_back(p);
         }
         if (judged)
             AddReference(t, row, t.Feature(static_cast<std::size_t>(c.Feature)),
@@ -193,33 +197,6 @@ std::pair<QValueAxis*, QValueAxis*> AddAxes(QChart& chart, const QString& x, con
     return {xAxis, yAxis};
 }
 
-// The numbers in bins of at least one unit of their last decimal.
-struct THistogram {
-    double Low = 0, High = 0, Width = 1;
-    std::vector<int> Counts;
-};
-
-THistogram Bin(const std::vector<QPointF>& values, double unit) {
-    THistogram h;
-    h.Low = h.High = values.front().y();
-    Bounds(values, h.Low, h.High);
-    const auto n = static_cast<double>(values.size());
-    int bins = std::clamp(static_cast<int>(std::ceil(std::log2(n))) + 1, kFewestBins, kMostBins);
-    if (h.High - h.Low < unit) {
-        h.Low -= unit / 2;
-        h.High = h.Low + unit;
-        bins = 1;
-    } else if ((h.High - h.Low) / bins < unit) {
-        bins = std::max(1, static_cast<int>(std::lround((h.High - h.Low) / unit)));
-    }
-    h.Width = (h.High - h.Low) / bins;
-    h.Counts.assign(static_cast<std::size_t>(bins), 0);
-    for (const QPointF& p : values)
-        ++h.Counts[static_cast<std::size_t>(
-            std::clamp(static_cast<int>((p.y() - h.Low) / h.Width), 0, bins - 1))];
-    return h;
-}
-
 // The lines a histogram is read against, where they hold for every row.
 struct TMarks {
     bool HasNominal = false, HasUpper = false, HasLower = false;
@@ -234,25 +211,78 @@ TMarks MarksOf(const TPoints& points) {
     return m;
 }
 
+// The numbers in bins of at least one unit of their last decimal. The bin
+// edges fall on the limits, so that a bin lies wholly within them or wholly
+// beyond; a number on a limit is within.
+struct THistogram {
+    double First = 0, Width = 1;  // the first bin's lower edge, every bin's width
+    std::vector<int> Counts;
+    std::vector<bool> Beyond;
+};
+
+double BinWidth(double low, double high, const TMarks& m, double unit, int bins) {
+    if (m.HasLower && m.HasUpper && m.Upper > m.Lower) {
+        const double band = m.Upper - m.Lower;
+        double perBand =
+            std::clamp(std::round(band / ((high - low) / bins)), 1.0, double(kMostBins));
+        if (band / perBand < unit) perBand = std::max(1.0, std::floor(band / unit + 1e-9));
+        return band / perBand;
+    }
+    return std::max(unit, (high - low) / bins);
+}
+
+THistogram Bin(const std::vector<QPointF>& values, const TMarks& m, int decimals) {
+    const double unit = std::pow(10.0, -decimals);
+    double low = values.front().y(), high = low;
+    Bounds(values, low, high);
+    for (const auto& [has, at] : {std::pair{m.HasLower, m.Lower}, std::pair{m.HasUpper, m.Upper}})
+        if (has) low = std::min(low, at), high = std::max(high, at);
+    const auto n = static_cast<double>(values.size());
+    const int sturges =
+        std::clamp(static_cast<int>(std::ceil(std::log2(n))) + 1, kFewestBins, kMostBins);
+    THistogram h;
+    h.Width = BinWidth(low, high, m, unit, sturges);
+    // Numbers far beyond narrow limits: wider bins, edges still on the lower limit.
+    h.Width *= std::max(1.0, std::ceil((high - low) / h.Width / kMostShownBins));
+    const double anchor = m.HasLower ? m.Lower : m.HasUpper ? m.Upper : low;
+    h.First = anchor - std::ceil((anchor - low) / h.Width - 1e-9) * h.Width;
+    const auto bins = static_cast<std::size_t>(std::floor((high - h.First) / h.Width + 1e-9)) + 1;
+    h.Counts.assign(bins, 0);
+    h.Beyond.assign(bins, false);
+    for (std::size_t b = 0; b < bins; ++b) {
+        const double centre = h.First + (static_cast<double>(b) + 0.5) * h.Width;
+        h.Beyond[b] = (m.HasUpper && centre > m.Upper) || (m.HasLower && centre < m.Lower);
+    }
+    for (const QPointF& p : values) {
+        auto b = static_cast<std::ptrdiff_t>(std::floor((p.y() - h.First) / h.Width + 1e-9));
+        // On the upper limit: the bin below it, within the limits.
+        if (m.HasUpper && results::CompareDecimal(p.y(), m.Upper, decimals) <= 0 && b > 0 &&
+            h.First + static_cast<double>(b) * h.Width >= m.Upper - h.Width * 1e-6)
+            --b;
+        ++h.Counts[static_cast<std::size_t>(
+            std::clamp<std::ptrdiff_t>(b, 0, static_cast<std::ptrdiff_t>(bins) - 1))];
+    }
+    return h;
+}
+
 // The bins as two filled outlines: those within the limits and those
-// whose middle lies beyond one. Gives the largest count.
-int AddBins(QChart& chart, const THistogram& h, const TMarks& m, QValueAxis* x, QValueAxis* y) {
+// beyond. Gives the largest count.
+int AddBins(QChart& chart, const THistogram& h, QValueAxis* x, QValueAxis* y) {
     auto* in = new QLineSeries;
     auto* beyond = new QLineSeries;
     int most = 1;
-    for (QLineSeries* s : {in, beyond}) s->append(h.Low, 0);
+    for (QLineSeries* s : {in, beyond}) s->append(h.First, 0);
     for (std::size_t b = 0; b < h.Counts.size(); ++b) {
-        const double x0 = h.Low + static_cast<double>(b) * h.Width, x1 = x0 + h.Width;
-        const double centre = (x0 + x1) / 2;
-        const bool out = (m.HasUpper && centre > m.Upper) || (m.HasLower && centre < m.Lower);
+        const double x0 = h.First + static_cast<double>(b) * h.Width, x1 = x0 + h.Width;
         most = std::max(most, h.Counts[b]);
         for (QLineSeries* s : {in, beyond}) {
-            const int height = (s == beyond) == out ? h.Counts[b] : 0;
+            const int height = (s == beyond) == h.Beyond[b] ? h.Counts[b] : 0;
             s->append(x0, height);
             s->append(x1, height);
         }
     }
-    for (QLineSeries* s : {in, beyond}) s->append(h.High, 0);
+    const double end = h.First + static_cast<double>(h.Counts.size()) * h.Width;
+    for (QLineSeries* s : {in, beyond}) s->append(end, 0);
     const std::pair<QLineSeries*, QColor> areas[] = {{in, kValueColor}, {beyond, kOutPointColor}};
     for (const auto& [outline, color] : areas) {
         auto* area = new QAreaSeries(outline);
@@ -401,13 +431,13 @@ void TResultCharts::DrawHistogram() {
     QChart* chart = NewChart(*histogramView_, Q(c.Title) + tr(": histogram"));
     const TPoints points = PointsOf(*data_, column);
     if (points.Values.empty()) return;
-    const double unit = std::pow(10.0, -points.Decimals);
-    const THistogram histogram = Bin(points.Values, unit);
     const TMarks m = MarksOf(points);
+    const THistogram histogram = Bin(points.Values, m, points.Decimals);
     const auto [x, y] = AddAxes(*chart, Q(results::KindName(c.Kind)), tr("Count"));
-    const int most = AddBins(*chart, histogram, m, x, y);
+    const int most = AddBins(*chart, histogram, x, y);
     const double top = most * 1.15;
-    double left = histogram.Low, right = histogram.High;
+    double left = histogram.First;
+    double right = histogram.First + static_cast<double>(histogram.Counts.size()) * histogram.Width;
     const struct {
         bool Has;
         double At;
@@ -424,7 +454,7 @@ void TResultCharts::DrawHistogram() {
         left = std::min(left, mark.At);
         right = std::max(right, mark.At);
     }
-    SetPaddedRange(*x, left, right, unit);
+    SetPaddedRange(*x, left, right, std::pow(10.0, -points.Decimals));
     y->setRange(0, top);
     SetTicks(*y, std::max(1.0, NiceStep(top, 5)));
 }
