@@ -62,33 +62,53 @@ void TLiveResult::Request(TRequest request) {
 void TLiveResult::Start(TRequest request) {
     if (worker_.joinable()) worker_.join();
     reading_ = true;
-    worker_ = std::thread([this, request = std::move(request), generation = generation_] {
-        std::shared_ptr<const TResultData> data = LoadResult(request.Path);
+    worker_ = std::thread([this, request = std::move(request), generation = generation_.load()] {
+        const TReadCause cause = request.Cause;
+        // A file read again is shown whole, with its figures, in one go.
+        if (cause == TReadCause::Open)
+            if (std::shared_ptr<const TResultData> preview = ReadPreview(request.Path))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, preview, cause, generation] { TableRead(preview, cause, generation); },
+                    Qt::QueuedConnection);
+        std::shared_ptr<const TResultData> data = ReadResult(request.Path);
+        QMetaObject::invokeMethod(
+            this, [this, data, cause, generation] { TableRead(data, cause, generation); },
+            Qt::QueuedConnection);
+        std::shared_ptr<const TResultFigures> figures;
+        if (data->Ok() && generation == generation_.load()) figures = FiguresOf(data);
         QMetaObject::invokeMethod(
             this,
-            [this, data = std::move(data), cause = request.Cause, generation] {
-                Finished(data, cause, generation);
+            [this, figures = std::move(figures), cause, generation] {
+                Finished(figures, cause, generation);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TLiveResult::Finished(std::shared_ptr<const TResultData> data, TReadCause cause,
-                           std::uint64_t generation) {
-    worker_.join();
-    reading_ = false;
+void TLiveResult::TableRead(std::shared_ptr<const TResultData> data, TReadCause cause,
+                            std::uint64_t generation) {
     // A read overtaken by a later Open is of no interest any more.
-    const bool current = generation == generation_;
-    if (current && data->Ok()) {
+    if (generation != generation_) return;
+    if (!data->Complete) {
+        // A preview: the file is watched once it is read whole.
+    } else if (data->Ok()) {
         const bool moved = data->Path != path_;
         path_ = data->Path;
         stamp_ = data->Stamp;
         if (moved || cause == TReadCause::Open) Watch();
-    } else if (current && cause != TReadCause::Open) {
+    } else if (cause != TReadCause::Open) {
         // Unreadable for now: the next change or poll tries again.
         stamp_ = data->Stamp;
     }
-    if (current) emit Read(data, cause);
+    emit Read(data, cause);
+}
+
+void TLiveResult::Finished(std::shared_ptr<const TResultFigures> figures, TReadCause cause,
+                           std::uint64_t generation) {
+    worker_.join();
+    reading_ = false;
+    if (figures && generation == generation_) emit Judged(figures, cause);
     if (!pending_) return;
     TRequest next = std::move(*pending_);
     pending_.reset();

@@ -4,11 +4,13 @@
 // most changes at once; a poll of size and modification time every few
 // seconds catches those a watcher never hears of (network shares).
 //
-// Open(path) reads another file; until that read succeeds, the file read
-// before stays the watched one, so a bad choice in File / Open leaves the
-// window as it was. Reads never overlap: a request made during one runs
-// after it, the newest request winning.
+// Each read gives the table first (Read), then its figures (Judged). Open
+// reads another file; until that read succeeds, the file read before stays
+// the watched one, so a bad choice in File / Open leaves the window as it
+// was. Reads never overlap: a request made during one runs after it, the
+// newest request winning.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -48,8 +50,11 @@ class TLiveResult : public QObject {
     void SetWatcherEnabled(bool enabled);
 
   signals:
-    // A read has ended; `data` holds the table or the failure.
+    // A file has been read; `data` holds the table or the failure. A large
+    // file opened gives a preview (not Complete) first.
     void Read(std::shared_ptr<const TResultData> data, TReadCause cause);
+    // The figures of the table given by Read just before; the read has ended.
+    void Judged(std::shared_ptr<const TResultFigures> figures, TReadCause cause);
 
   private:
     struct TRequest {
@@ -59,7 +64,9 @@ class TLiveResult : public QObject {
 
     void Request(TRequest request);
     void Start(TRequest request);
-    void Finished(std::shared_ptr<const TResultData> data, TReadCause cause,
+    void TableRead(std::shared_ptr<const TResultData> data, TReadCause cause,
+                   std::uint64_t generation);
+    void Finished(std::shared_ptr<const TResultFigures> figures, TReadCause cause,
                   std::uint64_t generation);
     void Watch();
     // A change reported or polled: reads the file again if the watcher said
@@ -71,7 +78,9 @@ class TLiveResult : public QObject {
     TFileStamp stamp_;  // of the file as last read
     bool reading_ = false;
     std::optional<TRequest> pending_;
-    std::uint64_t generation_ = 0;  // every Open makes the reads before it stale
+    // Every Open makes the reads before it stale; the worker reads it too,
+    // to skip the figures of a stale table.
+    std::atomic<std::uint64_t> generation_ = 0;
     std::thread worker_;
     QFileSystemWatcher watcher_;
     bool watcherEnabled_ = true;

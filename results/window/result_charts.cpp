@@ -79,8 +79,8 @@ void AddReference(const results::TTable& t, std::size_t row, const results::TFea
     }
 }
 
-TPoints PointsOf(const TResultData& data, std::size_t column) {
-    const results::TTable& t = data.Table;
+TPoints PointsOf(const TResultFigures& data, std::size_t column) {
+    const results::TTable& t = data.Table();
     const results::TColumn& c = t.Column(column);
     const bool judged = c.Feature >= 0 && (c.Kind == TKind::Act || c.Kind == TKind::Dev);
     // Only the values a verdict judges are red, not the nominal or the tolerances.
@@ -336,10 +336,10 @@ QChart* TResultCharts::Histogram() const {
     return histogramView_->chart();
 }
 
-void TResultCharts::SetData(std::shared_ptr<const TResultData> data) {
-    data_ = std::move(data);
+void TResultCharts::SetData(std::shared_ptr<const TResultFigures> figures) {
+    data_ = std::move(figures);
     FillColumnList();
-    const int columns = data_ ? static_cast<int>(data_->Table.ColumnCount()) : 0;
+    const int columns = data_ ? static_cast<int>(data_->Table().ColumnCount()) : 0;
     column_ = column_ < columns ? column_ : -1;
     if (column_ < 0 && columns > 0) column_ = 0;
     columns_->setCurrentIndex(column_);
@@ -350,7 +350,7 @@ void TResultCharts::SetData(std::shared_ptr<const TResultData> data) {
 void TResultCharts::FillColumnList() {
     QStringList titles;
     if (data_)
-        for (const results::TColumn& c : data_->Table.Columns()) titles << Q(c.Title);
+        for (const results::TColumn& c : data_->Table().Columns()) titles << Q(c.Title);
     QStringList shown;
     for (int i = 0; i < columns_->count(); ++i) shown << columns_->itemText(i);
     if (titles == shown) return;
@@ -359,7 +359,7 @@ void TResultCharts::FillColumnList() {
 }
 
 void TResultCharts::SetColumn(int column) {
-    const int columns = data_ ? static_cast<int>(data_->Table.ColumnCount()) : 0;
+    const int columns = data_ ? static_cast<int>(data_->Table().ColumnCount()) : 0;
     if (column < -1 || column >= columns || column == column_) return;
     column_ = column;
     columns_->setCurrentIndex(column);
@@ -385,7 +385,7 @@ void TResultCharts::DrawRunChart() {
         return;
     }
     const auto column = static_cast<std::size_t>(column_);
-    const results::TColumn& c = data_->Table.Column(column);
+    const results::TColumn& c = data_->Table().Column(column);
     QChart* chart = NewChart(*runView_, Q(c.Title) + tr(" in row order"));
     const TPoints points = PointsOf(*data_, column);
     if (points.Values.empty()) return note_->setText(tr("No numbers in this column."));
@@ -414,7 +414,7 @@ void TResultCharts::DrawRunChart() {
     double low = points.Values.front().y(), high = low;
     for (const auto* line : {&points.Values, &nominal, &upper, &lower}) Bounds(*line, low, high);
     SetPaddedRange(*y, low, high, std::pow(10.0, -points.Decimals));
-    const double rows = static_cast<double>(data_->Table.RowCount());
+    const double rows = static_cast<double>(data_->Table().RowCount());
     x->setRange(0.5, std::max(rows, 1.0) + 0.5);
     SetTicks(*x, std::max(1.0, NiceStep(rows, 8)));
     if (upper.size() > 2 || lower.size() > 2)
@@ -427,7 +427,7 @@ void TResultCharts::DrawHistogram() {
         return;
     }
     const auto column = static_cast<std::size_t>(column_);
-    const results::TColumn& c = data_->Table.Column(column);
+    const results::TColumn& c = data_->Table().Column(column);
     QChart* chart = NewChart(*histogramView_, Q(c.Title) + tr(": histogram"));
     const TPoints points = PointsOf(*data_, column);
     if (points.Values.empty()) return;
@@ -460,9 +460,9 @@ void TResultCharts::DrawHistogram() {
 }
 
 QString TResultCharts::PointTip(int row) const {
-    if (!data_ || column_ < 0 || row < 0 || row >= static_cast<int>(data_->Table.RowCount()))
+    if (!data_ || column_ < 0 || row < 0 || row >= static_cast<int>(data_->Table().RowCount()))
         return {};
-    const results::TTable& t = data_->Table;
+    const results::TTable& t = data_->Table();
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(column_);
     QStringList lines{tr("%1 (row %2)").arg(Q(t.RowName(r))).arg(row + 1),

@@ -34,7 +34,7 @@ class TResultCharts : public QWidget {
     explicit TResultCharts(QWidget* parent = nullptr);
 
     // Keeps the column when the new data still has it.
-    void SetData(std::shared_ptr<const TResultData> data);
+    void SetData(std::shared_ptr<const TResultFigures> figures);
     // The value column to draw; -1 for none.
     void SetColumn(int column);
     int Column() const { return column_; }
@@ -59,7 +59,7 @@ class TResultCharts : public QWidget {
     void DrawHistogram();
     void ShowPointTip(const QPointF& point, bool hovering);
 
-    std::shared_ptr<const TResultData> data_;
+    std::shared_ptr<const TResultFigures> data_;
     int column_ = -1;
     bool active_ = false;
     bool dirty_ = true;

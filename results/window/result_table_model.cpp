@@ -79,7 +79,21 @@ TResultTableModel::TResultTableModel(QObject* parent) : QAbstractTableModel(pare
 void TResultTableModel::SetData(std::shared_ptr<const TResultData> data) {
     beginResetModel();
     data_ = std::move(data);
+    figures_.reset();
     endResetModel();
+}
+
+void TResultTableModel::SetFigures(std::shared_ptr<const TResultFigures> figures) {
+    if (!figures || !data_ || figures->Source != data_) return;
+    figures_ = std::move(figures);
+    if (rowCount() == 0) return;
+    // Only the looks change; the view asks again for what it shows.
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                     {Qt::BackgroundRole, Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole});
+}
+
+results::TState TResultTableModel::StateOf(std::size_t row, std::size_t feature) const {
+    return figures_ ? figures_->Verdicts.StateOf(row, feature) : TState::None;
 }
 
 int TResultTableModel::rowCount(const QModelIndex& parent) const {
@@ -122,8 +136,9 @@ QVariant TResultTableModel::NameData(std::size_t row, int role) const {
 }
 
 bool TResultTableModel::RowOut(std::size_t row) const {
+    if (!figures_ || figures_->Verdicts.OutRows() == 0) return false;
     for (std::size_t f = 0; f < data_->Table.FeatureCount(); ++f)
-        if (data_->Verdicts.StateOf(row, f) == TState::Out) return true;
+        if (StateOf(row, f) == TState::Out) return true;
     return false;
 }
 
@@ -161,8 +176,8 @@ QVariant TResultTableModel::CellBackground(std::size_t row, std::size_t column) 
     const results::TColumn& c = table.Column(column);
     if (c.Feature < 0) return {};
     const auto feature = static_cast<std::size_t>(c.Feature);
-    if (data_->Verdicts.StateOf(row, feature) != TState::Out) return {};
-    const TRule rule = data_->Verdicts.RuleOf(row, feature);
+    if (StateOf(row, feature) != TState::Out) return {};
+    const TRule rule = figures_->Verdicts.RuleOf(row, feature);
     const bool ruleCell = (rule == TRule::Act && c.Kind == results::TKind::Act) ||
                           (rule == TRule::Dev && c.Kind == results::TKind::Dev) ||
                           (rule == TRule::Exc && c.Kind == results::TKind::Exc);
@@ -178,7 +193,7 @@ QString TResultTableModel::CellTip(std::size_t row, std::size_t column) const {
     }
     lines << CellLine(table, row, column);
     const std::int32_t feature = table.Column(column).Feature;
-    if (feature >= 0) {
+    if (feature >= 0 && figures_) {
         const QString verdict = VerdictText(table, row, static_cast<std::size_t>(feature));
         if (!verdict.isEmpty()) lines << verdict;
     }
@@ -195,7 +210,7 @@ QString TResultTableModel::NameTip(std::size_t row) const {
     QStringList out;
     std::size_t more = 0;
     for (std::size_t f = 0; f < table.FeatureCount(); ++f) {
-        if (data_->Verdicts.StateOf(row, f) != TState::Out) continue;
+        if (StateOf(row, f) != TState::Out) continue;
         if (out.size() < kOutFeaturesNamed)
             out << Q(table.Feature(f).Name());
         else

@@ -32,9 +32,13 @@ class TResultTableModel : public QAbstractTableModel {
 
     explicit TResultTableModel(QObject* parent = nullptr);
 
-    // Shows `data` (nullptr: nothing) in place of what was shown.
+    // Shows `data` (nullptr: nothing) in place of what was shown, without
+    // verdicts until SetFigures gives them.
     void SetData(std::shared_ptr<const TResultData> data);
+    // The verdicts of the table shown; figures of another table are ignored.
+    void SetFigures(std::shared_ptr<const TResultFigures> figures);
     const TResultData* Data() const { return data_.get(); }
+    bool HasFigures() const { return figures_ != nullptr; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -51,8 +55,10 @@ class TResultTableModel : public QAbstractTableModel {
     QString CellTip(std::size_t row, std::size_t column) const;
     QString NameTip(std::size_t row) const;
     bool RowOut(std::size_t row) const;
+    results::TState StateOf(std::size_t row, std::size_t feature) const;
 
     std::shared_ptr<const TResultData> data_;
+    std::shared_ptr<const TResultFigures> figures_;
 };
 
 // The tooltip's lines on a verdict: "ACT 25.032 is above the upper limit

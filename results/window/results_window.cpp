@@ -1,6 +1,7 @@
 #include "results/window/results_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -51,11 +52,11 @@ QString Count(std::size_t n, const char* one, const char* more) {
 }
 
 // "8 rows (1 error row), 15 value columns; 1 out of tolerance in 1 row"
-QString SummaryLine(const TResultData& data) {
+QString SummaryLine(const TResultFigures& data) {
     const results::TSummary& s = data.Summary;
     QString line = Count(s.Rows, "row", "rows");
     if (s.ErrorRows > 0) line += " (" + Count(s.ErrorRows, "error row", "error rows") + ")";
-    line += ", " + Count(data.Table.ColumnCount(), "value column", "value columns");
+    line += ", " + Count(data.Table().ColumnCount(), "value column", "value columns");
     if (s.OutTotal == 0) return line + "; all in tolerance";
     return line + QStringLiteral("; %1 out of tolerance in %2")
                       .arg(s.OutTotal)
@@ -93,6 +94,7 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
     BuildMenus();
 
     connect(&live_, &TLiveResult::Read, this, &TResultsWindow::OnRead);
+    connect(&live_, &TLiveResult::Judged, this, &TResultsWindow::OnJudged);
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int tab) { charts_->SetActive(tab == kChartsTab); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -192,7 +194,7 @@ void TResultsWindow::CmOpenInSpreadsheet() {
 }
 
 void TResultsWindow::CmSaveChartAs() {
-    if (!shown_ || charts_->Column() < 0) return;
+    if (!figures_ || charts_->Column() < 0) return;
     const TFileRequest request{"Save Chart As", kChartFilter, "png",
                                kHideReadOnly | kPathMustExist | kOverwritePrompt};
     const std::optional<std::string> chosen = services_.FileSave(this, request);
@@ -221,8 +223,22 @@ void TResultsWindow::SetOutOfToleranceFirst(bool first) {
 
 void TResultsWindow::OnRead(const std::shared_ptr<const TResultData>& data, TReadCause cause) {
     if (!data->Ok()) return ReportFailure(*data, cause);
-    const bool keepView = cause != TReadCause::Open || (shown_ && shown_->Path == data->Path);
-    Show(data, keepView);
+    // A file newly opened shows at once (a large one its first rows first),
+    // its colours a moment later; a file read again waits for its figures,
+    // so that its colours never go.
+    if (cause != TReadCause::Open) return;
+    const bool preview = shown_ && !shown_->Complete && shown_->Path == data->Path;
+    if (!preview && shown_ && shown_->Path == data->Path) return;
+    Show(data, preview);
+    statusBar()->showMessage(
+        data->Complete ? tr("Working out the verdicts and statistics ...")
+                       : tr("Reading ... the first %1 rows shown").arg(data->Table.RowCount()));
+}
+
+void TResultsWindow::OnJudged(const std::shared_ptr<const TResultFigures>& figures,
+                              TReadCause cause) {
+    if (shown_ != figures->Source) Show(figures->Source, true);
+    ShowFigures(figures);
     ++readCount_;
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     statusBar()->showMessage(cause == TReadCause::Change
@@ -233,6 +249,8 @@ void TResultsWindow::OnRead(const std::shared_ptr<const TResultData>& data, TRea
 void TResultsWindow::ReportFailure(const TResultData& data, TReadCause cause) {
     std::string text(results::FailureText(data.Error.Failure));
     if (cause == TReadCause::Open) {
+        // The first rows of a file that then failed are not to be trusted.
+        if (shown_ && !shown_->Complete) Show(nullptr, false);
         text += "\n\n" + os::BytesFromPath(data.Path);
         if (!data.Error.Reason.empty()) text += "\n" + data.Error.Reason;
         statusBar()->clearMessage();
@@ -248,17 +266,37 @@ void TResultsWindow::ReportFailure(const TResultData& data, TReadCause cause) {
 void TResultsWindow::Show(const std::shared_ptr<const TResultData>& data, bool keepView) {
     const TViewState state = keepView ? SaveView() : TViewState{};
     shown_ = data;
+    figures_.reset();
     tableModel_->SetData(data);
-    summaryModel_->SetData(data);
-    charts_->SetData(data);
-    if (keepView) {
+    if (!data) {
+        summaryModel_->SetData(nullptr);
+        charts_->SetData(nullptr);
+        setWindowTitle(tr("Results"));
+    } else if (keepView) {
         RestoreView(state);
     } else {
         FitColumns();
-        charts_->SetColumn(data->Table.ColumnCount() > 0 ? 0 : -1);
+        freshView_ = true;
     }
-    setWindowTitle(tr("Results - %1").arg(FileName(data->Path)));
-    summaryInfo_->setText(SummaryLine(*data));
+    if (data) setWindowTitle(tr("Results - %1").arg(FileName(data->Path)));
+    ShowFileState();
+}
+
+void TResultsWindow::ShowFigures(const std::shared_ptr<const TResultFigures>& figures) {
+    figures_ = figures;
+    tableModel_->SetFigures(figures);
+    const int summaryRow = summary_->currentIndex().row();
+    summaryModel_->SetData(figures);
+    charts_->SetData(figures);
+    if (std::exchange(freshView_, false)) {
+        summary_->resizeColumnsToContents();
+        charts_->SetColumn(figures->Table().ColumnCount() > 0 ? 0 : -1);
+    } else if (summaryRow >= 0 && summaryRow < summaryModel_->rowCount()) {
+        summary_->selectionModel()->setCurrentIndex(
+            summaryModel_->index(summaryRow, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    summaryInfo_->setText(SummaryLine(*figures));
     ShowFileState();
 }
 
@@ -266,10 +304,10 @@ void TResultsWindow::ShowFileState() {
     const bool shown = shown_ != nullptr;
     reloadAction_->setEnabled(shown);
     spreadsheetAction_->setEnabled(shown);
-    saveChartAction_->setEnabled(shown && shown_->Table.ColumnCount() > 0);
-    fileState_->setText(shown ? QStringFromPath(os::BytesFromPath(shown_->Path)) + "   " +
-                                    SummaryLine(*shown_)
-                              : QString());
+    saveChartAction_->setEnabled(figures_ && figures_->Table().ColumnCount() > 0);
+    QString state = shown ? QStringFromPath(os::BytesFromPath(shown_->Path)) : QString();
+    if (figures_) state += "   " + SummaryLine(*figures_);
+    fileState_->setText(state);
 }
 
 void TResultsWindow::FitColumns() {
@@ -286,7 +324,6 @@ void TResultsWindow::FitColumns() {
     for (std::size_t row = 0; row < rows; ++row)
         name = std::max(name, metrics.horizontalAdvance(Q(t.RowName(row))));
     table_->setColumnWidth(0, std::min(name + 16, kMostNameWidth));
-    summary_->resizeColumnsToContents();
 }
 
 TResultsWindow::TViewState TResultsWindow::SaveView() const {
@@ -300,7 +337,6 @@ TResultsWindow::TViewState TResultsWindow::SaveView() const {
         state.Widths.push_back(table_->columnWidth(c));
     state.Horizontal = table_->horizontalScrollBar()->value();
     state.Vertical = table_->verticalScrollBar()->value();
-    state.SummaryRow = summary_->currentIndex().row();
     return state;
 }
 
@@ -321,10 +357,6 @@ void TResultsWindow::RestoreView(const TViewState& state) {
                                QItemSelectionModel::NoUpdate);
     model->select(selection, QItemSelectionModel::Select);
     table_->KeepScroll(state.Horizontal, state.Vertical);
-    if (state.SummaryRow >= 0 && state.SummaryRow < summaryModel_->rowCount())
-        summary_->selectionModel()->setCurrentIndex(
-            summaryModel_->index(state.SummaryRow, 0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TResultsWindow::TableColumnChanged(const QModelIndex& current) {

@@ -58,7 +58,9 @@ class TResultsWindow : public QMainWindow {
 
     // The file shown; nullptr before one was read.
     const TResultData* Shown() const { return shown_.get(); }
-    // Successful reads so far (tests wait for the next one).
+    // Its verdicts and statistics; nullptr while they are worked out.
+    const TResultFigures* Figures() const { return figures_.get(); }
+    // Reads shown whole, figures included, so far (tests wait for the next one).
     int ReadCount() const { return readCount_; }
 
     // Hands a file to the desktop's program for it; QDesktopServices::openUrl
@@ -92,14 +94,15 @@ class TResultsWindow : public QMainWindow {
         std::vector<std::array<int, 4>> Selection;  // top, left, bottom, right
         std::vector<int> Widths;
         int Horizontal = 0, Vertical = 0;
-        int SummaryRow = -1;
     };
 
     void BuildMenus();
     QWidget* BuildSummaryTab();
     void OnRead(const std::shared_ptr<const TResultData>& data, TReadCause cause);
+    void OnJudged(const std::shared_ptr<const TResultFigures>& figures, TReadCause cause);
     void ReportFailure(const TResultData& data, TReadCause cause);
     void Show(const std::shared_ptr<const TResultData>& data, bool keepView);
+    void ShowFigures(const std::shared_ptr<const TResultFigures>& figures);
     TViewState SaveView() const;
     void RestoreView(const TViewState& state);
     void FitColumns();
@@ -113,6 +116,8 @@ class TResultsWindow : public QMainWindow {
     TServices& services_;
     TLiveResult live_;
     std::shared_ptr<const TResultData> shown_;
+    std::shared_ptr<const TResultFigures> figures_;
+    bool freshView_ = false;  // a newly opened file: its figures set up the summary and charts
     int readCount_ = 0;
     std::function<bool(const QUrl&)> openUrl_;
     std::unique_ptr<TResultTableModel> tableModel_;

@@ -17,9 +17,9 @@ QString Q(const std::string& text) {
 
 TSummaryModel::TSummaryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TSummaryModel::SetData(std::shared_ptr<const TResultData> data) {
+void TSummaryModel::SetData(std::shared_ptr<const TResultFigures> figures) {
     beginResetModel();
-    data_ = std::move(data);
+    data_ = std::move(figures);
     Order();
     endResetModel();
 }
@@ -41,7 +41,7 @@ void TSummaryModel::SetOutOfToleranceFirst(bool first) {
 }
 
 bool TSummaryModel::FeatureOut(std::size_t column) const {
-    const std::int32_t f = data_->Table.Column(column).Feature;
+    const std::int32_t f = data_->Table().Column(column).Feature;
     return f >= 0 && data_->Summary.Features[static_cast<std::size_t>(f)].Out > 0;
 }
 
@@ -54,7 +54,7 @@ void TSummaryModel::Order() {
     auto outCount = [this](int column) -> std::size_t {
         const auto c = static_cast<std::size_t>(column);
         if (!FeatureOut(c)) return 0;
-        return data_->Summary.Features[static_cast<std::size_t>(data_->Table.Column(c).Feature)]
+        return data_->Summary.Features[static_cast<std::size_t>(data_->Table().Column(c).Feature)]
             .Out;
     };
     // A feature's lines stay together and in their order.
@@ -101,7 +101,7 @@ QVariant TSummaryModel::data(const QModelIndex& index, int role) const {
                                         : QVariant();
         case Qt::ToolTipRole:
             if (heading == "Feature" || heading == "Kind")
-                return Q(data_->Table.Column(column).Title);
+                return Q(data_->Table().Column(column).Title);
             return {};
         default:
             return {};

@@ -17,7 +17,7 @@ class TSummaryModel : public QAbstractTableModel {
   public:
     explicit TSummaryModel(QObject* parent = nullptr);
 
-    void SetData(std::shared_ptr<const TResultData> data);
+    void SetData(std::shared_ptr<const TResultFigures> figures);
     void SetOutOfToleranceFirst(bool first);
     bool OutOfToleranceFirst() const { return outFirst_; }
 
@@ -35,7 +35,7 @@ class TSummaryModel : public QAbstractTableModel {
     void Order();
     bool FeatureOut(std::size_t column) const;
 
-    std::shared_ptr<const TResultData> data_;
+    std::shared_ptr<const TResultFigures> data_;
     bool outFirst_ = false;
     std::vector<int> order_;  // row -> value column
 };

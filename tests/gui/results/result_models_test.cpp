@@ -23,13 +23,17 @@ using testing::TResultsScratch;
 
 class ResultModels : public ::testing::Test {
   protected:
-    ResultModels() { table.SetData(Loaded(scratch.Write("result.txt", kResult))); }
+    ResultModels() {
+        table.SetData(figures->Source);
+        table.SetFigures(figures);
+    }
 
     QString Text(int row, int column, int role = Qt::DisplayRole) const {
         return table.data(table.index(row, column), role).toString();
     }
 
     TResultsScratch scratch;
+    std::shared_ptr<const TResultFigures> figures = Loaded(scratch.Write("result.txt", kResult));
     TResultTableModel table;
 };
 
@@ -151,6 +155,20 @@ TEST_F(ResultModels, FileNamesMarkRowsOutOfToleranceAndErrorRows) {
     EXPECT_EQ(Text(2, 0), "c.dat");
     for (int column : {0, 1, 8}) EXPECT_TRUE(font(2, column).italic()) << column;
     EXPECT_FALSE(font(1, 1).italic());
+}
+
+TEST_F(ResultModels, BeforeItsFiguresTheTableShowsItsCellsWithoutVerdicts) {
+    table.SetData(figures->Source);
+    EXPECT_FALSE(table.HasFigures());
+    EXPECT_EQ(Text(1, 1), "25.032");
+    EXPECT_FALSE(table.data(table.index(1, 1), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(table.data(table.index(1, 8), Qt::BackgroundRole).value<QColor>(), kGrey);
+    EXPECT_EQ(Text(1, 1, Qt::ToolTipRole), "b.dat\nADR:10 SY:X ACT\nValue 25.032");
+    // Figures of another reading of the file do not belong to this table.
+    table.SetFigures(Loaded(scratch.Text("result.txt")));
+    EXPECT_FALSE(table.HasFigures());
+    table.SetFigures(figures);
+    EXPECT_EQ(table.data(table.index(1, 1), Qt::BackgroundRole).value<QColor>(), kOut);
 }
 
 TEST_F(ResultModels, NothingShownWithoutData) {

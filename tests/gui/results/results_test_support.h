@@ -81,9 +81,10 @@ inline std::string LargeResult(int rows, int features, double shift = 0) {
     return out;
 }
 
-// Reads `path` as the window's background read does, but at once.
-inline std::shared_ptr<const TResultData> Loaded(const std::string& path) {
-    return LoadResult(fs::path(path));
+// Reads `path` and works out its figures as the window's background read
+// does, but at once.
+inline std::shared_ptr<const TResultFigures> Loaded(const std::string& path) {
+    return FiguresOf(ReadResult(fs::path(path)));
 }
 
 }  // namespace quelt::testing

@@ -230,6 +230,47 @@ TEST_F(ResultsWindow, ReloadReadsTheFileAgain) {
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Read at"));
 }
 
+TEST_F(ResultsWindow, ALargeFileShowsItsFirstRowsFirst) {
+    const std::string large = LargeResult(1200, 150);
+    ASSERT_GE(large.size(), kPreviewFrom);
+    std::vector<std::pair<bool, std::size_t>> reads;  // complete, rows
+    QObject::connect(&window.Live(), &TLiveResult::Read,
+                     [&](const std::shared_ptr<const TResultData>& data, TReadCause) {
+                         reads.emplace_back(data->Complete, data->Table.RowCount());
+                     });
+    OpenAndWait(scratch.Write("large.txt", large));
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_FALSE(reads[0].first);
+    EXPECT_GT(reads[0].second, 0u);
+    EXPECT_LT(reads[0].second, 1200u);
+    EXPECT_EQ(reads[1], std::make_pair(true, std::size_t{1200}));
+    EXPECT_EQ(window.TableModel().rowCount(), 1200);
+    EXPECT_TRUE(window.Shown()->Complete);
+    // Read again after a change: whole, without a preview.
+    scratch.Write("large.txt", LargeResult(1201, 150));
+    ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }, 8000));
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[2], std::make_pair(true, std::size_t{1201}));
+}
+
+TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
+    const std::string first = scratch.Write("first.txt", LargeResult(2000, 60));
+    const std::string second = scratch.Write("second.txt", kResult);
+    std::vector<std::filesystem::path> read;
+    QObject::connect(&window.Live(), &TLiveResult::Read,
+                     [&](const std::shared_ptr<const TResultData>& data, TReadCause) {
+                         read.push_back(data->Path);
+                     });
+    window.Open(first);
+    window.Open(second);
+    ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 1; }));
+    testing::PumpEvents(100);
+    EXPECT_EQ(read, std::vector<std::filesystem::path>{scratch.Path("second.txt")});
+    EXPECT_EQ(window.Shown()->Path, scratch.Path("second.txt"));
+    EXPECT_EQ(window.Live().Path(), scratch.Path("second.txt"));
+    EXPECT_EQ(window.ReadCount(), 1);
+}
+
 // ---- Selection and charts -------------------------------------------------------
 
 TEST_F(ResultsWindow, TheChartsFollowTheSelectedColumn) {
