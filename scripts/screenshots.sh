@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/: the main window, the Process form before and
-# after a batch run on examples/, and the About box, drawn by the program's
-# own forms on a virtual X display.
+# after a batch run on examples/, the About box, and the Results window after
+# a batch run on examples/lot/ (also docs/help/images/results-window.png),
+# drawn by the program's own windows on a virtual X display.
 #
 #   scripts/screenshots.sh [BUILD=build]
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
-cmake --build "$build" --target quelt-screenshots -j"${JOBS:-4}"
+cmake --build "$build" --target quelt-screenshots quelt-results-screenshots -j"${JOBS:-4}"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/app/quelt-screenshots" examples docs
+xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/results/quelt-results-screenshots" \
+  examples docs

@@ -122,6 +122,8 @@ QWidget* TResultsWindow::BuildSummaryTab() {
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setModel(summaryModel_.get());
     summary_->verticalHeader()->hide();
+    summary_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    summary_->verticalHeader()->setDefaultSectionSize(summary_->fontMetrics().height() + 6);
     summary_->setSelectionBehavior(QAbstractItemView::SelectRows);
     summary_->setWordWrap(false);
     auto* top = new QHBoxLayout;

@@ -2,17 +2,21 @@
 // run of the Process form over examples/lot (picked as through its Browse
 // buttons), then Functions / Results, which opens on that run's result: its
 // table, its summary with the features out of tolerance first, and the run
-// chart of the flange diameter, where part p04 is out of tolerance.
+// chart of the flange diameter, where part p04 is out of tolerance; and the
+// table once more, smaller, for the help file.
 //
 //   quelt-results-screenshots EXAMPLES_FOLDER OUTPUT_FOLDER
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstdio>
 #include <deque>
@@ -71,6 +75,24 @@ bool Save(QWidget* widget, const QString& file) {
     return saved;
 }
 
+// The table with the tooltip of p04's flange diameter open: a tooltip is a
+// window of its own, so the picture is taken from the screen.
+bool SaveWithTip(quelt::TResultsWindow& window, const QString& file) {
+    PumpEvents(300);
+    QTableView& table = *window.Table();
+    const QModelIndex flange = table.model()->index(3, 6);
+    const QRect cell = table.visualRect(flange);
+    QToolTip::showText(table.viewport()->mapToGlobal(cell.center() + QPoint(0, cell.height())),
+                       flange.data(Qt::ToolTipRole).toString(), table.viewport());
+    PumpEvents(400);
+    const QRect area = window.frameGeometry();
+    const bool saved =
+        window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
+    QToolTip::hideText();
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
+    return saved;
+}
+
 // The batch run of the Process form over the lot, as a user starts it.
 bool RunLot(quelt::TQueltDlgWindow& window, TAnsweredServices& services, const fs::path& lot,
             const fs::path& result) {
@@ -122,7 +144,7 @@ int main(int argc, char** argv) {
     results->resize(980, 640);
     results->move(60, 60);
     ok = PumpUntil([&] { return results->ReadCount() > 0; }) && ok;
-    ok = Save(results, out + "/screenshot-results-table.png") && ok;
+    ok = SaveWithTip(*results, out + "/screenshot-results-table.png") && ok;
 
     results->SetOutOfToleranceFirst(true);
     results->Tabs()->setCurrentIndex(quelt::TResultsWindow::kSummaryTab);
@@ -131,6 +153,15 @@ int main(int argc, char** argv) {
     results->Tabs()->setCurrentIndex(quelt::TResultsWindow::kChartsTab);
     results->Charts()->SetColumn(5);  // ADR:20 SY:D ACT
     ok = Save(results, out + "/screenshot-results-chart.png") && ok;
+
+    // The help file's picture: the table, at the help's width.
+    results->Tabs()->setCurrentIndex(quelt::TResultsWindow::kTableTab);
+    results->resize(660, 400);
+    PumpEvents(100);
+    // p04's flange diameter, beside the frozen file names.
+    const QModelIndex flange = results->Table()->model()->index(3, 6);
+    results->Table()->scrollTo(flange, QAbstractItemView::PositionAtCenter);
+    ok = Save(results, out + "/help/images/results-window.png") && ok;
 
     results->close();
     std::error_code ec;
