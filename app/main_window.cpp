@@ -54,7 +54,11 @@ TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
 }
 
 TQueltDlgWindow::~TQueltDlgWindow() {
-    for (const QPointer<TResultsWindow>& window : results_) delete window.data();
+    // Closed first, so that each keeps its size and place for the next start.
+    for (const QPointer<TResultsWindow>& window : results_) {
+        if (window) window->close();
+        delete window.data();
+    }
 }
 
 void TQueltDlgWindow::CmFunctionsConfig() {

@@ -96,6 +96,16 @@ TEST_F(ResultsMenu, BeforeAnyRunTheWindowOpensEmptyAndSeveralCanBeOpen) {
     EXPECT_EQ(window.ResultsWindows().front(), second);
 }
 
+TEST_F(ResultsMenu, WindowsStillOpenAtTheEndKeepTheirSize) {
+    {
+        TQueltDlgWindow main(services);
+        main.MenuAction(res::kCmFunctionsResults)->trigger();
+        main.ResultsWindows().front()->resize(640, 420);
+    }
+    TResultsWindow next(services);
+    EXPECT_EQ(next.size(), QSize(640, 420));
+}
+
 TEST_F(ResultsMenu, ANewWindowShowsTheResultOfTheLastCompletedRun) {
     ASSERT_EQ(Run(scratch.Text("test.cfg"), "out/result.txt"), "Processing Complete");
     ASSERT_NE(fs::current_path(), scratch.Root());  // the run moved it
