@@ -286,6 +286,7 @@ int AddBins(QChart& chart, const THistogram& h, QValueAxis* x, QValueAxis* y) {
     const std::pair<QLineSeries*, QColor> areas[] = {{in, kValueColor}, {beyond, kOutPointColor}};
     for (const auto& [outline, color] : areas) {
         auto* area = new QAreaSeries(outline);
+        outline->setParent(area);  // the area does not own its outline
         area->setName(outline == in ? QObject::tr("Count") : QObject::tr("Beyond a limit"));
         QColor fill = color;
         fill.setAlpha(150);
