@@ -270,9 +270,13 @@ void TResultsWindow::Show(const std::shared_ptr<const TResultData>& data, bool k
     shown_ = data;
     figures_.reset();
     tableModel_->SetData(data);
-    if (!data) {
+    if (!keepView) {
+        // The summary and charts of the file shown before do not stand for this one.
         summaryModel_->SetData(nullptr);
         charts_->SetData(nullptr);
+        summaryInfo_->clear();
+    }
+    if (!data) {
         setWindowTitle(tr("Results"));
     } else if (keepView) {
         RestoreView(state);

@@ -253,6 +253,18 @@ TEST_F(ResultsWindow, ALargeFileShowsItsFirstRowsFirst) {
     EXPECT_EQ(reads[2], std::make_pair(true, std::size_t{1201}));
 }
 
+TEST_F(ResultsWindow, AnotherFileOpenedClearsTheSummaryUntilItsOwnIsReady) {
+    OpenAndWait(scratch.Write("first.txt", kResult));
+    ASSERT_EQ(window.SummaryModel().rowCount(), 8);
+    int summaryRows = -1;
+    QObject::connect(&window.Live(), &TLiveResult::Read, [&] {
+        summaryRows = window.SummaryModel().rowCount();  // the window has shown the table
+    });
+    OpenAndWait(scratch.Write("second.txt", "File Name,ADR:1 SY:X ACT\r\np.dat,1.5\r\n"));
+    EXPECT_EQ(summaryRows, 0);
+    EXPECT_EQ(window.SummaryModel().rowCount(), 1);
+}
+
 TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
     const std::string first = scratch.Write("first.txt", LargeResult(2000, 60));
     const std::string second = scratch.Write("second.txt", kResult);
