@@ -1,8 +1,11 @@
 #include "app/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QTimer>
+#include <QKeySequence>
+#include <QMenuBar>
 
 #include "adjust/form/adjust_form.h"
 #include "app/about.h"
@@ -10,6 +13,7 @@
 #include "config/form/config_form.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
+#include "results/window/results_window.h"
 
 // Outside any namespace, as Qt wants it: the icons live in this library.
 static void InitIconResources() {
@@ -28,6 +32,14 @@ QIcon MainIcon() {
     return icon;
 }
 
+// A menu text names its item's accelerator after a TAB ("&Results\tCtrl+R").
+void SetAccelerators(const QMenuBar& bar) {
+    for (QAction* action : bar.findChildren<QAction*>()) {
+        const qsizetype tab = action->text().indexOf('\t');
+        if (tab >= 0) action->setShortcut(QKeySequence(action->text().mid(tab + 1)));
+    }
+}
+
 }  // namespace
 
 TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
@@ -39,9 +51,17 @@ TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
     Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
     Bind(res::kCmFunctionsConfig, &TQueltDlgWindow::CmFunctionsConfig);
     Bind(res::kCmFunctionsAdjust, &TQueltDlgWindow::CmFunctionsAdjust);
+    Bind(res::kCmFunctionsResults, &TQueltDlgWindow::CmFunctionsResults);
+    SetAccelerators(*menuBar());
 }
 
-TQueltDlgWindow::~TQueltDlgWindow() = default;
+TQueltDlgWindow::~TQueltDlgWindow() {
+    // Closed first, so that each keeps its size and place for the next start.
+    for (const QPointer<TResultsWindow>& window : results_) {
+        if (window) window->close();
+        delete window.data();
+    }
+}
 
 void TQueltDlgWindow::CmFunctionsConfig() {
     TConfig form(Services(), this);
@@ -67,6 +87,24 @@ void TQueltDlgWindow::CmFunctionsProcess() {
 void TQueltDlgWindow::CmFunctionsAdjust() {
     TAdjust form(Services(), this);
     form.Execute();
+}
+
+void TQueltDlgWindow::CmFunctionsResults() {
+    // A window of its own, not above this one; several may be open.
+    auto* window = new TResultsWindow(Services());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(windowIcon());
+    std::erase_if(results_, [](const QPointer<TResultsWindow>& w) { return w.isNull(); });
+    results_.emplace_back(window);
+    if (!process_->LastResult().empty()) window->Open(process_->LastResult());
+    window->show();
+}
+
+std::vector<TResultsWindow*> TQueltDlgWindow::ResultsWindows() const {
+    std::vector<TResultsWindow*> open;
+    for (const QPointer<TResultsWindow>& window : results_)
+        if (window) open.push_back(window.data());
+    return open;
 }
 
 void TQueltDlgWindow::CmHelpContents() {

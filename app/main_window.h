@@ -1,16 +1,21 @@
 #pragma once
 // TQueltDlgWindow: the main window. A caption, menu 100, icon 1001 and an
 // empty client area; every piece of work happens in a modal form opened from
-// the menu. It owns the one Process form for its whole life.
+// the menu. It owns the one Process form for its whole life, and the Results
+// windows opened from its menu, each a window of its own.
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <QPointer>
 
 #include "platform/frame_window.h"
 
 namespace quelt {
 
 class TProcess;
+class TResultsWindow;
 
 class TQueltDlgWindow : public TFrameWindow {
     Q_OBJECT
@@ -19,6 +24,8 @@ class TQueltDlgWindow : public TFrameWindow {
     ~TQueltDlgWindow() override;
 
     TProcess& Process() const { return *process_; }
+    // The Results windows open now, the oldest first.
+    std::vector<TResultsWindow*> ResultsWindows() const;
 
     void CmFunctionsConfig();
     // A Configuration form with `path` opened in it as File / Open opens a
@@ -26,6 +33,7 @@ class TQueltDlgWindow : public TFrameWindow {
     void OpenConfigFile(const std::string& path);
     void CmFunctionsProcess();
     void CmFunctionsAdjust();
+    void CmFunctionsResults();
     void CmHelpContents();
     void CmHelpAbout();
 
@@ -38,6 +46,7 @@ class TQueltDlgWindow : public TFrameWindow {
 
   private:
     std::unique_ptr<TProcess> process_;
+    std::vector<QPointer<TResultsWindow>> results_;
 };
 
 }  // namespace quelt

@@ -1,5 +1,6 @@
 #include "app/process.h"
 
+#include <filesystem>
 #include <optional>
 
 #include <QDialog>
@@ -154,6 +155,10 @@ void TProcess::Browse(int button) {
 }
 
 void TProcess::CmProcess() {
+    std::error_code ec;  // taken whole now: a run moves the current folder
+    if (!run_.InProgress())
+        runResult_ = os::BytesFromPath(
+            std::filesystem::absolute(os::PathFromBytes(GetPathText(res::kProcessResultFile)), ec));
     run_.CmProcess(GetPathText(res::kProcessConfigFile), GetPathText(res::kProcessResultFile),
                    GetPathText(res::kProcessDataFiles));
     ShowRunState();
@@ -226,7 +231,8 @@ void TProcess::EvTimer(int id) {
 
 // ---- The run's outlets -----------------------------------------------------
 
-void TProcess::Status(TBatchMessage, std::string_view text) {
+void TProcess::Status(TBatchMessage message, std::string_view text) {
+    if (message == TBatchMessage::Completed) lastResult_ = runResult_;
     StatusText.assign(text);
     const auto now = std::chrono::steady_clock::now();
     if (!inStep_ || now - statusShown_ >= kStatusRefresh) return ShowStatus();

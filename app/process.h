@@ -26,6 +26,8 @@ class TProcess : public TDialog, private TBatchOutlets {
 
     // A run has been started and has not ended.
     bool RunInProgress() const { return run_.InProgress(); }
+    // The whole path of the result file of the last run that completed; "" before.
+    const std::string& LastResult() const { return lastResult_; }
 
     void CmBrowseConfig();
     void CmBrowseResult();
@@ -60,6 +62,7 @@ class TProcess : public TDialog, private TBatchOutlets {
     void Focus(TBatchField field) override;
     void Post(TBatchCommand command) override;
 
+    std::string runResult_, lastResult_;  // the result file of this run, of the last completed
     std::string HelpFilePath;
     // The status line while the run goes from file to file: the text last
     // set, whether it still waits to be shown, and when one was last shown.

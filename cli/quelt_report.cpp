@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "io/os.h"
+#include "results/reader.h"
 #include "results/report.h"
 #include "results/results.h"
 

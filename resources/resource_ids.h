@@ -22,6 +22,7 @@ inline constexpr int kMainIcon = 1001;
 inline constexpr int kCmFunctionsConfig = 101;
 inline constexpr int kCmFunctionsProcess = 102;
 inline constexpr int kCmFunctionsAdjust = 103;
+inline constexpr int kCmFunctionsResults = 104;
 inline constexpr int kCmHelpContents = 2001;
 inline constexpr int kCmHelpAbout = 2009;
 
@@ -83,6 +84,8 @@ inline constexpr int kHelpContextProcess = 2;
 inline constexpr int kHelpContextAdjust = 3;
 // The Configuration form's Import Features dialog.
 inline constexpr int kHelpContextImport = 4;
+// The Results window's Help menu.
+inline constexpr int kHelpContextResults = 5;
 
 // The splash's one timer.
 inline constexpr int kSplashTimer = 1;

@@ -115,6 +115,9 @@ constexpr TControlTemplate kAboutControls[] = {
 constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
+    // The text after the TAB names the item's accelerator.
+    {kCmFunctionsResults, "&Results\tCtrl+R",
+     "Shows a result file's tolerances, statistics and charts"},
     {kCmFunctionsAdjust, "&Adjust"},
     {0, ""},
     // The dialog layer's Exit: closes the main window.

@@ -11,6 +11,7 @@
 #   platform                itself only (Qt)
 #   config/form             the core up to config, platform, resources
 #   adjust/form             the core up to adjust, platform, resources
+#   results/window          io, results, platform, resources
 #   app, cli                everything above (cli: the core only)
 # Tests, benchmarks and fuzz targets may include anything.
 #
@@ -29,14 +30,15 @@ declare -A allowed=(
   [platform]="platform"
   [config/form]="$core_up_to_config config/form platform resources"
   [adjust/form]="$core_up_to_config adjust adjust/form platform resources"
-  [app]="$core_up_to_config adjust results config/form adjust/form platform resources app"
+  [results/window]="io results results/window platform resources"
+  [app]="$core_up_to_config adjust results config/form adjust/form results/window platform resources app"
   [cli]="$core_up_to_config adjust results cli"
 )
 
 # The layer of an include path or a source file: the longest known folder.
 layer_of() {
   local path=$1
-  for layer in config/form adjust/form; do
+  for layer in config/form adjust/form results/window; do
     [[ $path == "$layer"/* ]] && { echo "$layer"; return; }
   done
   echo "${path%%/*}"

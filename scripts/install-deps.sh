@@ -13,7 +13,7 @@ group=${1:-test}
 
 run_packages=(
   g++ make cmake pkg-config gzip
-  qt6-base-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   libcli11-dev
   fonts-dejavu-core
 )

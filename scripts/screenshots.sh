@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/: the main window, the Process form before and
-# after a batch run on examples/, the About box, and the Configuration form's
-# Import Features dialog on examples/part1.dat, drawn by the program's own
-# forms on a virtual X display.
+# after a batch run on examples/, the About box, the Configuration form's
+# Import Features dialog on examples/part1.dat, and the Results window after a
+# batch run on examples/lot/ (also docs/help/images/results-window.png), drawn
+# by the program's own windows on a virtual X display.
 #
 #   scripts/screenshots.sh [BUILD=build]
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
-cmake --build "$build" --target quelt-screenshots import_dialog_screenshot -j"${JOBS:-4}"
+cmake --build "$build" --target quelt-screenshots import_dialog_screenshot quelt-results-screenshots -j"${JOBS:-4}"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
 xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/app/quelt-screenshots" examples docs
 xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/config/import_dialog_screenshot" \
   examples/part1.dat docs/screenshot-import.png
+xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/results/quelt-results-screenshots" \
+  examples docs

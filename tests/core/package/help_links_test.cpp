@@ -135,6 +135,7 @@ constexpr Section kSections[] = {
     {"context-2", "Process form"},
     {"context-3", "Config Adjust form"},
     {"context-4", "Import Features dialog"},
+    {"context-5", "Results window"},
 };
 
 class HelpSection : public HelpFile, public testing::WithParamInterface<Section> {};
@@ -209,6 +210,13 @@ constexpr const char* kMessages[] = {
     "Processing Config File ...",
     "Searching for address record to Change ...",
     "Adjusting address record number ...",
+    // Results window
+    "Not a Result File",
+    "Error Reading Result File",
+    "Error Writing Chart File",
+    "No program could be started for the result file",
+    "Changed on disk: read again",
+    "the table shows the file as read before",
 };
 
 class HelpMessage : public HelpFile, public testing::WithParamInterface<const char*> {};

@@ -353,7 +353,8 @@ TEST(Menus, MainMenuHasFunctionsThenHelp) {
     EXPECT_EQ(m->Popups[0].Text, "&Functions");
     EXPECT_EQ(m->Popups[1].Text, "&Help");
     const std::pair<int, std::string_view> functions[] = {
-        {101, "&Config"}, {102, "&Process"}, {103, "&Adjust"}, {0, ""}, {24310, "E&xit"}};
+        {101, "&Config"}, {102, "&Process"}, {104, "&Results\tCtrl+R"},
+        {103, "&Adjust"}, {0, ""},           {24310, "E&xit"}};
     const std::pair<int, std::string_view> help[] = {
         {2001, "&Contents"}, {0, ""}, {2009, "&About..."}};
     ASSERT_EQ(m->Popups[0].Items.size(), std::size(functions));
@@ -361,6 +362,8 @@ TEST(Menus, MainMenuHasFunctionsThenHelp) {
         EXPECT_EQ(m->Popups[0].Items[i].Command, functions[i].first);
         EXPECT_EQ(m->Popups[0].Items[i].Text, functions[i].second);
     }
+    EXPECT_EQ(m->Popups[0].Items[2].Hint,
+              "Shows a result file's tolerances, statistics and charts");
     ASSERT_EQ(m->Popups[1].Items.size(), std::size(help));
     for (std::size_t i = 0; i < std::size(help); ++i) {
         EXPECT_EQ(m->Popups[1].Items[i].Command, help[i].first);

@@ -179,6 +179,7 @@ TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
     QStringList functions;
     functions << "&Config";
     functions << "&Process";
+    functions << "&Results\tCtrl+R";
     functions << "&Adjust";
     functions << "-"
               << "E&xit";

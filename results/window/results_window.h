@@ -1,0 +1,142 @@
+#pragma once
+// TResultsWindow: a result file's tolerances, statistics and charts, in an
+// ordinary resizable main window of its own. Its tabs:
+//
+//   Table     every row and column, the file name column and the header row
+//             frozen, cells out of tolerance in red (result_table_model.h)
+//   Summary   quelt-report's statistics per feature and kind, optionally with
+//             the features out of tolerance first
+//   Charts    run chart and histogram of the column selected in the table
+//
+// The window reads its file again whenever it changes on disk and keeps the
+// selection and the scroll position (live_result.h). It asks the desktop
+// through TServices (file dialogs, messages, help), so tests can script it;
+// its geometry is kept in quelt/quelt.ini in the user's settings folder.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QUrl>
+
+#include "platform/services.h"
+#include "results/window/live_result.h"
+#include "results/window/result_data.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QSettings;
+class QTabWidget;
+class QTableView;
+
+namespace quelt {
+
+class TFrozenTableView;
+class TResultCharts;
+class TResultTableModel;
+class TSummaryModel;
+
+class TResultsWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // The filter of the Process form's result file.
+    static constexpr const char* kResultFilter = "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+    static constexpr const char* kChartFilter = "PNG Pictures (*.png)|*.png|All Files (*.*)|*.*||";
+    enum TTab { kTableTab, kSummaryTab, kChartsTab };
+
+    explicit TResultsWindow(TServices& services, QWidget* parent = nullptr);
+    ~TResultsWindow() override;
+
+    // Reads the result file at `path` (8-bit, as the core takes paths) and
+    // shows it once read; a file that cannot be read is reported and the
+    // window keeps what it showed.
+    void Open(const std::string& path);
+
+    // The file shown; nullptr before one was read.
+    const TResultData* Shown() const { return shown_.get(); }
+    // Its verdicts and statistics; nullptr while they are worked out.
+    const TResultFigures* Figures() const { return figures_.get(); }
+    // Reads shown whole, figures included, so far (tests wait for the next one).
+    int ReadCount() const { return readCount_; }
+
+    // Hands a file to the desktop's program for it; QDesktopServices::openUrl
+    // unless a test replaces it.
+    void SetOpenUrl(std::function<bool(const QUrl&)> openUrl) { openUrl_ = std::move(openUrl); }
+
+    TLiveResult& Live() { return live_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    TFrozenTableView* Table() const { return table_; }
+    QTableView* SummaryView() const { return summary_; }
+    TResultCharts* Charts() const { return charts_; }
+    TResultTableModel& TableModel() const { return *tableModel_; }
+    TSummaryModel& SummaryModel() const { return *summaryModel_; }
+    QAction* OutOfToleranceFirstAction() const { return outFirstAction_; }
+
+    void CmFileOpen();
+    void CmReload();
+    void CmOpenInSpreadsheet();
+    void CmSaveChartAs();
+    void CmHelp();
+    void CmHelpContents();
+    void SetOutOfToleranceFirst(bool first);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Where the user was in the table: kept over a reading of the file.
+    struct TViewState {
+        int CurrentRow = -1, CurrentColumn = -1;
+        std::vector<std::array<int, 4>> Selection;  // top, left, bottom, right
+        std::vector<int> Widths;
+        int Horizontal = 0, Vertical = 0;
+    };
+
+    void BuildMenus();
+    QWidget* BuildSummaryTab();
+    void OnRead(const std::shared_ptr<const TResultData>& data, TReadCause cause);
+    void OnJudged(const std::shared_ptr<const TResultFigures>& figures, TReadCause cause);
+    void ReportFailure(const TResultData& data, TReadCause cause);
+    void Show(const std::shared_ptr<const TResultData>& data, bool keepView);
+    void ShowFigures(const std::shared_ptr<const TResultFigures>& figures);
+    TViewState SaveView() const;
+    void RestoreView(const TViewState& state);
+    void FitColumns();
+    void ShowFileState();
+    void TableColumnChanged(const QModelIndex& current);
+    void SummaryRowChanged(const QModelIndex& current);
+    void GoToColumn(int column);
+    void RestoreSettings();
+    void SaveSettings() const;
+
+    TServices& services_;
+    TLiveResult live_;
+    std::shared_ptr<const TResultData> shown_;
+    std::shared_ptr<const TResultFigures> figures_;
+    bool freshView_ = false;  // a newly opened file: its figures set up the summary and charts
+    int readCount_ = 0;
+    std::function<bool(const QUrl&)> openUrl_;
+    std::unique_ptr<TResultTableModel> tableModel_;
+    std::unique_ptr<TSummaryModel> summaryModel_;
+    QTabWidget* tabs_ = nullptr;
+    TFrozenTableView* table_ = nullptr;
+    QTableView* summary_ = nullptr;
+    QCheckBox* outFirst_ = nullptr;
+    QLabel* summaryInfo_ = nullptr;
+    TResultCharts* charts_ = nullptr;
+    QLabel* fileState_ = nullptr;
+    QAction* outFirstAction_ = nullptr;
+    QAction* reloadAction_ = nullptr;
+    QAction* spreadsheetAction_ = nullptr;
+    QAction* saveChartAction_ = nullptr;
+};
+
+// The settings file of the Results windows: quelt/quelt.ini in the user's
+// settings folder ($XDG_CONFIG_HOME, else ~/.config).
+std::unique_ptr<QSettings> ResultsWindowSettings();
+
+}  // namespace quelt

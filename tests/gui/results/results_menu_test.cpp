@@ -1,0 +1,131 @@
+// Functions / Results of the main window: its item, the windows it opens (as
+// many as asked for), and the result of the last completed Process run shown
+// in each new one.
+
+#include <QAction>
+#include <QKeySequence>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "app/process.h"
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
+#include "results/window/result_table_model.h"
+#include "results/window/results_window.h"
+#include "tests/gui/app/app_test_support.h"
+#include "tests/gui/results/results_test_support.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExecuteWith;
+using testing::PumpEvents;
+using testing::PumpUntil;
+using testing::TResultsScratch;
+using testing::TScratch;
+using testing::TScriptedServices;
+
+class ResultsMenu : public ::testing::Test {
+  protected:
+    ResultsMenu() {
+        scratch.Write("test.cfg", testing::kConfig);
+        scratch.Write("data/a.dat", testing::DataFile("12.345", "0.005"));
+        scratch.Write("data/b.dat", testing::DataFile("12.1", "-0.2"));
+        fs::create_directories(scratch.Path("out"));
+        fs::current_path(scratch.Root());
+    }
+
+    // One run of the Process form; its result file named relative to the
+    // current folder, which the run then moves to the data folder.
+    std::string Run(const std::string& config, const std::string& result) {
+        std::string status;
+        ExecuteWith(window.Process(), [&] {
+            TProcess& form = window.Process();
+            form.SetPathText(res::kProcessConfigFile, config);
+            form.SetPathText(res::kProcessResultFile, result);
+            form.SetPathText(res::kProcessDataFiles, scratch.Text("data/*.dat"));
+            form.Dispatch(res::kProcessButton);
+            PumpUntil([&] { return !form.RunInProgress(); });
+            status = form.GetText(res::kProcessStatus);
+        });
+        return status;
+    }
+    TResultsWindow* OpenResults() {
+        window.MenuAction(res::kCmFunctionsResults)->trigger();
+        const auto open = window.ResultsWindows();
+        return open.empty() ? nullptr : open.back();
+    }
+
+    TScratch scratch;  // restores the current folder
+    TResultsScratch settings;
+    TScriptedServices services;
+    TQueltDlgWindow window{services};
+};
+
+TEST_F(ResultsMenu, ItemAfterProcessWithItsAcceleratorAndHint) {
+    QAction* item = window.MenuAction(res::kCmFunctionsResults);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    EXPECT_EQ(item->statusTip(), "Shows a result file's tolerances, statistics and charts");
+    // No other item has an accelerator.
+    for (int command :
+         {res::kCmFunctionsConfig, res::kCmFunctionsProcess, res::kCmFunctionsAdjust, kCmFrameExit})
+        EXPECT_TRUE(window.MenuAction(command)->shortcut().isEmpty()) << command;
+}
+
+TEST_F(ResultsMenu, BeforeAnyRunTheWindowOpensEmptyAndSeveralCanBeOpen) {
+    TResultsWindow* first = OpenResults();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->parentWidget(), nullptr);  // a window of its own
+    EXPECT_EQ(first->Shown(), nullptr);
+    EXPECT_EQ(first->statusBar()->currentMessage(), "File / Open... chooses a result file.");
+    TResultsWindow* second = OpenResults();
+    ASSERT_EQ(window.ResultsWindows().size(), 2u);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second->pos(), first->pos());
+    first->close();
+    PumpEvents(50);  // closed windows go
+    ASSERT_EQ(window.ResultsWindows().size(), 1u);
+    EXPECT_EQ(window.ResultsWindows().front(), second);
+}
+
+TEST_F(ResultsMenu, WindowsStillOpenAtTheEndKeepTheirSize) {
+    {
+        TQueltDlgWindow main(services);
+        main.MenuAction(res::kCmFunctionsResults)->trigger();
+        main.ResultsWindows().front()->resize(640, 420);
+    }
+    TResultsWindow next(services);
+    EXPECT_EQ(next.size(), QSize(640, 420));
+}
+
+TEST_F(ResultsMenu, ANewWindowShowsTheResultOfTheLastCompletedRun) {
+    ASSERT_EQ(Run(scratch.Text("test.cfg"), "out/result.txt"), "Processing Complete");
+    ASSERT_NE(fs::current_path(), scratch.Root());  // the run moved it
+    EXPECT_TRUE(fs::equivalent(window.Process().LastResult(), scratch.Path("out/result.txt")));
+    TResultsWindow* results = OpenResults();
+    ASSERT_TRUE(PumpUntil([&] { return results->ReadCount() == 1; }));
+    EXPECT_TRUE(fs::equivalent(results->Shown()->Path, scratch.Path("out/result.txt")));
+    EXPECT_EQ(results->TableModel().rowCount(), 2);
+
+    // A run that fails leaves the last result as it was.
+    ASSERT_EQ(Run(scratch.Text("missing.cfg"), scratch.Text("out/other.txt")),
+              "Error Processing Config File");
+    EXPECT_TRUE(fs::equivalent(window.Process().LastResult(), scratch.Path("out/result.txt")));
+    // A second completed run is the one a new window shows.
+    ASSERT_EQ(Run(scratch.Text("test.cfg"), scratch.Text("out/second.txt")), "Processing Complete");
+    TResultsWindow* next = OpenResults();
+    ASSERT_TRUE(PumpUntil([&] { return next->ReadCount() == 1; }));
+    EXPECT_EQ(next->Shown()->Path, scratch.Path("out/second.txt"));
+    EXPECT_TRUE(fs::equivalent(results->Shown()->Path, scratch.Path("out/result.txt")));
+}
+
+}  // namespace
+}  // namespace quelt

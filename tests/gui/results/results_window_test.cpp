@@ -1,0 +1,383 @@
+// The Results window: opening a file and the failures of it, reading again on
+// a change while keeping the selection and the scroll position, the frozen
+// file name column, the charts following the selection, Open in Spreadsheet,
+// Save Chart As, help, and the settings it keeps.
+
+#include <QAction>
+#include <QChart>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
+#include "results/window/frozen_table_view.h"
+#include "results/window/result_charts.h"
+#include "results/window/result_table_model.h"
+#include "results/window/results_window.h"
+#include "results/window/summary_model.h"
+#include "tests/gui/results/results_test_support.h"
+
+namespace quelt {
+namespace {
+
+using testing::kResult;
+using testing::LargeResult;
+using testing::PumpUntil;
+using testing::TResultsScratch;
+using testing::TScriptedServices;
+
+const TFileRequest kOpenRequest{"Open Result File", TResultsWindow::kResultFilter, "txt",
+                                kHideReadOnly | kPathMustExist | kFileMustExist};
+const TFileRequest kChartRequest{"Save Chart As", TResultsWindow::kChartFilter, "png",
+                                 kHideReadOnly | kPathMustExist | kOverwritePrompt};
+
+QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item) {
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->text() != menu || !top->menu()) continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text() == item) return action;
+    }
+    ADD_FAILURE() << "no menu item " << menu.toStdString() << " / " << item.toStdString();
+    static QAction none;
+    return &none;
+}
+
+class ResultsWindow : public ::testing::Test {
+  protected:
+    ResultsWindow() { window.resize(820, 520); }
+
+    // Opens `path` as File / Open does and waits for it to show.
+    void OpenAndWait(const std::string& path) {
+        const int before = window.ReadCount();
+        services.ExpectFileOpen(kOpenRequest, {path});
+        MenuItem(window, "&File", "&Open...")->trigger();
+        ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() > before; }));
+    }
+    QString Cell(int row, int column) const {
+        const TResultTableModel& m = window.TableModel();
+        return m.data(m.index(row, column), Qt::DisplayRole).toString();
+    }
+
+    TResultsScratch scratch;
+    TScriptedServices services;
+    TResultsWindow window{services};
+};
+
+TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
+    EXPECT_EQ(window.windowTitle(), "Results");
+    EXPECT_EQ(window.Shown(), nullptr);
+    EXPECT_FALSE(MenuItem(window, "&File", "&Reload")->isEnabled());
+    EXPECT_FALSE(MenuItem(window, "&File", "Open in &Spreadsheet")->isEnabled());
+    const std::string path = scratch.Write("lot 7.txt", kResult);
+    OpenAndWait(path);
+    ASSERT_NE(window.Shown(), nullptr);
+    EXPECT_EQ(window.Shown()->Path, scratch.Path("lot 7.txt"));
+    EXPECT_EQ(window.windowTitle(), "Results - lot 7.txt");
+    EXPECT_EQ(window.TableModel().rowCount(), 4);
+    EXPECT_EQ(Cell(1, 1), "25.032");
+    EXPECT_EQ(window.Tabs()->count(), 3);
+    EXPECT_EQ(window.Tabs()->tabText(TResultsWindow::kSummaryTab), "S&ummary");
+    EXPECT_EQ(window.SummaryModel().rowCount(), 8);
+    EXPECT_TRUE(MenuItem(window, "&File", "&Reload")->isEnabled());
+    // The file name column is frozen: the second view shows it alone.
+    QTableView* frozen = window.Table()->FrozenView();
+    EXPECT_FALSE(frozen->isColumnHidden(0));
+    for (int c = 1; c < window.TableModel().columnCount(); ++c)
+        EXPECT_TRUE(frozen->isColumnHidden(c)) << c;
+    EXPECT_EQ(frozen->selectionModel(), window.Table()->selectionModel());
+}
+
+struct TFailureCase {
+    const char* Name;
+    const char* File;     // written with Content; nullptr: a folder
+    const char* Content;  // nullptr: not written
+    std::string (*Message)(const std::string& path);
+};
+
+void PrintTo(const TFailureCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TFailureCase kFailureCases[] = {
+    {"NotAResult", "notes.txt", "Shopping list\r\nmilk\r\n",
+     [](const std::string& p) { return "Not a Result File\n\n" + p; }},
+    {"Empty", "empty.txt", "", [](const std::string& p) { return "Not a Result File\n\n" + p; }},
+    {"Missing", "gone.txt", nullptr,
+     [](const std::string& p) {
+         return "Error Opening Result File\n\n" + p + "\nNo such file or directory";
+     }},
+    {"Folder", nullptr, nullptr,
+     [](const std::string& p) { return "Error Opening Result File\n\n" + p + "\nIs a directory"; }},
+};
+
+class OpenFailures : public ResultsWindow, public ::testing::WithParamInterface<TFailureCase> {};
+
+TEST_P(OpenFailures, AreReportedAndTheWindowKeepsItsFile) {
+    const std::string good = scratch.Write("good.txt", kResult);
+    OpenAndWait(good);
+    const TFailureCase& c = GetParam();
+    std::string path = scratch.Text(c.File ? c.File : "folder");
+    if (c.File && c.Content) scratch.Write(c.File, c.Content);
+    if (!c.File) std::filesystem::create_directory(path);
+    services.ExpectMessage(c.Message(path), "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
+    window.Open(path);
+    ASSERT_TRUE(PumpUntil([&] { return services.PendingExpectations() == 0; }));
+    EXPECT_EQ(window.Shown()->Path, scratch.Path("good.txt"));
+    EXPECT_EQ(window.Live().Path(), scratch.Path("good.txt"));
+    EXPECT_EQ(window.windowTitle(), "Results - good.txt");
+    EXPECT_EQ(window.ReadCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultsWindow, OpenFailures, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+// ---- Reading again ------------------------------------------------------------
+
+enum class TWrite { InPlace, RenamedOver };
+
+struct TLiveCase {
+    const char* Name;
+    TWrite Write;
+    bool Watcher;  // off: the poll alone notices the change
+};
+
+void PrintTo(const TLiveCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TLiveCase kLiveCases[] = {
+    {"WrittenInPlace", TWrite::InPlace, true},
+    {"RenamedOver", TWrite::RenamedOver, true},
+    {"PollAlone", TWrite::InPlace, false},
+};
+
+class LiveReading : public ResultsWindow, public ::testing::WithParamInterface<TLiveCase> {};
+
+TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
+    const TLiveCase& c = GetParam();
+    window.Live().SetWatcherEnabled(c.Watcher);
+    window.Live().SetPollInterval(c.Watcher ? TLiveResult::kDefaultPollMs : 100);
+    window.show();
+    OpenAndWait(scratch.Write("live.txt", LargeResult(300, 20)));
+    TFrozenTableView& table = *window.Table();
+    const TResultTableModel& model = window.TableModel();
+    table.selectionModel()->select(QItemSelection(model.index(150, 40), model.index(152, 42)),
+                                   QItemSelectionModel::ClearAndSelect);
+    table.selectionModel()->setCurrentIndex(model.index(151, 41), QItemSelectionModel::NoUpdate);
+    table.setColumnWidth(41, 150);
+    table.scrollTo(model.index(200, 80));
+    const int horizontal = table.horizontalScrollBar()->value();
+    const int vertical = table.verticalScrollBar()->value();
+    ASSERT_GT(horizontal, 0);
+    ASSERT_GT(vertical, 0);
+    const QString before = Cell(0, 1);
+
+    // A new value in every row, and one row more.
+    const std::string next = LargeResult(301, 20, 0.001);
+    if (c.Write == TWrite::InPlace)
+        scratch.Write("live.txt", next);
+    else
+        scratch.Replace("live.txt", next);
+    ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }, 8000));
+    EXPECT_NE(Cell(0, 1), before);
+    EXPECT_EQ(model.rowCount(), 301);
+    EXPECT_EQ(table.currentIndex(), model.index(151, 41));
+    EXPECT_TRUE(table.selectionModel()->isSelected(model.index(150, 40)));
+    EXPECT_TRUE(table.selectionModel()->isSelected(model.index(152, 42)));
+    EXPECT_FALSE(table.selectionModel()->isSelected(model.index(153, 42)));
+    EXPECT_EQ(table.columnWidth(41), 150);
+    EXPECT_EQ(table.horizontalScrollBar()->value(), horizontal);
+    EXPECT_EQ(table.verticalScrollBar()->value(), vertical);
+    EXPECT_EQ(table.FrozenView()->verticalScrollBar()->value(), vertical);
+    EXPECT_TRUE(table.FrozenView()->isColumnHidden(1));
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Changed on disk: read again"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultsWindow, LiveReading, ::testing::ValuesIn(kLiveCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST_F(ResultsWindow, AFileUnreadableForAWhileLeavesTheTableAsItWas) {
+    window.show();
+    OpenAndWait(scratch.Write("live.txt", kResult));
+    scratch.Replace("live.txt", "half written");
+    ASSERT_TRUE(PumpUntil(
+        [&] { return window.statusBar()->currentMessage().startsWith("Not a Result File at"); }));
+    EXPECT_EQ(window.TableModel().rowCount(), 4);
+    EXPECT_EQ(Cell(1, 1), "25.032");
+    // Once whole again, it is read.
+    scratch.Replace("live.txt", "File Name,ADR:1 SY:X ACT\r\np.dat,1.5\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }));
+    EXPECT_EQ(Cell(0, 1), "1.5");
+}
+
+TEST_F(ResultsWindow, ReloadReadsTheFileAgain) {
+    OpenAndWait(scratch.Write("result.txt", kResult));
+    MenuItem(window, "&File", "&Reload")->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }));
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Read at"));
+}
+
+TEST_F(ResultsWindow, ALargeFileShowsItsFirstRowsFirst) {
+    const std::string large = LargeResult(1200, 150);
+    ASSERT_GE(large.size(), kPreviewFrom);
+    std::vector<std::pair<bool, std::size_t>> reads;  // complete, rows
+    QObject::connect(&window.Live(), &TLiveResult::Read,
+                     [&](const std::shared_ptr<const TResultData>& data, TReadCause) {
+                         reads.emplace_back(data->Complete, data->Table.RowCount());
+                     });
+    OpenAndWait(scratch.Write("large.txt", large));
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_FALSE(reads[0].first);
+    EXPECT_GT(reads[0].second, 0u);
+    EXPECT_LT(reads[0].second, 1200u);
+    EXPECT_EQ(reads[1], std::make_pair(true, std::size_t{1200}));
+    EXPECT_EQ(window.TableModel().rowCount(), 1200);
+    EXPECT_TRUE(window.Shown()->Complete);
+    // Read again after a change: whole, without a preview.
+    scratch.Write("large.txt", LargeResult(1201, 150));
+    ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }, 8000));
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[2], std::make_pair(true, std::size_t{1201}));
+}
+
+TEST_F(ResultsWindow, AnotherFileOpenedClearsTheSummaryUntilItsOwnIsReady) {
+    OpenAndWait(scratch.Write("first.txt", kResult));
+    ASSERT_EQ(window.SummaryModel().rowCount(), 8);
+    int summaryRows = -1;
+    QObject::connect(&window.Live(), &TLiveResult::Read, [&] {
+        summaryRows = window.SummaryModel().rowCount();  // the window has shown the table
+    });
+    OpenAndWait(scratch.Write("second.txt", "File Name,ADR:1 SY:X ACT\r\np.dat,1.5\r\n"));
+    EXPECT_EQ(summaryRows, 0);
+    EXPECT_EQ(window.SummaryModel().rowCount(), 1);
+}
+
+TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
+    const std::string first = scratch.Write("first.txt", LargeResult(2000, 60));
+    const std::string second = scratch.Write("second.txt", kResult);
+    std::vector<std::filesystem::path> read;
+    QObject::connect(&window.Live(), &TLiveResult::Read,
+                     [&](const std::shared_ptr<const TResultData>& data, TReadCause) {
+                         read.push_back(data->Path);
+                     });
+    window.Open(first);
+    window.Open(second);
+    ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 1; }));
+    testing::PumpEvents(100);
+    EXPECT_EQ(read, std::vector<std::filesystem::path>{scratch.Path("second.txt")});
+    EXPECT_EQ(window.Shown()->Path, scratch.Path("second.txt"));
+    EXPECT_EQ(window.Live().Path(), scratch.Path("second.txt"));
+    EXPECT_EQ(window.ReadCount(), 1);
+}
+
+// ---- Selection and charts -------------------------------------------------------
+
+TEST_F(ResultsWindow, TheChartsFollowTheSelectedColumn) {
+    OpenAndWait(scratch.Write("result.txt", kResult));
+    const TResultTableModel& model = window.TableModel();
+    window.Table()->setCurrentIndex(model.index(1, 6));  // 20 D ACT
+    EXPECT_EQ(window.Charts()->Column(), 5);
+    window.Table()->setCurrentIndex(model.index(1, 0));  // a file name: the column stays
+    EXPECT_EQ(window.Charts()->Column(), 5);
+    window.SummaryView()->setCurrentIndex(window.SummaryModel().index(7, 0));  // 30 R ACT
+    EXPECT_EQ(window.Charts()->Column(), 7);
+    window.Tabs()->setCurrentIndex(TResultsWindow::kChartsTab);
+    EXPECT_EQ(window.Charts()->RunChart()->title(), "ADR:30 SY:R ACT in row order");
+    // A double click on a summary line goes to its column in the table.
+    const QModelIndex line = window.SummaryModel().index(2, 0);  // 10 X UTOL
+    emit window.SummaryView()->doubleClicked(line);
+    EXPECT_EQ(window.Tabs()->currentIndex(), TResultsWindow::kTableTab);
+    EXPECT_EQ(window.Table()->currentIndex().column(), 3);
+}
+
+TEST_F(ResultsWindow, OutOfToleranceFirstFromTheCheckBoxOrTheViewMenu) {
+    OpenAndWait(scratch.Write("result.txt", kResult));
+    QCheckBox* box = window.findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Out-of-tolerance features &first");
+    box->click();
+    EXPECT_TRUE(window.SummaryModel().OutOfToleranceFirst());
+    EXPECT_TRUE(window.OutOfToleranceFirstAction()->isChecked());
+    MenuItem(window, "&View", "&Out-of-Tolerance Features First")->trigger();
+    EXPECT_FALSE(window.SummaryModel().OutOfToleranceFirst());
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
+    OpenAndWait(scratch.Write("result.txt", kResult));
+    services.ExpectFileSave(kChartRequest, {scratch.Text("chart.png")});
+    MenuItem(window, "&File", "Save &Chart As...")->trigger();
+    EXPECT_EQ(window.Tabs()->currentIndex(), TResultsWindow::kChartsTab);
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path("chart.png")).substr(0, 8),
+              std::string("\x89PNG\r\n\x1a\n", 8));
+
+    services.ExpectFileSave(kChartRequest, {scratch.Text("no folder/chart.png")});
+    services.ExpectMessage("Error Writing Chart File", "Error", TButtons::Ok, TIcon::None,
+                           TAnswer::Ok);
+    MenuItem(window, "&File", "Save &Chart As...")->trigger();
+}
+
+// ---- The desktop ----------------------------------------------------------------
+
+TEST_F(ResultsWindow, OpenInSpreadsheetHandsTheFileToTheDesktop) {
+    const std::string path = scratch.Write("result.txt", kResult);
+    OpenAndWait(path);
+    std::vector<QUrl> opened;
+    bool works = true;
+    window.SetOpenUrl([&](const QUrl& url) {
+        opened.push_back(url);
+        return works;
+    });
+    QAction* item = MenuItem(window, "&File", "Open in &Spreadsheet");
+    item->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(path)));
+    works = false;
+    services.ExpectMessage("No program could be started for the result file", "Error", TButtons::Ok,
+                           TIcon::None, TAnswer::Ok);
+    item->trigger();
+}
+
+TEST_F(ResultsWindow, HelpOpensTheResultsSectionOrTheContents) {
+    services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help/quelt.html");
+    services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Context,
+                        res::kHelpContextResults);
+    MenuItem(window, "&Help", "&Results Window Help")->trigger();
+    services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Contents);
+    MenuItem(window, "&Help", "&Contents")->trigger();
+    EXPECT_EQ(MenuItem(window, "&Help", "&Results Window Help")->shortcut(),
+              QKeySequence(QKeySequence::HelpContents));
+}
+
+TEST_F(ResultsWindow, GeometryAndOrderAreKeptInQueltIni) {
+    window.resize(700, 450);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SetOutOfToleranceFirst(true);
+    window.close();
+    const std::filesystem::path ini = scratch.Path("config/quelt/quelt.ini");
+    ASSERT_TRUE(std::filesystem::is_regular_file(ini));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("config/Tamrel.ini")));
+    const std::string text = testing_support::ReadBytes(ini);
+    EXPECT_NE(text.find("[ResultsWindow]"), std::string::npos) << text;
+
+    TResultsWindow next(services);
+    EXPECT_EQ(next.size(), QSize(700, 450));
+    EXPECT_TRUE(next.OutOfToleranceFirstAction()->isChecked());
+}
+
+}  // namespace
+}  // namespace quelt
