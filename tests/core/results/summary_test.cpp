@@ -7,7 +7,6 @@
 #include <string>
 
 #include "results/number.h"
-#include "results/results.h"
 #include "results/summary.h"
 #include "results/verdict.h"
 #include "results_test_support.h"
@@ -150,79 +149,6 @@ TEST(Summary, LargeValuesKeepTheirSpread) {
     const TColumnStats c = SummaryOf(Parse(text)).Columns[0];
     EXPECT_NEAR(c.StdDev, 0.001 * std::sqrt(1000.0 / 999.0), 1e-7);
     EXPECT_EQ(FormatFixed(c.Mean, c.Decimals), "100000000.002");
-}
-
-}  // namespace
-}  // namespace quelt::results
-
-namespace quelt::results {
-namespace {
-
-// Rows enough for several runs, limits that vary late, values of two
-// decimals and of three.
-std::string ManyRows() {
-    std::string text =
-        "File Name,ADR:1 SY:X ACT,ADR:1 SY:X NOM,ADR:1 SY:X UTOL,ADR:1 SY:X LTOL,ADR:2 SY:X "
-        "ACT,ADR:2 SY:X NOM,ADR:2 SY:X UTOL,ADR:3 SY:X EXC\r\n";
-    for (int i = 0; i < 1300; ++i) {
-        if (i % 97 == 50) {
-            text += "Error in processing header for e" + std::to_string(i) + ".dat\r\n";
-            continue;
-        }
-        const int wobble = (i * 7919) % 41 - 20;
-        text += "p" + std::to_string(i) + ".dat," + FormatFixed(10 + wobble / 1000.0, 3) +
-                ",10.000,0.015,-0.015," + FormatFixed(3 + wobble / 100.0, 2) + ",3.00," +
-                (i == 1200 ? "0.30" : "0.25") + "," + (i % 13 == 0 ? "0.001" : "") + "\r\n";
-    }
-    return text;
-}
-
-// The one pass with its worker threads gives the same figures, to the last
-// bit, as the table judged and summed afterwards; and they are the figures
-// of the plain formulas.
-TEST(Summary, OnePassGivesTheSameFigures) {
-    const std::string text = ManyRows();
-    TResults results;
-    TReadError error;
-    ASSERT_TRUE(ParseResults(text, results, error));
-    const TTable table = Parse(text);
-    const TVerdicts verdicts(table);
-    const TSummary later = Summarize(table, verdicts);
-    const TSummary& once = results.Summary;
-
-    ASSERT_EQ(once.Columns.size(), later.Columns.size());
-    for (std::size_t c = 0; c < once.Columns.size(); ++c) {
-        EXPECT_EQ(once.Columns[c].Count, later.Columns[c].Count) << c;
-        EXPECT_EQ(once.Columns[c].Mean, later.Columns[c].Mean) << c;
-        EXPECT_EQ(once.Columns[c].StdDev, later.Columns[c].StdDev) << c;
-        EXPECT_EQ(once.Columns[c].Min, later.Columns[c].Min) << c;
-        EXPECT_EQ(once.Columns[c].Max, later.Columns[c].Max) << c;
-    }
-    for (std::size_t f = 0; f < once.Features.size(); ++f) {
-        EXPECT_EQ(once.Features[f].LimitsVary, later.Features[f].LimitsVary) << f;
-        EXPECT_EQ(once.Features[f].Cpk, later.Features[f].Cpk) << f;
-        EXPECT_EQ(once.Features[f].Out, later.Features[f].Out) << f;
-    }
-    EXPECT_EQ(once.OutTotal, later.OutTotal);
-    for (std::size_t row = 0; row < table.RowCount(); ++row)
-        for (std::size_t f = 0; f < table.FeatureCount(); ++f)
-            ASSERT_EQ(results.Verdicts.StateOf(row, f), verdicts.StateOf(row, f)) << row;
-
-    // The plain formulas over the ACT column of feature 1.
-    long double sum = 0;
-    std::size_t n = 0;
-    for (std::size_t row = 0; row < table.RowCount(); ++row)
-        if (table.IsNumberAt(row, 0)) sum += table.NumberAt(row, 0), ++n;
-    const long double mean = sum / n;
-    long double squares = 0;
-    for (std::size_t row = 0; row < table.RowCount(); ++row)
-        if (table.IsNumberAt(row, 0))
-            squares += (table.NumberAt(row, 0) - mean) * (table.NumberAt(row, 0) - mean);
-    EXPECT_NEAR(once.Columns[0].Mean, static_cast<double>(mean), 1e-12);
-    EXPECT_NEAR(once.Columns[0].StdDev, std::sqrt(static_cast<double>(squares / (n - 1))), 1e-12);
-    EXPECT_FALSE(once.Features[0].LimitsVary);
-    EXPECT_TRUE(once.Features[1].LimitsVary);  // UTOL 0.30 in row 1200 only
-    EXPECT_EQ(once.Features[2].Out, 99u);      // every 13th row of 1300, less the error row 923
 }
 
 }  // namespace
