@@ -69,11 +69,11 @@ std::string_view FailureText(TReadFailure failure) {
     return {};
 }
 
-TParser::TParser(TTable& table, TRowSink* sink) : table_(table), sink_(sink) {
+TParser::TParser(TTable& table) : table_(table) {
     table_ = TTable();
 }
 
-TParser::TParser(TTable& part, const TTable& header) : table_(part), sink_(nullptr) {
+TParser::TParser(TTable& part, const TTable& header) : table_(part) {
     table_ = TTable();
     table_.SetColumns(header.Columns(), header.Features());
     header_ = true;
@@ -252,7 +252,6 @@ void TParser::SetHeader() {
     headerCells_.clear();
     table_.SetColumns(std::move(columns), std::move(features));
     header_ = true;
-    if (sink_ != nullptr) sink_->Columns(table_);
 }
 
 }  // namespace quelt::results
@@ -391,11 +390,10 @@ void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textM
     }
     t.AddRow(values, tags, error ? TRowKind::Error : TRowKind::Data, cells);
     t.nameEnds_.push_back(t.names_.size());
-    if (sink_ != nullptr) sink_->Row(t, t.RowCount() - 1);
 }
 
-bool ParseResult(std::string_view bytes, TTable& table, TReadError& error, TRowSink* sink) {
-    TParser parser(table, sink);
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error) {
+    TParser parser(table);
     parser.Take(bytes, true);
     error = TReadError();
     if (parser.Finish()) return true;
@@ -454,9 +452,8 @@ bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadE
     return false;
 }
 
-bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error,
-                    TRowSink* sink) {
-    TParser parser(table, sink);
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error) {
+    TParser parser(table);
     std::ifstream in;
     if (!OpenResultFile(path, in, error)) return false;
     return ParseFile(in, parser, error);

@@ -36,21 +36,10 @@ std::string_view FailureText(TReadFailure failure);
 inline constexpr std::string_view kFileNameTitle = "File Name";
 inline constexpr std::string_view kErrorRowText = "Error in processing header for ";
 
-// Told of the table as it grows, so that work on each row can be done
-// while the row is fresh (verdicts, statistics).
-class TRowSink {
-  public:
-    virtual ~TRowSink() = default;
-    // The header row is read: the columns and features are known.
-    virtual void Columns(const TTable& table) = 0;
-    // Row `row` is complete, and stays as it is.
-    virtual void Row(const TTable& table, std::size_t row) = 0;
-};
-
 class TParser {
   public:
-    // Fills `table`, which it empties first, and tells `sink` if given.
-    explicit TParser(TTable& table, TRowSink* sink = nullptr);
+    // Fills `table`, which it empties first.
+    explicit TParser(TTable& table);
     // Fills `part` with rows of the columns of `header`, a table whose header
     // row was read: for the rows of a file read in parts at once.
     TParser(TTable& part, const TTable& header);
@@ -91,7 +80,6 @@ class TParser {
                 std::size_t nameMark, std::int64_t* values, std::uint8_t* tags);
 
     TTable& table_;
-    TRowSink* sink_;
     bool header_ = false;
     bool failed_ = false;
     bool started_ = false;     // the byte order mark, if any, is behind us
@@ -103,14 +91,12 @@ class TParser {
 };
 
 // The whole input at once.
-bool ParseResult(std::string_view bytes, TTable& table, TReadError& error,
-                 TRowSink* sink = nullptr);
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error);
 
 // Opens the file at `path` for reading; a folder is no file to open.
 bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadError& error);
 
 // Reads the file at `path`. On failure `table` holds what was read before.
-bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error,
-                    TRowSink* sink = nullptr);
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error);
 
 }  // namespace quelt::results
