@@ -23,11 +23,15 @@ namespace {
 constexpr std::size_t kRoundBytes = std::size_t{16} << 20;
 constexpr std::size_t kSegmentBytes = std::size_t{1} << 20;
 
-// Worker threads taking jobs in the order given. Without threads (one core,
-// or none to be had) each job runs at once on the caller's thread.
+// Worker threads taking jobs in the order given, started when first wanted.
+// Without threads (not started, one core, or none to be had) each job runs
+// at once on the caller's thread.
 class TWorkers {
   public:
-    TWorkers() {
+    TWorkers() = default;
+    void Start() {
+        if (started_) return;
+        started_ = true;
         const unsigned cores = std::thread::hardware_concurrency();
         const unsigned count = cores > 1 ? std::min(cores - 1, 7u) : 0;
         try {
@@ -80,6 +84,7 @@ class TWorkers {
         }
     }
 
+    bool started_ = false;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -148,6 +153,8 @@ std::size_t TOnePass::Round(std::string_view bytes, bool last) {
         current_ = std::make_unique<TBatch>();
     }
     const std::size_t rows = results_.Table.RowCount();
+    // Threads only pay for files of some size.
+    if (bytes.size() - from >= 2 * kSegmentBytes) workers_.Start();
     const std::size_t end = workers_.Parallel() && bytes.size() - from >= 2 * kSegmentBytes
                                 ? TakeSegments(bytes, from, last)
                                 : from + parser_.TakeRows(bytes.substr(from), bytes.size(), last);
