@@ -1,7 +1,9 @@
 // Cost of the results core on a result file of 20,000 rows of 600 value
-// columns (result_gen.h, about 70 MB): reading it into a table, judging every
-// row and feature, the statistics, and all of it from the file as
-// quelt-report does. The goal for reading and summarising is 300 MB/s.
+// columns (result_gen.h, about 70 MB): reading it into a table alone, judging
+// every row and feature and the statistics afterwards on one thread, and the
+// one pass that quelt-report makes (judged and summed on worker threads as it
+// reads), from memory and from the file. The goal for reading and
+// summarising is 300 MB/s.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 
 #include "result_gen.h"
 #include "results/reader.h"
+#include "results/results.h"
 #include "results/summary.h"
 #include "results/verdict.h"
 
@@ -72,22 +75,33 @@ void BM_Summarize(benchmark::State& state) {
 }
 BENCHMARK(BM_Summarize)->Unit(benchmark::kMillisecond);
 
-// The file read from the page cache, judged and summarised.
+void BM_OnePass(benchmark::State& state) {
+    const std::string& text = ResultText();
+    for (auto _ : state) {
+        TResults results;
+        TReadError error;
+        benchmark::DoNotOptimize(ParseResults(text, results, error));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_OnePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file read from the page cache, judged and summarised, as quelt-report
+// does it.
 void BM_ReadAndSummarise(benchmark::State& state) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "quelt-results-bench.txt";
     std::ofstream(path, std::ios::binary) << ResultText();
     for (auto _ : state) {
-        TTable table;
+        TResults results;
         TReadError error;
-        if (!ReadResultFile(path, table, error)) state.SkipWithError("read failed");
-        const TVerdicts verdicts(table);
-        benchmark::DoNotOptimize(Summarize(table, verdicts).OutTotal);
+        if (!ReadResults(path, results, error)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(results.Summary.OutTotal);
     }
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ResultText().size()));
 }
-BENCHMARK(BM_ReadAndSummarise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSummarise)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -60,10 +60,13 @@ constexpr const char* kDescription =
     "of them are out of tolerance. Numbers carry the decimals of their column, s, Cp and\n"
     "Cpk two more.\n"
     "\n"
-    "A value is out of tolerance when EXC holds a number other than 0, DEV lies above\n"
-    "UTOL or below LTOL, or ACT lies above NOM + UTOL or below NOM + LTOL; a value on a\n"
-    "limit is in tolerance. Where the limits differ between rows, Cp and Cpk are not\n"
-    "given and the note says \"limits vary\".";
+    "A value is out of tolerance when EXC holds a number other than 0 (an empty EXC cell\n"
+    "is in tolerance), DEV lies above UTOL or below LTOL, or ACT lies above NOM + UTOL or\n"
+    "below NOM + LTOL; a value on a limit is in tolerance. Where the limits differ\n"
+    "between rows, Cp and Cpk are not given and the note says \"limits vary\".\n"
+    "\n"
+    "--out-of-tolerance lists, one line each, the row, file name, feature, the rule that\n"
+    "found it (ACT, DEV, EXC), the value, the limits it was held against and the excess.";
 
 constexpr const char* kFooter =
     "Exit codes:\n"
@@ -131,8 +134,7 @@ int main(int argc, char** argv) {
     app.add_option("--format", options.Format, "Output format: text (default), csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
     app.add_flag("--out-of-tolerance", options.OutOfTolerance,
-                 "List each value out of tolerance (row, file, feature, rule, value, limits,\n"
-                 "excess) instead of the summary");
+                 "List each value out of tolerance instead of the summary");
     app.add_flag("--check", options.Check, "Exit with 5 when a value is out of tolerance");
     app.add_option("RESULT", options.Result, "Result file (.txt) to report on")->required();
 

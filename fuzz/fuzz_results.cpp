@@ -1,5 +1,6 @@
-// Arbitrary bytes as a result file: read whole and in pieces (the same
-// table both ways), then judged, summarised and reported in every format.
+// Arbitrary bytes as a result file: read whole, in pieces and in the one
+// pass (the same table each way), then judged, summarised and reported in
+// every format.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "results/reader.h"
 #include "results/report.h"
+#include "results/results.h"
 #include "results/summary.h"
 #include "results/verdict.h"
 
@@ -22,7 +24,8 @@ std::string Cells(const TTable& table) {
         out += table.RowName(row);
         out += table.IsErrorRow(row) ? "!" : "|";
         for (std::size_t c = 0; c < table.ColumnCount(); ++c)
-            out += std::to_string(static_cast<int>(table.KindAt(row, c))) + table.CellText(row, c) + "|";
+            out += std::to_string(static_cast<int>(table.KindAt(row, c))) + table.CellText(row, c) +
+                   "|";
         out += "\n";
     }
     return out;
@@ -47,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const TVerdicts verdicts(whole);
     const TSummary summary = Summarize(whole, verdicts);
+
+    // The one pass gives the same table and verdicts.
+    TResults once;
+    if (!ParseResults(bytes, once, error) || Cells(once.Table) != Cells(whole)) std::abort();
+    if (once.Summary.OutTotal != summary.OutTotal) std::abort();
+    for (std::size_t row = 0; row < whole.RowCount(); ++row)
+        for (std::size_t f = 0; f < whole.FeatureCount(); ++f)
+            if (once.Verdicts.StateOf(row, f) != verdicts.StateOf(row, f)) std::abort();
     const TReportSource source{whole, verdicts, summary, "fuzz"};
     std::string out;
     for (const TFormat format : {TFormat::Text, TFormat::Csv, TFormat::Json}) {

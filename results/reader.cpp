@@ -69,8 +69,28 @@ std::string_view FailureText(TReadFailure failure) {
     return {};
 }
 
-TParser::TParser(TTable& table, TRowSink* sink) : table_(table), sink_(sink) {
+TParser::TParser(TTable& table) : table_(table) {
     table_ = TTable();
+}
+
+TParser::TParser(TTable& part, const TTable& header) : table_(part) {
+    table_ = TTable();
+    table_.SetColumns(header.Columns(), header.Features());
+    header_ = true;
+    started_ = true;
+}
+
+std::size_t TParser::TakeRows(std::string_view bytes, std::size_t stopAt, bool last) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* const stop = begin + std::min(stopAt, bytes.size());
+    const char* p = begin;
+    while (p < stop) {
+        const char* next = TakeRow(p, end, last);
+        if (next == nullptr) break;
+        p = next;
+    }
+    return static_cast<std::size_t>(p - begin);
 }
 
 bool TParser::Feed(std::string_view bytes) {
@@ -99,6 +119,14 @@ bool TParser::Finish() {
 }
 
 std::size_t TParser::Take(std::string_view bytes, bool last) {
+    return TakeSome(bytes, last, false);
+}
+
+std::size_t TParser::TakeHeaderRow(std::string_view bytes, bool last) {
+    return TakeSome(bytes, last, true);
+}
+
+std::size_t TParser::TakeSome(std::string_view bytes, bool last, bool headerOnly) {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     const char* p = begin;
@@ -109,7 +137,7 @@ std::size_t TParser::Take(std::string_view bytes, bool last) {
         if (bytes.starts_with(kByteOrderMark)) p += kByteOrderMark.size();
         started_ = true;
     }
-    while (p < end) {
+    while (p < end && !(headerOnly && header_)) {
         const char* next = header_ ? TakeRow(p, end, last) : TakeHeader(p, end, last);
         if (failed_) return bytes.size();
         if (next == nullptr) break;
@@ -224,7 +252,6 @@ void TParser::SetHeader() {
     headerCells_.clear();
     table_.SetColumns(std::move(columns), std::move(features));
     header_ = true;
-    if (sink_ != nullptr) sink_->Columns(table_);
 }
 
 }  // namespace quelt::results
@@ -335,12 +362,12 @@ const char* TParser::TakeRow(const char* p, const char* end, bool last) {
     t.ClearCells(values, tags, std::min(cells - 1, columns));  // cells the row lacks
     std::string_view line(rowStart, static_cast<std::size_t>(p - rowStart));
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    EndRow(line, cells, textMark, nameMark);
+    EndRow(line, cells, textMark, nameMark, values, tags);
     return p;
 }
 
 void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textMark,
-                     std::size_t nameMark) {
+                     std::size_t nameMark, std::int64_t* values, std::uint8_t* tags) {
     TTable& t = table_;
     const std::size_t columns = t.columns_.size();
     const std::string_view first = std::string_view(t.names_).substr(nameMark);
@@ -356,22 +383,17 @@ void TParser::EndRow(std::string_view line, std::size_t cells, std::size_t textM
         t.names_.resize(nameMark);
         t.names_ += name;
         t.textCells_.resize(textMark);
-        std::int64_t* values = nullptr;
-        std::uint8_t* tags = nullptr;
-        t.StartRow(values, tags);
         t.ClearCells(values, tags, 0);
         ++t.errorRows_;
     } else if (cells != columns + 1 || malformed_) {
         ++t.malformedRows_;
     }
-    t.rowKinds_.push_back(static_cast<std::uint8_t>(error ? TRowKind::Error : TRowKind::Data));
-    t.rowCells_.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(cells, UINT32_MAX)));
+    t.AddRow(values, tags, error ? TRowKind::Error : TRowKind::Data, cells);
     t.nameEnds_.push_back(t.names_.size());
-    if (sink_ != nullptr) sink_->Row(t, t.RowCount() - 1);
 }
 
-bool ParseResult(std::string_view bytes, TTable& table, TReadError& error, TRowSink* sink) {
-    TParser parser(table, sink);
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error) {
+    TParser parser(table);
     parser.Take(bytes, true);
     error = TReadError();
     if (parser.Finish()) return true;
@@ -415,10 +437,8 @@ bool ParseFile(std::ifstream& in, TParser& parser, TReadError& error) {
 
 }  // namespace
 
-bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error,
-                    TRowSink* sink) {
+bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadError& error) {
     error = TReadError();
-    TParser parser(table, sink);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         error = TReadError{TReadFailure::OpenFailed,
@@ -426,11 +446,16 @@ bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError
         return false;
     }
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = TReadError{TReadFailure::OpenFailed, SystemReason(errno)};
-        return false;
-    }
+    in.open(path, std::ios::binary);
+    if (in) return true;
+    error = TReadError{TReadFailure::OpenFailed, SystemReason(errno)};
+    return false;
+}
+
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error) {
+    TParser parser(table);
+    std::ifstream in;
+    if (!OpenResultFile(path, in, error)) return false;
     return ParseFile(in, parser, error);
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,21 +36,13 @@ std::string_view FailureText(TReadFailure failure);
 inline constexpr std::string_view kFileNameTitle = "File Name";
 inline constexpr std::string_view kErrorRowText = "Error in processing header for ";
 
-// Told of the table as it grows, so that work on each row can be done
-// while the row is fresh (verdicts, statistics).
-class TRowSink {
-  public:
-    virtual ~TRowSink() = default;
-    // The header row is read: the columns and features are known.
-    virtual void Columns(const TTable& table) = 0;
-    // Row `row` is complete, and stays as it is.
-    virtual void Row(const TTable& table, std::size_t row) = 0;
-};
-
 class TParser {
   public:
-    // Fills `table`, which it empties first, and tells `sink` if given.
-    explicit TParser(TTable& table, TRowSink* sink = nullptr);
+    // Fills `table`, which it empties first.
+    explicit TParser(TTable& table);
+    // Fills `part` with rows of the columns of `header`, a table whose header
+    // row was read: for the rows of a file read in parts at once.
+    TParser(TTable& part, const TTable& header);
 
     // Takes the next bytes; complete rows go into the table at once, the
     // unfinished last one is kept for the next call. False as soon as the
@@ -66,8 +59,17 @@ class TParser {
     std::size_t Take(std::string_view bytes, bool last);
 
     bool Failed() const { return failed_; }
+    bool HeaderRead() const { return header_; }
+    // Like Take, but takes the header row only.
+    std::size_t TakeHeaderRow(std::string_view bytes, bool last);
+
+    // After the header row: takes the rows that begin before `stopAt` in
+    // `bytes` (the last of them may run on past it) and gives where they
+    // end. A row cut off by the end of `bytes` is left, unless `last`.
+    std::size_t TakeRows(std::string_view bytes, std::size_t stopAt, bool last);
 
   private:
+    std::size_t TakeSome(std::string_view bytes, bool last, bool headerOnly);
     const char* TakeHeader(const char* p, const char* end, bool last);
     const char* TakeRow(const char* p, const char* end, bool last);
     const char* ScanCell(const char* p, const char* end, bool last, std::string_view& text);
@@ -75,10 +77,9 @@ class TParser {
     void StoreCell(std::int64_t& value, std::uint8_t& kind, std::uint64_t cell,
                    std::string_view text);
     void EndRow(std::string_view line, std::size_t cells, std::size_t textMark,
-                std::size_t nameMark);
+                std::size_t nameMark, std::int64_t* values, std::uint8_t* tags);
 
     TTable& table_;
-    TRowSink* sink_;
     bool header_ = false;
     bool failed_ = false;
     bool started_ = false;     // the byte order mark, if any, is behind us
@@ -90,11 +91,12 @@ class TParser {
 };
 
 // The whole input at once.
-bool ParseResult(std::string_view bytes, TTable& table, TReadError& error,
-                 TRowSink* sink = nullptr);
+bool ParseResult(std::string_view bytes, TTable& table, TReadError& error);
+
+// Opens the file at `path` for reading; a folder is no file to open.
+bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadError& error);
 
 // Reads the file at `path`. On failure `table` holds what was read before.
-bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error,
-                    TRowSink* sink = nullptr);
+bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error);
 
 }  // namespace quelt::results

@@ -1,8 +1,13 @@
 #include "results/results.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <fstream>
+#include <functional>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -13,9 +18,85 @@ namespace quelt::results {
 
 namespace {
 
-// A run of rows, judged and summed on a worker thread while the reader
-// reads on. The cells of complete rows never move or change, so the worker
-// reads them through their row views.
+// The bytes read per round, and a worker's share of them. Both fixed, so
+// that how a file is cut never depends on the number of threads.
+constexpr std::size_t kRoundBytes = std::size_t{16} << 20;
+constexpr std::size_t kSegmentBytes = std::size_t{1} << 20;
+
+// Worker threads taking jobs in the order given, started when first wanted.
+// Without threads (not started, one core, or none to be had) each job runs
+// at once on the caller's thread.
+class TWorkers {
+  public:
+    TWorkers() = default;
+    void Start() {
+        if (started_) return;
+        started_ = true;
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = cores > 1 ? std::min(cores - 1, 7u) : 0;
+        try {
+            for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for; the jobs get done all the same.
+        }
+    }
+    ~TWorkers() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    TWorkers(const TWorkers&) = delete;
+    TWorkers& operator=(const TWorkers&) = delete;
+
+    bool Parallel() const { return !threads_.empty(); }
+
+    void Post(std::function<void()> job) {
+        if (threads_.empty()) return job();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+    // Until every job posted so far is done.
+    void WaitIdle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+    }
+
+  private:
+    void Loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, and nothing left
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++running_;
+            lock.unlock();
+            job();
+            lock.lock();
+            if (--running_ == 0 && jobs_.empty()) idle_.notify_all();
+        }
+    }
+
+    bool started_ = false;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> jobs_;
+    std::size_t running_ = 0;
+    bool stopping_ = false;
+};
+
+// A run of rows, judged and summed on a worker while the reading goes on.
+// The cells of rows in the table never move or change, so the worker reads
+// them through their row views.
 struct TBatch {
     std::vector<TRowCells> Cells;
     std::vector<std::uint8_t> ErrorRow;
@@ -23,130 +104,187 @@ struct TBatch {
     TSummaryBuilder Summary;
 };
 
-// Hands the rows out in runs of kSummaryRunRows and joins the runs' figures
-// in file order, so the figures do not depend on the number of threads.
-class TResultsSink : public TRowSink {
-  public:
-    explicit TResultsSink(TResults& results) : results_(results) {}
-    ~TResultsSink() override { StopWorkers(); }
-    TResultsSink(const TResultsSink&) = delete;
-    TResultsSink& operator=(const TResultsSink&) = delete;
+// One part of a round's bytes, read into a table of its own.
+struct TSegment {
+    std::size_t Begin = 0;  // where it was started, a line start
+    std::size_t Stop = 0;   // where the next segment starts
+    std::size_t End = 0;    // where its last row ended
+    TTable Part;
+};
 
-    void Columns(const TTable& table) override {
-        table_ = &table;
-        results_.Verdicts.Start(table);
-        builder_.Start(table);
-        StartWorkers();
+// Reads a result file in rounds: each round's bytes are cut into segments
+// at line starts and read by the workers at once, on the guess that no
+// quoted cell runs across a cut; a segment is kept only where the one in
+// front of it ended exactly at its start, else the rest of the round is read
+// on one thread. The rows go out in runs of kSummaryRunRows to be judged and
+// summed, and the runs are joined in file order, so every figure is the
+// same to the last bit however many threads there are.
+class TOnePass {
+  public:
+    explicit TOnePass(TResults& results) : results_(results), parser_(results.Table) {}
+
+    // Takes what it can of `bytes`, all of it with `last`; gives how much.
+    std::size_t Round(std::string_view bytes, bool last);
+    bool Failed() const { return parser_.Failed(); }
+    // The end of the input: false when it was no result file.
+    bool Finish();
+
+  private:
+    std::size_t TakeSegments(std::string_view bytes, std::size_t from, bool last);
+    void SendRows(std::size_t from);
+    void Submit();
+
+    TResults& results_;
+    TParser parser_;
+    TSummaryBuilder builder_;
+    std::unique_ptr<TBatch> current_;
+    std::vector<std::unique_ptr<TBatch>> batches_;
+    // Last, so that its threads are done before the batches go.
+    TWorkers workers_;
+};
+
+std::size_t TOnePass::Round(std::string_view bytes, bool last) {
+    std::size_t from = 0;
+    if (!parser_.HeaderRead()) {
+        from = parser_.TakeHeaderRow(bytes, last);
+        if (parser_.Failed() || !parser_.HeaderRead()) return from;
+        results_.Verdicts.Start(results_.Table);
+        builder_.Start(results_.Table);
         current_ = std::make_unique<TBatch>();
     }
+    const std::size_t rows = results_.Table.RowCount();
+    // Threads only pay for files of some size.
+    if (bytes.size() - from >= 2 * kSegmentBytes) workers_.Start();
+    const std::size_t end = workers_.Parallel() && bytes.size() - from >= 2 * kSegmentBytes
+                                ? TakeSegments(bytes, from, last)
+                                : from + parser_.TakeRows(bytes.substr(from), bytes.size(), last);
+    SendRows(rows);
+    return end;
+}
 
-    void Row(const TTable& table, std::size_t row) override {
+std::size_t TOnePass::TakeSegments(std::string_view bytes, std::size_t from, bool last) {
+    std::vector<TSegment> segments;
+    for (std::size_t begin = from; begin < bytes.size();) {
+        std::size_t stop = bytes.size();
+        if (bytes.size() - begin > kSegmentBytes) {
+            const std::size_t lf = bytes.find('\n', begin + kSegmentBytes);
+            if (lf != std::string_view::npos) stop = lf + 1;
+        }
+        segments.push_back(TSegment{begin, stop, begin, TTable()});
+        begin = stop;
+    }
+    std::latch done(static_cast<std::ptrdiff_t>(segments.size()));
+    for (TSegment& segment : segments) {
+        workers_.Post([&segment, &done, bytes, last, this] {
+            TParser parser(segment.Part, results_.Table);
+            const std::string_view rest = bytes.substr(segment.Begin);
+            segment.End = segment.Begin + parser.TakeRows(rest, segment.Stop - segment.Begin, last);
+            done.count_down();
+        });
+    }
+    done.wait();
+    std::size_t at = from;
+    for (TSegment& segment : segments) {
+        if (segment.Begin != at) {
+            // The guess failed here: a row ran across the cut.
+            return at + parser_.TakeRows(bytes.substr(at), bytes.size(), last);
+        }
+        results_.Table.Append(std::move(segment.Part));
+        at = segment.End;
+    }
+    return at;
+}
+
+void TOnePass::SendRows(std::size_t from) {
+    const TTable& table = results_.Table;
+    for (std::size_t row = from; row < table.RowCount(); ++row) {
         current_->Cells.push_back(table.RowCells(row));
         current_->ErrorRow.push_back(table.IsErrorRow(row) ? 1 : 0);
         if (current_->Cells.size() == kSummaryRunRows) Submit();
     }
+}
 
-    void Finish() {
-        if (table_ == nullptr) return;
-        Submit();
-        StopWorkers();
-        for (const auto& batch : batches_) {
-            results_.Verdicts.Append(batch->Verdicts);
-            builder_.Merge(batch->Summary);
+void TOnePass::Submit() {
+    if (current_->Cells.empty()) return;
+    TBatch* batch = current_.get();
+    batches_.push_back(std::move(current_));
+    current_ = std::make_unique<TBatch>();
+    const TTable& table = results_.Table;
+    workers_.Post([batch, &table] {
+        batch->Verdicts.Start(table);
+        batch->Summary.Start(table);
+        for (std::size_t i = 0; i < batch->Cells.size(); ++i) {
+            batch->Verdicts.AddRow(batch->Cells[i], batch->ErrorRow[i] != 0);
+            batch->Summary.AddRow(batch->Cells[i], batch->ErrorRow[i] != 0);
         }
-        batches_.clear();
-        results_.Summary = builder_.Finish(results_.Table, results_.Verdicts);
+    });
+}
+
+bool TOnePass::Finish() {
+    if (!parser_.HeaderRead() || parser_.Failed()) return false;
+    Submit();
+    workers_.WaitIdle();
+    for (const auto& batch : batches_) {
+        results_.Verdicts.Append(batch->Verdicts);
+        builder_.Merge(batch->Summary);
     }
+    batches_.clear();
+    results_.Summary = builder_.Finish(results_.Table, results_.Verdicts);
+    return true;
+}
 
-  private:
-    void Work(TBatch& batch) const {
-        batch.Verdicts.Start(*table_);
-        batch.Summary.Start(*table_);
-        for (std::size_t i = 0; i < batch.Cells.size(); ++i) {
-            batch.Verdicts.AddRow(batch.Cells[i], batch.ErrorRow[i] != 0);
-            batch.Summary.AddRow(batch.Cells[i], batch.ErrorRow[i] != 0);
+std::string SystemReason(int error) {
+    return error == 0 ? std::string() : std::generic_category().message(error);
+}
+
+// The file in rounds; the buffer grows when a row does not fit one.
+bool ReadRounds(std::ifstream& in, TOnePass& pass, TReadError& error) {
+    std::size_t size = kRoundBytes;
+    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    std::size_t held = 0;
+    for (bool last = false; !last && !pass.Failed();) {
+        if (2 * held >= size) {
+            auto larger = std::make_unique_for_overwrite<char[]>(2 * size);
+            std::memcpy(larger.get(), buffer.get(), held);
+            buffer = std::move(larger);
+            size *= 2;
         }
+        errno = 0;
+        in.read(buffer.get() + held, static_cast<std::streamsize>(size - held));
+        if (in.bad()) {
+            error = TReadError{TReadFailure::ReadFailed, SystemReason(errno)};
+            return false;
+        }
+        held += static_cast<std::size_t>(in.gcount());
+        last = in.eof();
+        const std::size_t used = pass.Round(std::string_view(buffer.get(), held), last);
+        std::memmove(buffer.get(), buffer.get() + used, held - used);
+        held -= used;
     }
-
-    void Submit() {
-        if (!current_ || current_->Cells.empty()) return;
-        TBatch* batch = current_.get();
-        batches_.push_back(std::move(current_));
-        current_ = std::make_unique<TBatch>();
-        if (workers_.empty()) {
-            Work(*batch);
-            return;
-        }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            pending_.push_back(batch);
-        }
-        wake_.notify_one();
-    }
-
-    void StartWorkers() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = cores > 1 ? std::min(cores - 1, 3u) : 0;
-        try {
-            for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { WorkerLoop(); });
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for; the batches get done all the same.
-        }
-    }
-
-    void WorkerLoop() {
-        for (;;) {
-            TBatch* batch = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
-                if (pending_.empty()) return;  // stopping, and nothing left
-                batch = pending_.front();
-                pending_.pop_front();
-            }
-            Work(*batch);
-        }
-    }
-
-    void StopWorkers() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& worker : workers_) worker.join();
-        workers_.clear();
-    }
-
-    TResults& results_;
-    const TTable* table_ = nullptr;
-    TSummaryBuilder builder_;
-    std::unique_ptr<TBatch> current_;
-    std::vector<std::unique_ptr<TBatch>> batches_;
-
-    std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<TBatch*> pending_;
-    bool stopping_ = false;
-};
+    return true;
+}
 
 }  // namespace
 
 bool ReadResults(const std::filesystem::path& path, TResults& results, TReadError& error) {
     results = TResults();
-    TResultsSink sink(results);
-    const bool read = ReadResultFile(path, results.Table, error, &sink);
-    if (read) sink.Finish();
-    return read;
+    std::ifstream in;
+    if (!OpenResultFile(path, in, error)) return false;
+    TOnePass pass(results);
+    if (!ReadRounds(in, pass, error)) return false;
+    if (pass.Finish()) return true;
+    error = TReadError{TReadFailure::NotAResult, {}};
+    return false;
 }
 
 bool ParseResults(std::string_view bytes, TResults& results, TReadError& error) {
     results = TResults();
-    TResultsSink sink(results);
-    const bool read = ParseResult(bytes, results.Table, error, &sink);
-    if (read) sink.Finish();
-    return read;
+    error = TReadError();
+    TOnePass pass(results);
+    pass.Round(bytes, true);
+    if (pass.Finish()) return true;
+    error = TReadError{TReadFailure::NotAResult, {}};
+    return false;
 }
 
 }  // namespace quelt::results

@@ -1,7 +1,10 @@
 #pragma once
-// A result file read, judged and summarised in one pass: each row's
-// verdicts and its share of the statistics are worked out while the row is
-// fresh from the reader. What quelt-report and the Results window use.
+// A result file read, judged and summarised in one pass over its bytes, on
+// worker threads: the file is read in rounds whose segments are read at
+// once, and runs of rows are judged and summed while the reading goes on.
+// The figures are the same to the last bit as those of TVerdicts and
+// Summarize over the table, however many threads there are. What
+// quelt-report and the Results window use.
 
 #include <filesystem>
 #include <string_view>

@@ -89,24 +89,46 @@ std::string TTable::CellText(std::size_t row, std::size_t column) const {
 void TTable::SetColumns(std::vector<TColumn> columns, std::vector<TFeature> features) {
     columns_ = std::move(columns);
     features_ = std::move(features);
-    blockShift_ = 8;
-    while (blockShift_ > 0 && (std::size_t{1} << blockShift_) * columns_.size() > kBlockCells)
-        --blockShift_;
+    blockRows_ = std::max<std::size_t>(1, kBlockCells / std::max<std::size_t>(1, columns_.size()));
 }
 
 void TTable::StartRow(std::int64_t*& values, std::uint8_t*& tags) {
-    const std::size_t row = RowCount();
     const std::size_t columns = columns_.size();
-    if ((row >> blockShift_) >= blocks_.size()) {
-        const std::size_t cells = (std::size_t{1} << blockShift_) * columns;
+    if (blocks_.empty() || blockUsed_ == blockRows_) {
         TBlock block;
-        block.Values = std::make_unique_for_overwrite<std::int64_t[]>(cells);
-        block.Tags = std::make_unique_for_overwrite<std::uint8_t[]>(cells);
+        block.Values = std::make_unique_for_overwrite<std::int64_t[]>(blockRows_ * columns);
+        block.Tags = std::make_unique_for_overwrite<std::uint8_t[]>(blockRows_ * columns);
         blocks_.push_back(std::move(block));
+        blockUsed_ = 0;
     }
-    const std::size_t offset = Offset(row, 0);
-    values = blocks_[row >> blockShift_].Values.get() + offset;
-    tags = blocks_[row >> blockShift_].Tags.get() + offset;
+    values = blocks_.back().Values.get() + blockUsed_ * columns;
+    tags = blocks_.back().Tags.get() + blockUsed_ * columns;
+}
+
+void TTable::AddRow(std::int64_t* values, std::uint8_t* tags, TRowKind kind, std::size_t cells) {
+    rows_.push_back(TRowCells(values, tags));
+    rowKinds_.push_back(static_cast<std::uint8_t>(kind));
+    rowCells_.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(cells, UINT32_MAX)));
+    ++blockUsed_;
+}
+
+void TTable::Append(TTable&& part) {
+    const std::uint64_t cellBase = std::uint64_t{RowCount()} * columns_.size();
+    if (!part.blocks_.empty()) {
+        for (TBlock& block : part.blocks_) blocks_.push_back(std::move(block));
+        blockUsed_ = part.blockUsed_;
+    }
+    rows_.insert(rows_.end(), part.rows_.begin(), part.rows_.end());
+    rowKinds_.insert(rowKinds_.end(), part.rowKinds_.begin(), part.rowKinds_.end());
+    rowCells_.insert(rowCells_.end(), part.rowCells_.begin(), part.rowCells_.end());
+    const std::uint64_t nameBase = names_.size();
+    names_ += part.names_;
+    for (const std::uint64_t end : part.nameEnds_) nameEnds_.push_back(nameBase + end);
+    for (const TTextCell& cell : part.textCells_)
+        textCells_.push_back(TTextCell{cellBase + cell.Cell, Intern(part.texts_[cell.Text])});
+    errorRows_ += part.errorRows_;
+    malformedRows_ += part.malformedRows_;
+    part = TTable();
 }
 
 void TTable::ClearCells(std::int64_t* values, std::uint8_t* tags, std::size_t from) const {

@@ -177,15 +177,16 @@ class TTable {
     int DecimalsAt(std::size_t row, std::size_t column) const {
         return tag::Decimals(Tag(row, column));
     }
-    TRowCells RowCells(std::size_t row) const {
-        const TBlock& block = blocks_[row >> blockShift_];
-        const std::size_t offset = Offset(row, 0);
-        return TRowCells(block.Values.get() + offset, block.Tags.get() + offset);
-    }
+    TRowCells RowCells(std::size_t row) const { return rows_[row]; }
     TCell CellAt(std::size_t row, std::size_t column) const;
     // The cell's text as the file holds it (numbers in their written form;
     // an empty text for Empty and Missing cells, " " for NotInFile).
     std::string CellText(std::size_t row, std::size_t column) const;
+
+    // Adds the rows of `part`, a table of the same columns read from the
+    // bytes that follow (TParser for a part); its cells stay where they are,
+    // so the views of its rows stay good. `part` is left empty.
+    void Append(TTable&& part);
 
   private:
     friend class TParser;
@@ -196,20 +197,16 @@ class TTable {
     };
 
     // The cells are kept in blocks of rows, so that a growing table never
-    // holds its cells twice while it moves them. A block holds up to 256
-    // rows and not many more cells than kBlockCells.
-    static constexpr std::size_t kBlockCells = std::size_t{1} << 17;
+    // holds its cells twice while it moves them; each row knows where its
+    // cells lie, so tables read in parts join without moving cells. A block
+    // holds about kBlockCells cells, at least one row.
+    static constexpr std::size_t kBlockCells = std::size_t{1} << 14;
     struct TBlock {
         std::unique_ptr<std::int64_t[]> Values;  // units, or the bits of a double
         std::unique_ptr<std::uint8_t[]> Tags;
     };
 
-    std::size_t Offset(std::size_t row, std::size_t column) const {
-        return (row & ((std::size_t{1} << blockShift_) - 1)) * columns_.size() + column;
-    }
-    std::uint8_t Tag(std::size_t row, std::size_t column) const {
-        return blocks_[row >> blockShift_].Tags[Offset(row, column)];
-    }
+    std::uint8_t Tag(std::size_t row, std::size_t column) const { return rows_[row].tags_[column]; }
     std::uint64_t CellId(std::size_t row, std::size_t column) const {
         return std::uint64_t{row} * columns_.size() + column;
     }
@@ -218,8 +215,9 @@ class TTable {
     // Takes the value columns; before the first row.
     void SetColumns(std::vector<TColumn> columns, std::vector<TFeature> features);
     // The cells of row RowCount(), the one being read; the reader writes
-    // each of them.
+    // each of them, then the row is added.
     void StartRow(std::int64_t*& values, std::uint8_t*& tags);
+    void AddRow(std::int64_t* values, std::uint8_t* tags, TRowKind kind, std::size_t cells);
     // Makes the cells of the row from `from` on Missing.
     void ClearCells(std::int64_t* values, std::uint8_t* tags, std::size_t from) const;
 
@@ -227,7 +225,9 @@ class TTable {
     std::vector<TFeature> features_;
 
     std::vector<TBlock> blocks_;
-    std::size_t blockShift_ = 8;
+    std::size_t blockRows_ = 1;         // rows a block holds
+    std::size_t blockUsed_ = 0;         // rows of the last block in use
+    std::vector<TRowCells> rows_;       // where each row's cells lie
     std::vector<TTextCell> textCells_;  // ascending by Cell
     std::deque<std::string> texts_;     // each distinct text once
     std::unordered_map<std::string_view, std::uint32_t> textIndex_;

@@ -19,16 +19,16 @@ struct TValue {
     double Number = 0;  // only where not Exact
 };
 
-TValue ValueOf(const TRowCells& cells, std::int32_t column) {
-    TValue v;
-    if (column < 0) return v;
+// Fills `v` in place: returning the struct through memory costs more than
+// the work here.
+inline void Fill(TValue& v, const TRowCells& cells, std::int32_t column) {
+    if (column < 0) return;
     const auto c = static_cast<std::size_t>(column);
-    if (!cells.IsNumber(c)) return v;
+    if (!cells.IsNumber(c)) return;
     v.Present = true;
     v.Decimals = cells.Decimals(c);
     v.Exact = cells.Units(c, v.Units);
     if (!v.Exact) v.Number = cells.Number(c);
-    return v;
 }
 
 double NumberOf(const TValue& v) {
@@ -49,6 +49,10 @@ bool ScaleTo(const TValue& v, int decimals, std::int64_t& units) {
         return true;
     }
     const int k = decimals - v.Decimals;
+    if (k == 0 && v.Exact) {  // the common case: every cell with the same decimals
+        units = v.Units;
+        return true;
+    }
     if (!v.Exact || k > kMaxScale) return false;
     const std::int64_t limit = kMaxUnitsToScale[static_cast<std::size_t>(k)];
     if (v.Units > limit || v.Units < -limit) return false;
@@ -114,13 +118,16 @@ struct TRuleCells {
     std::int32_t ExcColumn = -1;
 
     TRuleCells(const TRowCells& cells, const std::array<std::int32_t, kKinds>& columns) {
-        Act.Lower = Dev.Lower = ValueOf(cells, columns[static_cast<int>(TKind::Ltol)]);
-        Act.Upper = Dev.Upper = ValueOf(cells, columns[static_cast<int>(TKind::Utol)]);
-        Act.Value = ValueOf(cells, columns[static_cast<int>(TKind::Act)]);
-        Act.Base = ValueOf(cells, columns[static_cast<int>(TKind::Nom)]);
-        Dev.Value = ValueOf(cells, columns[static_cast<int>(TKind::Dev)]);
+        const auto column = [&columns](TKind kind) { return columns[static_cast<int>(kind)]; };
+        Fill(Act.Lower, cells, column(TKind::Ltol));
+        Fill(Act.Upper, cells, column(TKind::Utol));
+        Fill(Act.Value, cells, column(TKind::Act));
+        Fill(Act.Base, cells, column(TKind::Nom));
+        Fill(Dev.Lower, cells, column(TKind::Ltol));
+        Fill(Dev.Upper, cells, column(TKind::Utol));
+        Fill(Dev.Value, cells, column(TKind::Dev));
         Dev.Base.Present = true;  // DEV's limits are the tolerances themselves
-        ExcColumn = columns[static_cast<int>(TKind::Exc)];
+        ExcColumn = column(TKind::Exc);
     }
 };
 

@@ -35,4 +35,4 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DCLI11_DIR="$build/shim/cmake" -DCMAKE_BUILD_TYPE=Release \
   -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
-echo "check-windows: built $build/cli/quelt-extract.exe, $build/cli/quelt-adjust.exe and $build/cli/quelt-config.exe"
+echo "check-windows: built $build/cli/quelt-extract.exe, quelt-adjust.exe, quelt-config.exe and quelt-report.exe"
