@@ -3,6 +3,7 @@
 // functions (os.cpp); the rest of the code uses std::filesystem only.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -66,5 +67,17 @@ bool RenameOver(const std::filesystem::path& from, const std::filesystem::path& 
 // Forces the folder's entries (a rename in it) to the disk. Does nothing
 // where folders cannot be synced.
 bool SyncFolder(const std::filesystem::path& folder);
+
+// Adding rows to a result file that exists: its rows are never rewritten.
+//
+// Opens `path` for writing at its end: every write goes to the end of the
+// file as it is at that moment, so a whole row handed over in one write lands
+// whole after the rows already there. Creates the file (usual permissions)
+// when it does not exist; the content of an existing one is kept.
+FileHandle OpenToAppend(const std::filesystem::path& path);
+// The size in bytes of the open file.
+bool SizeOfFile(FileHandle file, std::uint64_t& size);
+// Cuts the open file back to its first `size` bytes.
+bool TruncateFile(FileHandle file, std::uint64_t size);
 
 }  // namespace quelt::os
