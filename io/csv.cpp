@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 
 namespace quelt {
 
@@ -151,8 +152,12 @@ bool TCsvAppendWriter::Open(const std::filesystem::path& path, TResultHeld& held
     prepared_ = false;
     file_ = os::OpenToAppend(path);
     if (file_ == os::kNoFile) return false;
+    // Only a regular file holds rows; a device or pipe (/dev/null, a FIFO)
+    // would give endless or blocking reads.
+    std::error_code ec;
+    const bool regular = std::filesystem::is_regular_file(path, ec);
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    if (regular && !ReadWholeFile(path, text)) {
         os::CloseFile(file_);
         file_ = os::kNoFile;
         return false;
