@@ -47,7 +47,9 @@ bool CanRead(const fs::path& path) {
 }  // namespace
 
 TWatch::TWatch(TWatchSettings settings, TWatchOutlets& outlets)
-    : settings_(std::move(settings)), outlets_(outlets) {
+    : settings_(std::move(settings)),
+      outlets_(outlets),
+      resultPath_(os::PathFromBytes(settings_.ResultPath)) {
     for (const TFileList& source : settings_.Sources) AddSource(source);
     state_.Folders = folders_.size();
 }
@@ -175,7 +177,11 @@ void TWatch::List(TFolder& folder, fs::file_time_type time, TClock::time_point n
         if (name.empty() || name[0] == '.') continue;
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc)) continue;
-        if (present_.contains(name) || !Matches(folder, name)) continue;
+        if (present_.contains(name) || folder.Waiting.contains(name) || !Matches(folder, name))
+            continue;
+        // The result file itself, in a watched folder, is no data file.
+        std::error_code sameEc;
+        if (fs::equivalent(it->path(), resultPath_, sameEc)) continue;
         folder.Waiting.try_emplace(std::move(name));
     }
 }

@@ -172,6 +172,7 @@ class TWatch : private TBatchOutlets {
 
     TWatchSettings settings_;
     TWatchOutlets& outlets_;
+    std::filesystem::path resultPath_;
     TCommandQueue queue_;
     std::vector<TFolder> folders_;
     std::unordered_set<std::string> present_;  // names with a row in the result file

@@ -117,9 +117,11 @@ TEST_F(WatchTest, FileGetsItsRowOnceUnchangedOverAnInterval) {
 }
 
 // Files there before the watch wait an interval like new ones; an empty
-// file, a hidden one, a folder and names that do not match wait for ever.
+// file, a hidden one, a folder, names that do not match and the result file
+// itself get no row.
 TEST_F(WatchTest, OnlyMatchingFilesWithContentGetRows) {
     WriteBytes(Result(), std::string(kHeaderRow12X) + "old.dat,1,2\r\n");
+    fs::create_symlink(Result(), Data() / "result.dat");
     WriteBytes(Data() / "old.dat", testing_support::DataWith12X());
     WriteBytes(Data() / "a.dat", testing_support::DataWith12X());
     WriteBytes(Data() / "empty.dat", "");
