@@ -175,10 +175,10 @@ void TWatch::List(TFolder& folder, fs::file_time_type time, TClock::time_point n
         }
         std::string name = os::BytesFromPath(it->path().filename());
         if (name.empty() || name[0] == '.') continue;
-        std::error_code typeEc;
-        if (!it->is_regular_file(typeEc)) continue;
         if (present_.contains(name) || folder.Waiting.contains(name) || !Matches(folder, name))
             continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
         // The result file itself, in a watched folder, is no data file.
         std::error_code sameEc;
         if (fs::equivalent(it->path(), resultPath_, sameEc)) continue;
@@ -219,11 +219,13 @@ void TWatch::Recheck(TFolder& folder, TClock::time_point now) {
 
 // The files complete at `now`, in the order of their times, then names.
 std::vector<TWatch::TReady> TWatch::Ready(TClock::time_point now) {
+    // Looks come an interval apart, give or take the waking of the thread: a
+    // look a little early still counts as one interval after the one before.
+    const TClock::duration complete = settings_.Interval - settings_.Interval / 20;
     std::vector<TReady> ready;
     for (TFolder& folder : folders_) {
         for (const auto& [name, waiting] : folder.Waiting) {
-            if (!waiting.Seen || waiting.Size == 0 || now - waiting.Since < settings_.Interval)
-                continue;
+            if (!waiting.Seen || waiting.Size == 0 || now - waiting.Since < complete) continue;
             if (CanRead(PathOf(folder, name))) ready.push_back({&folder, name, waiting.Time});
         }
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build tree: the Google Benchmark programs in
 # BUILD/bench (and BUILD/bench/gui when built), then the end-to-end timing of
-# quelt-extract against cat and mawk.
+# quelt-extract against cat and mawk, then the delay and idle cost of
+# quelt-extract --watch.
 #
 #   scripts/run-bench.sh [BUILD=build]
 set -euo pipefail
@@ -22,3 +23,6 @@ done
 
 echo "== extract_vs_cat"
 bench/extract_vs_cat.sh "$build"
+
+echo "== watch"
+bench/watch_bench.sh "$build"
