@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/extract_watch.h"
 #include "extract/batch_run.h"
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
@@ -77,6 +78,7 @@ class TCliOutlets : public TBatchOutlets {
 
     void Status(TBatchMessage message, std::string_view text) override {
         if (message == TBatchMessage::ConfigFailed) Message(text, configPath_);
+        if (message == TBatchMessage::CutUnfinishedRow) Message(text, resultPath_);
     }
     void Focus(TBatchField) override {}
     void Post(TBatchCommand command) override { Queue.Post(command); }
@@ -90,6 +92,7 @@ class TCliOutlets : public TBatchOutlets {
                 break;
             case TBatchMessage::ResultOpenFailed:
             case TBatchMessage::WriteFailed:
+            case TBatchMessage::OtherColumns:
                 detail = resultPath_;
                 break;
             default:
@@ -178,6 +181,12 @@ int main(int argc, char** argv) {
     app.add_flag("--stop-on-bad-header", stopOnBadHeader,
                  "End the run at the first data file without header line (exit code 3)");
     app.add_flag("--quiet", quiet, "Show only errors: no progress bar");
+    bool append = false;
+    app.add_flag("--append", append,
+                 "Add rows only for the data files not in RESULT yet; RESULT must hold this "
+                 "config's header row (\"Result File has other columns\" otherwise)");
+    quelt::cli::TWatchOptions watch;
+    quelt::cli::AddWatchOptions(app, watch);
     app.add_option("CONFIG", configPath, "Config file (.cfg) listing the features")->required();
     app.add_option("RESULT", resultPath, "Result file (.txt) to write")->required();
     app.add_option("DATA", data, "Data files (.dat) or wildcard patterns")->required();
@@ -189,10 +198,14 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitOk : kExitFailed;
     }
 
+    if (watch.Watch)
+        return quelt::cli::RunWatch(watch, {configPath, resultPath, data, quiet, stopOnBadHeader});
+
     const bool showProgress = !quiet && os::IsTerminal(stderr);
     TProgress progress(showProgress, showProgress ? CountMatches(data) : 0);
     TCliOutlets outlets(progress, stopOnBadHeader, configPath, resultPath, data);
     TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
+    run.SetResultMode(append ? TResultMode::Append : TResultMode::Create);
     outlets.Attach(run);
 
     std::vector<TFileList> sources;
@@ -213,6 +226,7 @@ int main(int argc, char** argv) {
         case TRunEnd::ConfigFailed:
         case TRunEnd::ResultOpenFailed:
         case TRunEnd::WriteFailed:
+        case TRunEnd::OtherColumns:
             return kExitFailed;
         default:
             break;

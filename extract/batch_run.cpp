@@ -34,19 +34,40 @@ constexpr TMessageText kMessageTexts[] = {
     {TBatchMessage::WriteFailed, "Error Writing Result File"},
     {TBatchMessage::Stopped, "Processing Stopped"},
     {TBatchMessage::Completed, "Processing Complete"},
+    {TBatchMessage::OtherColumns, "Result File has other columns"},
+    {TBatchMessage::CutUnfinishedRow, "Unfinished last row removed from Result File"},
 };
 
 constexpr bool InMessageOrder() {
     for (std::size_t i = 0; i < std::size(kMessageTexts); ++i)
         if (static_cast<std::size_t>(kMessageTexts[i].Message) != i) return false;
-    return std::size(kMessageTexts) == static_cast<std::size_t>(TBatchMessage::Completed) + 1;
+    return std::size(kMessageTexts) ==
+           static_cast<std::size_t>(TBatchMessage::CutUnfinishedRow) + 1;
 }
 static_assert(InMessageOrder(), "one text per message, in the order of TBatchMessage");
 
 // The one cell of the row of a data file without header line, before its name.
 constexpr std::string_view kBadHeaderRow = "Error in processing header for ";
 
+// The header cells a config gives, as the engine hands them to a writer.
+class THeaderCells final : public TResultWriter {
+  public:
+    void Header(std::span<const std::string_view> cells) override {
+        Cells.assign(cells.begin(), cells.end());
+    }
+    void Row(std::span<const std::string_view>) override {}
+    void ErrorRow(std::string_view) override {}
+    bool Failed() const override { return false; }
+    bool Close() override { return true; }
+
+    std::vector<std::string> Cells;
+};
+
 }  // namespace
+
+std::string_view BatchMessageText(TBatchMessage message) {
+    return kMessageTexts[static_cast<std::size_t>(message)].Text;
+}
 
 TBatchRun::TBatchRun(TBatchOutlets& outlets, TFolderMode mode)
     : outlets_(outlets), folderMode_(mode) {}
@@ -105,6 +126,8 @@ void TBatchRun::Begin(std::string_view configPath, std::string_view resultPath,
     sources_ = std::move(sources);
     source_ = 0;
     report_ = {};
+    held_ = {};
+    present_.clear();
     inProgress_ = true;
     PostNext(kCmStartBatch);
 }
@@ -181,7 +204,12 @@ bool TBatchRun::OpenResult() {
     std::error_code ec;
     const bool isConfig =
         std::filesystem::equivalent(result, os::PathFromBytes(configPath_), ec) && !ec;
-    if (!isConfig) result_ = MakeResultWriter(TResultFormat::Csv, result);
+    if (!isConfig) {
+        if (resultMode_ == TResultMode::Append)
+            result_ = MakeAppendingResultWriter(TResultFormat::Csv, result, held_);
+        else
+            result_ = MakeResultWriter(TResultFormat::Csv, result);
+    }
     if (result_ != nullptr) return true;
     // The entries stay loaded until the next load replaces them.
     ErrorBox(TBatchMessage::ResultOpenFailed);
@@ -189,11 +217,37 @@ bool TBatchRun::OpenResult() {
     return false;
 }
 
+// Append: the result file is new or empty, or its header row is the one
+// this config gives. Its rows' names are taken as present; the rest is left
+// as it is.
+bool TBatchRun::HeaderMatches() {
+    if (resultMode_ != TResultMode::Append) return true;
+    THeaderCells header;
+    engine_.WriteHeader(header);
+    if (!held_.Header.empty() && held_.Header != header.Cells) {
+        CloseResult();
+        engine_.FreeEntries();
+        ErrorBox(TBatchMessage::OtherColumns);
+        outlets_.Focus(TBatchField::ResultFile);
+        return false;
+    }
+    for (const std::string& cell : held_.FirstCells) {
+        const bool errorRow = cell.starts_with(kBadHeaderRow);
+        present_.insert(errorRow ? cell.substr(kBadHeaderRow.size()) : cell);
+    }
+    return true;
+}
+
 void TBatchRun::CmStartBatch() {
     if (!LoadConfig()) return Finish(TRunEnd::ConfigFailed);
     if (!OpenResult()) return Finish(TRunEnd::ResultOpenFailed);
+    if (!HeaderMatches()) return Finish(TRunEnd::OtherColumns);
     engine_.WriteHeader(*result_);
     if (!RowWritten()) return;
+    if (held_.UnfinishedBytes > 0) {
+        report_.CutBytes = held_.UnfinishedBytes;
+        Status(TBatchMessage::CutUnfinishedRow);
+    }
     source_ = 0;
     BeginSource();
 }
@@ -258,6 +312,10 @@ std::filesystem::path TBatchRun::DataPath() const {
 
 void TBatchRun::CmProcessFile() {
     const std::string& name = findRecord_.Name;
+    if (resultMode_ == TResultMode::Append && present_.contains(name)) {
+        ++report_.AlreadyPresent;
+        return PostNext(kCmNextFile);
+    }
     Status(TBatchMessage::ProcessingFile);
     dataStream_.Open(DataPath());
     if (engine_.FindHeader(dataStream_)) {
@@ -265,6 +323,7 @@ void TBatchRun::CmProcessFile() {
         dataStream_.Close();
         if (!RowWritten()) return;
         ++report_.DataRows;
+        if (resultMode_ == TResultMode::Append) present_.insert(name);
         return PostNext(kCmNextFile);
     }
 
@@ -282,6 +341,7 @@ void TBatchRun::CmProcessFile() {
     result_->ErrorRow(text_);
     if (!RowWritten()) return;
     ++report_.ErrorRows;
+    if (resultMode_ == TResultMode::Append) present_.insert(name);
     PostNext(kCmNextFile);
 }
 

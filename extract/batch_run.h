@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "extract/extract.h"
@@ -49,7 +50,17 @@ enum class TBatchMessage {
     WriteFailed,       // "Error Writing Result File"
     Stopped,           // "Processing Stopped"
     Completed,         // "Processing Complete"
+    // Adding rows to a result file (TResultMode::Append) only:
+    OtherColumns,      // "Result File has other columns": its header row is not this config's
+    CutUnfinishedRow,  // "Unfinished last row removed from Result File"
 };
+
+// The text of a message that names no data file.
+std::string_view BatchMessageText(TBatchMessage message);
+
+// A result file is emptied and written anew (the Process form's run), or
+// rows are added to the one that exists.
+enum class TResultMode { Create, Append };
 
 // Caption of every error box and question of the run.
 inline constexpr std::string_view kBatchCaption = "Error";
@@ -81,6 +92,7 @@ enum class TRunEnd {
     ConfigFailed,      // "Error Processing Config File"
     ResultOpenFailed,  // "Error Opening Result File"
     WriteFailed,       // "Error Writing Result File"
+    OtherColumns,      // "Result File has other columns"
     Abandoned,
 };
 
@@ -92,6 +104,8 @@ struct TRunReport {
     bool StoppedAtQuestion = false;  // answered No
     int PatternsUnmatched = 0;       // "Couldn't Find File to Process"
     int FoldersNotSet = 0;           // "Couldn't Set Directory for File to Process"
+    int AlreadyPresent = 0;          // Append: data files skipped, their rows are there
+    std::uint64_t CutBytes = 0;      // Append: bytes of an unfinished last row removed
 };
 
 // Use from a form: implement TBatchOutlets, call CmProcess from the Process
@@ -109,6 +123,15 @@ class TBatchRun {
     ~TBatchRun();  // abandons a run in progress
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
+
+    // For the runs to come. Append: an existing result file must hold the
+    // header row this config gives, else the run ends with OtherColumns and
+    // the file is left as it is; an unfinished last row is cut off first
+    // (status CutUnfinishedRow); then rows are added only for data files
+    // whose names are not in the file yet (its first column; an error row
+    // names its file), each name once. A missing result file is made as in
+    // a Create run.
+    void SetResultMode(TResultMode mode) { resultMode_ = mode; }
 
     // The Process button: shows "Verifying Infomation", checks that no field
     // is empty (status text and focus for the first empty one), takes the
@@ -140,6 +163,9 @@ class TBatchRun {
     bool HoldsFiles() const { return result_ != nullptr || dataStream_.IsOpen(); }
     // The config file's entries are loaded.
     bool HoldsEntries() const { return engine_.HasEntries(); }
+    // Append: the names of the data files whose rows the result file holds,
+    // those of this run included; kept after the run until the next one.
+    const std::unordered_set<std::string>& PresentNames() const { return present_; }
 
   private:
     // The steps, run through Dispatch only.
@@ -149,6 +175,7 @@ class TBatchRun {
     void CmEndBatch();
     bool LoadConfig();
     bool OpenResult();
+    bool HeaderMatches();
 
     void PostNext(TBatchCommand command);
     void Finish(TRunEnd end);
@@ -181,6 +208,9 @@ class TBatchRun {
     std::string dataFolder_;  // ResolveNames: folder of the current source
     bool hasDataFolder_ = false;
     TRunReport report_;
+    TResultMode resultMode_ = TResultMode::Create;
+    TResultHeld held_;                         // Append: what the result file held
+    std::unordered_set<std::string> present_;  // Append: names with a row
 };
 
 }  // namespace quelt

@@ -1,11 +1,16 @@
 #pragma once
 // The comma-separated result file: one function writes every cell, and the
-// CSV writer puts whole rows of them into the file.
+// CSV writer puts whole rows of them into the file. The append writer adds
+// rows to a file that exists, after reading what it holds.
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "io/os.h"
 #include "io/result_writer.h"
 #include "io/text_stream.h"
 
@@ -16,6 +21,15 @@ namespace quelt {
 // cell in a spreadsheet; every other cell is written as it stands (a single
 // blank stays a single blank).
 void WriteCell(TOutStream& out, std::string_view cell);
+// The same cell added to the end of `row`.
+void AppendCell(std::string& row, std::string_view cell);
+
+// Reads comma-separated text as the writers write it, and as spreadsheets do
+// (RFC 4180): cells in double quotes may hold commas, line ends and doubled
+// quotes; a row ends at a line feed outside quotes, a CR before it dropped.
+// Fills `held` with the cells of the first row and the first cell of every
+// other whole row; text after the last line end is an unfinished row.
+void ReadCsvRows(std::string_view text, TResultHeld& held);
 
 // Cells separated by commas, each row ended by CR LF and handed to the file
 // at once (TOutStream), so a failed write shows right after its row.
@@ -32,6 +46,38 @@ class TCsvWriter final : public TResultWriter {
 
   private:
     TOutStream out_;
+};
+
+// Adds rows to an existing result file (MakeAppendingResultWriter): each
+// row is gathered whole and handed to the file in one write at its end.
+class TCsvAppendWriter final : public TResultWriter {
+  public:
+    TCsvAppendWriter() = default;
+    ~TCsvAppendWriter() override;
+    TCsvAppendWriter(const TCsvAppendWriter&) = delete;
+    TCsvAppendWriter& operator=(const TCsvAppendWriter&) = delete;
+
+    // Opens the file at its end (creating it when missing) and reads what it
+    // holds into `held`; changes nothing.
+    bool Open(const std::filesystem::path& path, TResultHeld& held);
+
+    void Header(std::span<const std::string_view> cells) override;
+    void Row(std::span<const std::string_view> cells) override;
+    void ErrorRow(std::string_view text) override;
+    bool Failed() const override;
+    bool Close() override;
+
+  private:
+    bool Prepared();  // the unfinished last row is cut off before the first write
+    void PutRow();    // row_ and its line end, in one write
+
+    os::FileHandle file_ = os::kNoFile;
+    std::vector<std::string> header_;  // the header row the file holds
+    std::uint64_t readBytes_ = 0;      // size of the file as it was read
+    std::uint64_t wholeBytes_ = 0;     // bytes up to the end of its last whole row
+    bool prepared_ = false;
+    bool failed_ = false;
+    std::string row_;
 };
 
 }  // namespace quelt

@@ -210,6 +210,25 @@ bool SyncFolder(const std::filesystem::path& folder) {
     return true;
 }
 
+FileHandle OpenToAppend(const std::filesystem::path& path) {
+    int fd = kNoFile;
+    if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0)
+        return kNoFile;
+    return fd;
+}
+
+bool SizeOfFile(FileHandle file, std::uint64_t& size) {
+    struct _stat64 st;
+    if (_fstat64(file, &st) != 0) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool TruncateFile(FileHandle file, std::uint64_t size) {
+    return _chsize_s(file, static_cast<__int64>(size)) == 0;
+}
+
 #else
 
 bool IsWritable(const std::filesystem::path& path) {
@@ -353,6 +372,29 @@ bool SyncFolder(const std::filesystem::path& folder) {
     if (fd < 0) return false;
     const bool ok = SyncFile(fd);
     return ::close(fd) == 0 && ok;
+}
+
+FileHandle OpenToAppend(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? kNoFile : fd;
+}
+
+bool SizeOfFile(FileHandle file, std::uint64_t& size) {
+    struct stat st;
+    if (::fstat(file, &st) != 0) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool TruncateFile(FileHandle file, std::uint64_t size) {
+    int rc;
+    do {
+        rc = ::ftruncate(file, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
 }
 
 #endif

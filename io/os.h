@@ -3,6 +3,7 @@
 // functions (os.cpp); the rest of the code uses std::filesystem only.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -102,5 +103,17 @@ bool IsFileAtPath(FileHandle file, const std::filesystem::path& path);
 // Gives up a lock taken through OpenLockFile and TryLockFile: removes the
 // lock file (still locked, so that a waiter finds it gone) and closes it.
 void ReleaseLockFile(FileHandle file, const std::filesystem::path& path);
+
+// Adding rows to a result file that exists: its rows are never rewritten.
+//
+// Opens `path` for writing at its end: every write goes to the end of the
+// file as it is at that moment, so a whole row handed over in one write lands
+// whole after the rows already there. Creates the file (usual permissions)
+// when it does not exist; the content of an existing one is kept.
+FileHandle OpenToAppend(const std::filesystem::path& path);
+// The size in bytes of the open file.
+bool SizeOfFile(FileHandle file, std::uint64_t& size);
+// Cuts the open file back to its first `size` bytes.
+bool TruncateFile(FileHandle file, std::uint64_t size);
 
 }  // namespace quelt::os

@@ -24,4 +24,18 @@ std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
     return nullptr;
 }
 
+std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
+                                                         const std::filesystem::path& path,
+                                                         TResultHeld& held) {
+    held = {};
+    switch (format) {
+        case TResultFormat::Csv: {
+            auto writer = std::make_unique<TCsvAppendWriter>();
+            if (!writer->Open(path, held)) return nullptr;
+            return writer;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace quelt

@@ -5,12 +5,16 @@
 // finished, is the writer's business.
 //
 // A new format is one more writer class and one more case in
-// MakeResultWriter.
+// MakeResultWriter (and in MakeAppendingResultWriter when rows may be added
+// to an existing file of the format).
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelt {
 
@@ -43,5 +47,27 @@ class TResultWriter {
 // exists; null when it cannot be opened.
 std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
                                                 const std::filesystem::path& path);
+
+// What a result file held when it was opened to add rows to it.
+struct TResultHeld {
+    // The cells of its header row; empty when the file is new or holds no
+    // whole row.
+    std::vector<std::string> Header;
+    // The first cell of every whole row after the header, in file order.
+    std::vector<std::string> FirstCells;
+    // Bytes after the last whole row: a row whose writing was cut short.
+    std::uint64_t UnfinishedBytes = 0;
+};
+
+// Opens the result file at `path` in `format` to add rows after the ones it
+// holds, and reads those into `held`; creates the file when it does not
+// exist. Opening changes nothing. The first write cuts an unfinished last row
+// off; Header then writes the header row only into a file without one, and
+// refuses (Failed, nothing written) cells other than `held.Header`. Each row
+// goes to the file whole, in one write, and is flushed. Null when the file
+// cannot be read or written.
+std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
+                                                         const std::filesystem::path& path,
+                                                         TResultHeld& held);
 
 }  // namespace quelt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build tree: the Google Benchmark programs in
 # BUILD/bench (and BUILD/bench/gui when built), then the end-to-end timings of
-# quelt-extract against cat and mawk and of quelt-report against pandas.
+# quelt-extract against cat and mawk and of quelt-report against pandas, then
+# the delay and idle cost of quelt-extract --watch.
 #
 #   scripts/run-bench.sh [BUILD=build]
 set -euo pipefail
@@ -25,3 +26,5 @@ bench/extract_vs_cat.sh "$build"
 
 echo "== report_vs_pandas"
 bench/report_vs_pandas.sh "$build"
+echo "== watch"
+bench/watch_bench.sh "$build"

@@ -5,9 +5,11 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
@@ -417,6 +419,77 @@ TEST_F(BatchRunFailures, RunLeavesTheDataFolderCurrent) {
     outlets.RunAll(run);
     EXPECT_EQ(ReadBytes(dir_.Path() / "data" / "relative.txt"),
               std::string(kHeaderRow12X) + "b.dat, , \r\n");
+}
+
+// Runs that add rows to the result file that is there.
+class BatchRunAppend : public BatchRunFixture, public testing::Test {
+  protected:
+    // Runs `files` in append mode; gives the log after kStartLog.
+    std::string Run(std::string_view files, std::string_view answers = "") {
+        TScriptedOutlets outlets;
+        outlets.Answer(answers);
+        TBatchRun run(outlets, TFolderMode::ResolveNames);
+        run.SetResultMode(TResultMode::Append);
+        run.CmProcess(Config(), Result(), Field(files));
+        outlets.RunAll(run);
+        report_ = run.Report();
+        present_ = run.PresentNames();
+        holdsFiles_ = run.HoldsFiles();
+        holdsEntries_ = run.HoldsEntries();
+        EXPECT_TRUE(outlets.AllAnswered());
+        return outlets.Log.substr(std::min(outlets.Log.size(), kStartLog.size() + 1));
+    }
+
+    TRunReport report_;
+    std::unordered_set<std::string> present_;
+    bool holdsFiles_ = true;
+    bool holdsEntries_ = true;
+};
+
+// Names in the first column are present, an error row's name too; a name
+// met twice in one run gets one row.
+TEST_F(BatchRunAppend, OnlyDataFilesWithoutARowGetOne) {
+    const std::string before = std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n" +
+                               "Error in processing header for nohead.dat\r\n";
+    WriteBytes(Result(), before);
+    EXPECT_EQ(Run("{root}/data/*.dat"),
+              "P:500|P:503|P:500|S:Processing b.dat . . .|P:503|P:500|P:503|P:502|"
+              "S:Processing Complete");
+    EXPECT_EQ(ResultBytes(), before + "b.dat, , \r\n");
+    EXPECT_EQ(report_.AlreadyPresent, 2);
+    EXPECT_EQ(report_.DataRows, 1);
+    EXPECT_EQ(present_, (std::unordered_set<std::string>{"a.dat", "b.dat", "nohead.dat"}));
+
+    Run("{root}/data b.dat a.dat");
+    EXPECT_EQ(ResultBytes(), before + "b.dat, , \r\n");
+    EXPECT_EQ(report_.AlreadyPresent, 2);
+}
+
+TEST_F(BatchRunAppend, MissingResultFileIsMadeAndANameIsTakenOnce) {
+    Run("{root}/data a.dat a.dat nohead.dat", "Y");
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n" +
+                                 "Error in processing header for nohead.dat\r\n");
+    EXPECT_EQ(report_.AlreadyPresent, 1);
+    EXPECT_EQ(report_.End, TRunEnd::Completed);
+}
+
+TEST_F(BatchRunAppend, OtherColumnsEndTheRunAndLeaveTheFile) {
+    const std::string before = "File Name,ADR:12 SY:X ACT\r\na.dat,12.345\r\nb.d";
+    WriteBytes(Result(), before);
+    EXPECT_EQ(Run("{root}/data/*.dat"), "E:Result File has other columns|F:ResultFile");
+    EXPECT_EQ(ResultBytes(), before);
+    EXPECT_EQ(report_.End, TRunEnd::OtherColumns);
+    EXPECT_FALSE(holdsFiles_);
+    EXPECT_FALSE(holdsEntries_);
+}
+
+TEST_F(BatchRunAppend, UnfinishedLastRowIsCutWithANote) {
+    WriteBytes(Result(), std::string(kHeaderRow12X) + "a.dat,12.3");
+    EXPECT_EQ(Run("{root}/data a.dat"),
+              "S:Unfinished last row removed from Result File|P:503|P:500|"
+              "S:Processing a.dat . . .|P:503|P:502|S:Processing Complete");
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
+    EXPECT_EQ(report_.CutBytes, 10u);
 }
 
 }  // namespace

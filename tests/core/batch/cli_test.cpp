@@ -51,6 +51,7 @@ class CliFixture {
         WriteBytes(root / "data" / "nohead.dat", testing_support::DataWithoutHeader());
         fs::create_directory(root / "data" / "sub");
         WriteBytes(root / "line 3" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / "odd" / "x,1.dat", testing_support::DataWith12X());
     }
 
     std::string Expand(std::string_view text) const {
@@ -158,6 +159,62 @@ TEST_P(CliTest, Runs) {
 INSTANTIATE_TEST_SUITE_P(Cli, CliTest, testing::ValuesIn(kCliCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// --append over a result file that is there (or not: "-").
+struct AppendCase {
+    const char* name;
+    std::string_view before;
+    std::string_view args;
+    int exitCode;
+    std::string_view stderrText;
+    std::string_view after;  // the whole result file afterwards
+};
+void PrintTo(const AppendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+#define QUELT_HEADER "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"
+#define QUELT_ROW_A "a.dat,12.345,0.005\r\n"
+#define QUELT_ROW_B "b.dat, , \r\n"
+#define QUELT_ROW_NOHEAD "Error in processing header for nohead.dat\r\n"
+constexpr AppendCase kAppendCases[] = {
+    {"MissingResultIsMade", "-", "--append|config.cfg|result.txt|data/*.dat", 0,
+     "Error In Processing header for nohead.dat\n",
+     QUELT_HEADER QUELT_ROW_A QUELT_ROW_B QUELT_ROW_NOHEAD},
+    {"EmptyResultGetsTheHeader", "", "--append|config.cfg|result.txt|data/b.dat", 0, "",
+     QUELT_HEADER QUELT_ROW_B},
+    {"OnlyNewNames", QUELT_HEADER QUELT_ROW_NOHEAD,
+     "--append|config.cfg|result.txt|data/*.dat|data/a.dat", 0, "",
+     QUELT_HEADER QUELT_ROW_NOHEAD QUELT_ROW_A QUELT_ROW_B},
+    {"NothingNew", QUELT_HEADER QUELT_ROW_A QUELT_ROW_B,
+     "--append|config.cfg|result.txt|data/?.dat", 0, "", QUELT_HEADER QUELT_ROW_A QUELT_ROW_B},
+    {"QuotedNameIsPresent", QUELT_HEADER "\"x,1.dat\",1\r\n",
+     "--append|config.cfg|result.txt|odd/*.dat", 0, "", QUELT_HEADER "\"x,1.dat\",1\r\n"},
+    {"OtherColumnsAreRefused", "File Name,ADR:12 SY:X ACT\r\na.d",
+     "--append|config.cfg|result.txt|data/*.dat", 1, "Result File has other columns: result.txt\n",
+     "File Name,ADR:12 SY:X ACT\r\na.d"},
+    {"UnfinishedRowIsCut", QUELT_HEADER "a.dat,12.3", "--append|config.cfg|result.txt|data/a.dat",
+     0, "Unfinished last row removed from Result File: result.txt\n", QUELT_HEADER QUELT_ROW_A},
+    {"ConfigFailsAndTheResultStays", QUELT_HEADER "a.d", "--append|none.cfg|result.txt|data/a.dat",
+     1, "Error Processing Config File: none.cfg\n", QUELT_HEADER "a.d"},
+};
+#undef QUELT_HEADER
+#undef QUELT_ROW_A
+#undef QUELT_ROW_B
+#undef QUELT_ROW_NOHEAD
+
+class CliAppendTest : public CliFixture, public testing::TestWithParam<AppendCase> {};
+
+TEST_P(CliAppendTest, AddsWhatIsNew) {
+    const AppendCase& c = GetParam();
+    if (c.before != "-") WriteBytes(dir_.Path() / "result.txt", c.before);
+    EXPECT_EQ(RunTool(c.args), c.exitCode);
+    EXPECT_EQ(Stderr(), c.stderrText);
+    EXPECT_EQ(Result(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliAppendTest, testing::ValuesIn(kAppendCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 class CliRun : public CliFixture, public testing::Test {};
 
 TEST_F(CliRun, ConfigFailureLeavesAnOldResultFileAlone) {
@@ -170,8 +227,9 @@ TEST_F(CliRun, VersionAndHelp) {
     EXPECT_EQ(RunTool("--version"), 0);
     EXPECT_EQ(Stdout(), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
     EXPECT_EQ(RunTool("--help"), 0);
-    for (const char* text : {"--stop-on-bad-header", "--quiet", "CONFIG", "RESULT", "DATA",
-                             "Exit codes", "Couldn't Find File to Process"})
+    for (const char* text :
+         {"--stop-on-bad-header", "--quiet", "--append", "--watch", "--interval", "CONFIG",
+          "RESULT", "DATA", "Exit codes", "Couldn't Find File to Process", "Processing Stopped"})
         EXPECT_NE(Stdout().find(text), std::string::npos) << text;
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine_test_util.h"
 #include "io/result_writer.h"
@@ -108,6 +110,187 @@ TEST_F(CsvWriterTest, FailedWriteShowsAfterItsRow) {
     EXPECT_TRUE(out->Failed());
     const std::string_view row[] = {"a.dat", "1"};
     out->Row(row);
+    EXPECT_TRUE(out->Failed());
+    EXPECT_FALSE(out->Close());
+}
+
+// What ReadCsvRows finds: header cells and first cells each joined by '|'.
+struct ReadCase {
+    const char* name;
+    std::string_view text;
+    std::string_view header;
+    std::string_view firstCells;
+    std::uint64_t unfinished;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr ReadCase kReadCases[] = {
+    {"Empty", "", "", "", 0},
+    {"HeaderOnly", "File Name,ADR:1 SY:X ACT\r\n", "File Name|ADR:1 SY:X ACT", "", 0},
+    {"Rows", "File Name,A\r\na.dat,1\r\nb.dat, \r\n", "File Name|A", "a.dat|b.dat", 0},
+    {"LineFeedsOnly", "File Name,A\na.dat,1\n", "File Name|A", "a.dat", 0},
+    {"ErrorRow", "H\r\nError in processing header for c.dat\r\n", "H",
+     "Error in processing header for c.dat", 0},
+    {"QuotedComma", "H,\"ADR:1,2 SY:Z ACT\"\r\n\"a,b.dat\",12\r\n", "H|ADR:1,2 SY:Z ACT", "a,b.dat",
+     0},
+    {"DoubledQuotes", "H\r\n\"\"\"q\"\"1.dat\"\r\n", "H", "\"q\"1.dat", 0},
+    {"LineEndInQuotes", "H\r\n\"a\r\nb.dat\",1\r\nc.dat\r\n", "H", "a\r\nb.dat|c.dat", 0},
+    {"QuotedCellsLaterInTheRow", "H\r\na.dat,\"x\r\ny\",\"1,2\"\r\nb.dat\r\n", "H", "a.dat|b.dat",
+     0},
+    {"EmptyLine", "H\r\n\r\na.dat\r\n", "H", "|a.dat", 0},
+    {"CarriageReturnInsideACell", "H\r\na\rb.dat\r\n", "H", "a\rb.dat", 0},
+    {"UnfinishedRow", "H\r\na.dat,1\r\npart9.dat,1", "H", "a.dat", 11},
+    {"UnfinishedAtItsCarriageReturn", "H\r\na.dat,1\r", "H", "", 8},
+    {"UnfinishedAfterAComma", "H\r\na.dat,", "H", "", 6},
+    {"UnfinishedInsideQuotes", "H\r\n\"a.dat,1\r\n", "H", "", 10},
+    {"UnfinishedHeader", "File Na", "", "", 7},
+};
+
+class ReadCsvRowsTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadCsvRowsTest, HeaderFirstCellsAndTheUnfinishedRest) {
+    const auto& c = GetParam();
+    TResultHeld held;
+    held.FirstCells.push_back("left from before");
+    ReadCsvRows(c.text, held);
+    const auto joined = [](const std::vector<std::string>& cells) {
+        std::string out;
+        for (std::size_t i = 0; i < cells.size(); ++i) out += (i > 0 ? "|" : "") + cells[i];
+        return out;
+    };
+    EXPECT_EQ(joined(held.Header), c.header);
+    EXPECT_EQ(joined(held.FirstCells), c.firstCells);
+    EXPECT_EQ(held.UnfinishedBytes, c.unfinished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Csv, ReadCsvRowsTest, testing::ValuesIn(kReadCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Writing rows through the append writer, into files that exist or not.
+class CsvAppendTest : public CsvWriterTest {
+  protected:
+    std::unique_ptr<TResultWriter> Open() {
+        return MakeAppendingResultWriter(TResultFormat::Csv, Path(), held_);
+    }
+
+    static constexpr std::string_view kHeader[] = {"File Name", "ADR:1 SY:X ACT"};
+    static constexpr std::string_view kHeaderRow = "File Name,ADR:1 SY:X ACT\r\n";
+    TResultHeld held_;
+};
+
+// Into a missing file, the same bytes as the writer of a new file.
+TEST_F(CsvAppendTest, MissingFileIsMadeWithTheSameBytes) {
+    const std::string_view header[] = {"File Name", "ADR:1,2 SY:Z ACT"};
+    const std::string_view row[] = {"a,b.dat", "q\"1"};
+    const std::string longValue(100 * 1024, '7');  // beyond the gathering of the text stream
+    const std::string_view longRow[] = {"long.dat", longValue};
+    const auto writeAll = [&](TResultWriter& out) {
+        out.Header(header);
+        out.Row(row);
+        out.ErrorRow("Error in processing header for c.dat");
+        out.Row(longRow);
+        EXPECT_FALSE(out.Failed());
+        EXPECT_TRUE(out.Close());
+    };
+    const std::unique_ptr<TResultWriter> created =
+        MakeResultWriter(TResultFormat::Csv, dir_.Path() / "created.txt");
+    ASSERT_NE(created, nullptr);
+    writeAll(*created);
+    const std::unique_ptr<TResultWriter> appended = Open();
+    ASSERT_NE(appended, nullptr);
+    EXPECT_TRUE(held_.Header.empty());
+    writeAll(*appended);
+    EXPECT_EQ(Bytes(), testing_support::ReadBytes(dir_.Path() / "created.txt"));
+}
+
+TEST_F(CsvAppendTest, RowsGoAfterThoseThereAndTheHeaderIsNotWrittenAgain) {
+    const std::string before = std::string(kHeaderRow) + "a.dat,1\r\n";
+    testing_support::WriteBytes(Path(), before);
+    const std::unique_ptr<TResultWriter> out = Open();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(held_.FirstCells, std::vector<std::string>{"a.dat"});
+    out->Header(kHeader);
+    const std::string_view row[] = {"b.dat", "2"};
+    out->Row(row);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Bytes(), before + "b.dat,2\r\n");
+}
+
+// The unfinished last row goes at the first write, not at opening.
+TEST_F(CsvAppendTest, UnfinishedLastRowIsCutAtTheFirstWrite) {
+    const std::string whole = std::string(kHeaderRow) + "a.dat,1\r\n";
+    testing_support::WriteBytes(Path(), whole + "b.dat,2.0");
+    std::unique_ptr<TResultWriter> out = Open();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(held_.UnfinishedBytes, 9u);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Bytes(), whole + "b.dat,2.0");
+
+    out = Open();
+    out->Header(kHeader);
+    EXPECT_EQ(Bytes(), whole);
+    const std::string_view row[] = {"b.dat", "2.05"};
+    out->Row(row);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Bytes(), whole + "b.dat,2.05\r\n");
+}
+
+TEST_F(CsvAppendTest, UnfinishedHeaderRowIsWrittenAnew) {
+    testing_support::WriteBytes(Path(), "File Name,AD");
+    const std::unique_ptr<TResultWriter> out = Open();
+    ASSERT_NE(out, nullptr);
+    out->Header(kHeader);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Bytes(), kHeaderRow);
+}
+
+// Other header cells are refused before anything is cut or written.
+TEST_F(CsvAppendTest, OtherHeaderIsRefusedAndNothingChanges) {
+    const std::string before = "File Name,ADR:2 SY:X ACT\r\na.dat,1\r\nb.d";
+    testing_support::WriteBytes(Path(), before);
+    const std::unique_ptr<TResultWriter> out = Open();
+    ASSERT_NE(out, nullptr);
+    out->Header(kHeader);
+    EXPECT_TRUE(out->Failed());
+    const std::string_view row[] = {"c.dat", "3"};
+    out->Row(row);
+    out->ErrorRow("x");
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(Bytes(), before);
+}
+
+// Rows another writer added after the file was read would go with the cut.
+TEST_F(CsvAppendTest, FileThatGrewSinceItWasReadIsNotCut) {
+    const std::string before = std::string(kHeaderRow) + "a.d";
+    testing_support::WriteBytes(Path(), before);
+    const std::unique_ptr<TResultWriter> out = Open();
+    ASSERT_NE(out, nullptr);
+    testing_support::WriteBytes(Path(), before + "at,1\r\n");
+    out->Header(kHeader);
+    EXPECT_TRUE(out->Failed());
+    EXPECT_FALSE(out->Close());
+    EXPECT_EQ(Bytes(), before + "at,1\r\n");
+}
+
+TEST_F(CsvAppendTest, FileThatCannotBeOpenedGivesNoWriter) {
+    std::filesystem::create_directory(dir_.Path() / "folder.txt");
+    EXPECT_EQ(MakeAppendingResultWriter(TResultFormat::Csv, dir_.Path() / "folder.txt", held_),
+              nullptr);
+    EXPECT_EQ(
+        MakeAppendingResultWriter(TResultFormat::Csv, dir_.Path() / "no folder" / "r.txt", held_),
+        nullptr);
+}
+
+// A device holds no rows; its endless reads are not tried.
+TEST_F(CsvAppendTest, DeviceHoldsNoRowsAndAFailedWriteShows) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::unique_ptr<TResultWriter> out =
+        MakeAppendingResultWriter(TResultFormat::Csv, "/dev/full", held_);
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(held_.Header.empty());
+    out->Header(kHeader);
     EXPECT_TRUE(out->Failed());
     EXPECT_FALSE(out->Close());
 }

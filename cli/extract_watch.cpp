@@ -1,0 +1,187 @@
+#include "cli/extract_watch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <string_view>
+
+#include "extract/batch_run.h"
+#include "extract/file_list.h"
+#include "extract/watch.h"
+#include "io/os.h"
+
+namespace quelt::cli {
+namespace {
+
+constexpr std::string_view kTool = "quelt-extract: ";
+
+constexpr const char* kWatchFooter =
+    "\n\n"
+    "--watch adds what is new as --append does, then looks at the folders of the DATA\n"
+    "patterns once per --interval and adds a row for each new data file once its size\n"
+    "and time have stayed the same over one interval and it can be read. A data folder\n"
+    "that disappears is reported once and watched again when it is back. SIGINT\n"
+    "(Ctrl-C) or SIGTERM ends the watch between two rows: \"Processing Stopped\", exit\n"
+    "code 128 + the signal's number (130, 143). An error of the config or result file\n"
+    "ends it with exit code 1; started again, a watch goes on where it ended.";
+
+// The stop signals of the watch. The handler only sets two flags, which the
+// watch looks at between two data files and while it waits.
+std::atomic<bool> gStopRequested{false};
+std::atomic<int> gStopSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "flags set by a signal handler");
+
+void OnStopSignal(int signal) {
+    gStopSignal.store(signal);
+    gStopRequested.store(true);
+}
+
+void InstallWatchStopSignals() {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+}
+
+void PutMessage(std::string_view text, std::string_view detail) {
+    std::string line(kTool);
+    line.append(text);
+    if (!detail.empty()) {
+        line.append(": ");
+        line.append(detail);
+    }
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// The watch's state on one redrawn line of standard error, on a terminal
+// only: "Watching 2 folders, 17 rows, last part-0017.dat".
+class TWatchLine {
+  public:
+    explicit TWatchLine(bool enabled) : enabled_(enabled) {}
+
+    void Show(const TWatchState& state) {
+        if (!enabled_) return;
+        std::string text = "Watching " + std::to_string(state.Folders) +
+                           (state.Folders == 1 ? " folder" : " folders");
+        if (state.FoldersGone > 0) text += " (" + std::to_string(state.FoldersGone) + " gone)";
+        text += ", " + std::to_string(state.Rows) + (state.Rows == 1 ? " row" : " rows");
+        if (!state.LastFile.empty()) {
+            // Long names are shortened on the screen only.
+            text += ", last " + state.LastFile.substr(0, 40);
+            if (state.LastFile.size() > 40) text += "...";
+        }
+        std::fprintf(stderr, "\r\033[K%s", text.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    void Clear() {
+        if (!shown_) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        shown_ = false;
+    }
+
+  private:
+    bool enabled_;
+    bool shown_ = false;
+};
+
+class TWatchCliOutlets final : public TWatchOutlets {
+  public:
+    TWatchCliOutlets(TWatchLine& line, const TWatchCommand& command)
+        : line_(line), command_(command) {}
+
+    void Attach(const TWatch& watch) { watch_ = &watch; }
+    void Redraw() {
+        if (watch_ != nullptr) line_.Show(watch_->State());
+    }
+
+    void RowWritten(std::string_view, bool) override { Redraw(); }
+    void FolderGone(std::string_view folder) override {
+        Put("Data folder gone, watching for its return", folder);
+    }
+    void FolderBack(std::string_view folder) override {
+        if (!command_.Quiet) Put("Data folder back", folder);
+    }
+    void Message(TBatchMessage message, std::string_view text) override {
+        switch (message) {
+            case TBatchMessage::ConfigFailed:
+                return Put(text, command_.ConfigPath);
+            case TBatchMessage::ResultOpenFailed:
+            case TBatchMessage::WriteFailed:
+            case TBatchMessage::OtherColumns:
+            case TBatchMessage::CutUnfinishedRow:
+                return Put(text, command_.ResultPath);
+            default:
+                return Put(text, {});
+        }
+    }
+
+  private:
+    void Put(std::string_view text, std::string_view detail) {
+        line_.Clear();
+        PutMessage(text, detail);
+        Redraw();
+    }
+
+    TWatchLine& line_;
+    const TWatchCommand& command_;
+    const TWatch* watch_ = nullptr;
+};
+
+int ExitCode(TWatchEnd end) {
+    switch (end) {
+        case TWatchEnd::Stopped:
+            return 128 + gStopSignal.load();
+        case TWatchEnd::BadHeader:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+void AddWatchOptions(CLI::App& app, TWatchOptions& options) {
+    CLI::Option* watch = app.add_flag(
+        "--watch", options.Watch,
+        "Add what is new as --append does, then keep watching the folders of DATA and add a row "
+        "for each new data file once it is complete; ends on SIGINT (Ctrl-C) or SIGTERM");
+    app.add_option("--interval", options.IntervalSeconds,
+                   "Seconds between two looks at the folders (default 2, fractions allowed); a "
+                   "data file is complete once unchanged over one interval")
+        ->check(CLI::Range(0.01, 3600.0))
+        ->needs(watch);
+    app.footer(app.get_footer() + kWatchFooter);
+}
+
+int RunWatch(const TWatchOptions& options, const TWatchCommand& command) {
+    TWatchSettings settings;
+    settings.ConfigPath = command.ConfigPath;
+    settings.ResultPath = command.ResultPath;
+    for (const std::string& pattern : command.Data)
+        settings.Sources.push_back(PatternList(pattern));
+    settings.Interval =
+        std::chrono::milliseconds(std::max(10LL, std::llround(options.IntervalSeconds * 1000.0)));
+    settings.StopOnBadHeader = command.StopOnBadHeader;
+
+    InstallWatchStopSignals();
+    TWatchLine line(!command.Quiet && os::IsTerminal(stderr));
+    TWatchCliOutlets outlets(line, command);
+    TWatch watch(std::move(settings), outlets);
+    outlets.Attach(watch);
+    if (watch.Start()) {
+        outlets.Redraw();
+        watch.RunUntilStopped(gStopRequested);
+    }
+    line.Clear();
+    const TWatchEnd end = watch.State().End;
+    if (end == TWatchEnd::Stopped) PutMessage(BatchMessageText(TBatchMessage::Stopped), {});
+    return ExitCode(end);
+}
+
+}  // namespace quelt::cli

@@ -1,0 +1,183 @@
+#pragma once
+// Watched folders: rows are added to one result file while a measuring
+// machine writes its data files, one per part, all day.
+//
+// The folder of each data source is looked at once per interval. A data file
+// whose name is not in the result file yet gets its row once it is complete:
+// its size and time unchanged over one interval, not empty, and it can be
+// opened and read; so a file still being written is never read half. Each
+// look that finds complete files runs one batch over them that adds rows
+// (TResultMode::Append): the config and result files are read anew each
+// time, and a watch that was ended goes on, when started again, where it
+// ended.
+//
+// Folders are looked at through std::filesystem only, so network shares
+// work as local disks do. While nothing changes, a folder costs one look at
+// its own time per interval: it is listed when that time changes, when it
+// may have changed unseen (a coarse clock), and every ten intervals (at
+// least every ten seconds) for file systems whose folder times lag. A folder
+// that cannot be reached (a share unmounted) is told once, looked for at
+// every interval, and watched again when it is back.
+//
+// A watch runs on one thread: the thread that calls Start, Poll or
+// RunUntilStopped, which is also the thread its outlets are called on. Only
+// the stop flag may be set from another thread (or a signal handler).
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "extract/batch_run.h"
+#include "extract/command_queue.h"
+#include "extract/file_list.h"
+
+namespace quelt {
+
+struct TWatchSettings {
+    std::string ConfigPath;
+    std::string ResultPath;
+    // What is watched: each a path pattern ('*' and '?' in its last part,
+    // PatternList) or a folder and names (ParseFileList), as a batch run
+    // takes them; the folder of each is watched for names that match.
+    std::vector<TFileList> Sources;
+    std::chrono::milliseconds Interval{2000};
+    // A data file without header line ends the watch, without a row for it;
+    // otherwise it gets the error row and the watch goes on.
+    bool StopOnBadHeader = false;
+};
+
+enum class TWatchEnd {
+    Watching,          // not ended
+    Stopped,           // the stop flag was set; every row written is whole
+    ConfigFailed,      // "Error Processing Config File"
+    ResultOpenFailed,  // "Error Opening Result File"
+    OtherColumns,      // "Result File has other columns"
+    WriteFailed,       // "Error Writing Result File"
+    BadHeader,         // StopOnBadHeader met a data file without header line
+};
+
+// What a watch tells whoever runs it; every call comes on the watch's thread
+// and every text lives for the call only.
+class TWatchOutlets {
+  public:
+    virtual ~TWatchOutlets() = default;
+    // A row was added for the data file `name` (its bare name); `errorRow`:
+    // the row "Error in processing header for NAME".
+    virtual void RowWritten(std::string_view name, bool errorRow) = 0;
+    // A watched folder cannot be reached (told once until it is back), or
+    // can be again. `folder` as the source names it, "." for the current one.
+    virtual void FolderGone(std::string_view folder) = 0;
+    virtual void FolderBack(std::string_view folder) = 0;
+    // A message of the batch run, with its text as shown: ConfigFailed,
+    // ResultOpenFailed, OtherColumns and WriteFailed end the watch; BadHeader
+    // (the first line of the question, "Error In Processing header for
+    // NAME") comes before the error row or the end; CutUnfinishedRow is a
+    // note.
+    virtual void Message(TBatchMessage message, std::string_view text) = 0;
+};
+
+struct TWatchState {
+    std::size_t Folders = 0;      // folders watched
+    std::size_t FoldersGone = 0;  // of them, those that cannot be reached now
+    std::size_t Rows = 0;         // rows this watch added, error rows included
+    std::size_t ErrorRows = 0;
+    std::size_t Waiting = 0;  // data files seen that are not complete yet
+    std::string LastFile;     // the data file of the last row
+    std::string LastError;    // the text of the last message that was an error
+    TWatchEnd End = TWatchEnd::Watching;
+};
+
+class TWatch : private TBatchOutlets {
+  public:
+    TWatch(TWatchSettings settings, TWatchOutlets& outlets);
+    ~TWatch() override;
+    TWatch(const TWatch&) = delete;
+    TWatch& operator=(const TWatch&) = delete;
+
+    // The first look: loads the config and opens the result file as an
+    // Append run does (an unfinished last row cut off, the header row
+    // checked, or written into a new file), then lists the folders; every
+    // data file not in the result file yet then waits to be complete like a
+    // new one. False when the watch has ended (State().End says why).
+    bool Start();
+    // One look at the folders (Start first, when it has not run); the rows
+    // of the files that have become complete are added, in the order of
+    // their times, then of their names. `stop`, when given, is looked at
+    // between two data files: once it is true, the watch ends with Stopped
+    // and every row written whole. False once the watch has ended.
+    bool Poll(const std::atomic<bool>* stop = nullptr);
+    // Start, then Poll once per interval until `stop` turns true or the watch
+    // ends; gives how it ended. Waits in slices of at most 100 ms, so that a
+    // stop takes effect soon.
+    TWatchEnd RunUntilStopped(const std::atomic<bool>& stop);
+
+    const TWatchState& State() const { return state_; }
+    const TWatchSettings& Settings() const { return settings_; }
+
+  private:
+    using TClock = std::chrono::steady_clock;
+
+    struct TWaiting {
+        std::uintmax_t Size = 0;
+        std::filesystem::file_time_type Time{};
+        TClock::time_point Since{};  // when Size or Time was last seen to change
+        bool Seen = false;
+    };
+    struct TMatcher {
+        std::string Text;
+        bool Exact = false;  // a name of a list, not a pattern
+    };
+    struct TFolder {
+        std::string Text;    // as the source names it, without the last separator
+        bool Named = false;  // false: the current folder
+        std::filesystem::path Path;
+        std::vector<TMatcher> Matchers;
+        bool Gone = false;
+        bool ListAgain = true;
+        std::filesystem::file_time_type Time{};  // of the folder, at its last listing
+        TClock::time_point ListedAt{};
+        std::unordered_map<std::string, TWaiting> Waiting;
+    };
+    struct TReady {
+        TFolder* Folder;
+        std::string Name;
+        std::filesystem::file_time_type Time;
+    };
+
+    // The batch run's outlets.
+    void Status(TBatchMessage message, std::string_view text) override;
+    void ErrorBox(TBatchMessage message, std::string_view text) override;
+    TBatchAnswer Question(TBatchMessage message, std::string_view text) override;
+    void Focus(TBatchField) override {}
+    void Post(TBatchCommand command) override { queue_.Post(command); }
+
+    void AddSource(const TFileList& source);
+    std::string_view FolderName(const TFolder& folder) const;
+    void Look(TFolder& folder, TClock::time_point now);
+    bool Reachable(TFolder& folder, std::filesystem::file_time_type& time);
+    void List(TFolder& folder, std::filesystem::file_time_type time, TClock::time_point now);
+    void Recheck(TFolder& folder, TClock::time_point now);
+    bool Matches(const TFolder& folder, std::string_view name) const;
+    std::filesystem::path PathOf(const TFolder& folder, const std::string& name) const;
+    std::vector<TReady> Ready(TClock::time_point now);
+    void RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>* stop);
+    void Ended(const TBatchRun& run);
+    void CountWaiting();
+
+    TWatchSettings settings_;
+    TWatchOutlets& outlets_;
+    std::filesystem::path resultPath_;
+    TCommandQueue queue_;
+    std::vector<TFolder> folders_;
+    std::unordered_set<std::string> present_;  // names with a row in the result file
+    TWatchState state_;
+    bool started_ = false;
+};
+
+}  // namespace quelt
