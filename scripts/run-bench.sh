@@ -22,3 +22,6 @@ done
 
 echo "== extract_vs_cat"
 bench/extract_vs_cat.sh "$build"
+
+echo "== extract_big_file"
+bench/extract_big_file.sh "$build"
