@@ -20,6 +20,7 @@
 #include "config/config_file.h"
 #include "config/features.h"
 #include "io/os.h"
+#include "io/terminal_text.h"
 #include "io/text_stream.h"
 
 namespace {
@@ -37,9 +38,9 @@ enum TExitCode : int {
 // "quelt-config: TEXT: DETAIL: REASON", the parts that are there.
 void Message(std::string_view text, std::string_view detail = {}, int error = 0) {
     std::string line = "quelt-config: ";
-    line += text;
-    if (!detail.empty()) line += ": " + std::string(detail);
-    if (error != 0) line += ": " + std::string(std::strerror(error));
+    line += TerminalText(text);
+    if (!detail.empty()) line += ": " + TerminalText(detail);
+    if (error != 0) line += ": " + os::ErrorText(error);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -170,9 +171,8 @@ std::string JsonObject(const TFeature& f) {
 
 // Opens a data file, with the tool's message when it cannot be read.
 bool OpenData(TInStream& in, const std::string& path) {
-    errno = 0;
     if (in.Open(os::PathFromBytes(path))) return true;
-    Message(path, {}, errno);
+    Message(path, {}, in.Error());
     return false;
 }
 
