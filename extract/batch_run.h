@@ -14,6 +14,7 @@
 #include "extract/extract.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
+#include "io/os.h"
 #include "io/result_writer.h"
 #include "io/text_stream.h"
 
@@ -49,6 +50,9 @@ enum class TBatchMessage {
     WriteFailed,       // "Error Writing Result File"
     Stopped,           // "Processing Stopped"
     Completed,         // "Processing Complete"
+    // "The Result File exists and is not a result file. Replace it?"
+    ReplaceResult,
+    ResultSkipped,  // "Skipped the Result File NAME", a note
 };
 
 // Caption of every error box and question of the run.
@@ -72,6 +76,12 @@ class TBatchOutlets {
     virtual void Focus(TBatchField field) = 0;
     // Queues a command; the caller hands it back through TBatchRun::Dispatch.
     virtual void Post(TBatchCommand command) = 0;
+    // A remark on the way that needs no answer and stops nothing (the result
+    // file matched as a data file and skipped); a window may show nothing.
+    virtual void Note(TBatchMessage message, std::string_view text) {
+        (void)message;
+        (void)text;
+    }
 };
 
 // How a run ended, for callers that report it in their own words.
@@ -82,6 +92,7 @@ enum class TRunEnd {
     ResultOpenFailed,  // "Error Opening Result File"
     WriteFailed,       // "Error Writing Result File"
     Abandoned,
+    ResultKept,  // the result file is no result file and was not to be replaced
 };
 
 struct TRunReport {
@@ -92,6 +103,7 @@ struct TRunReport {
     bool StoppedAtQuestion = false;  // answered No
     int PatternsUnmatched = 0;       // "Couldn't Find File to Process"
     int FoldersNotSet = 0;           // "Couldn't Set Directory for File to Process"
+    int ResultSkips = 0;             // matches that were the result file itself
 };
 
 // Use from a form: implement TBatchOutlets, call CmProcess from the Process
@@ -119,6 +131,9 @@ class TBatchRun {
     // the command-line tool is one pattern); no field is checked.
     void Begin(std::string_view configPath, std::string_view resultPath,
                std::vector<TFileList> sources);
+    // The runs to come write their result to standard output; the result
+    // path is then only the name shown for it.
+    void SetResultOnStandardOutput(bool on) { resultOnStdout_ = on; }
 
     // Runs the handler of a posted command (500 to 503). A command that the
     // run did not post last, or one arriving after the run was abandoned,
@@ -133,6 +148,12 @@ class TBatchRun {
     bool InProgress() const { return inProgress_; }
     // Bare name of the current data file, whole.
     const std::string& CurrentName() const { return findRecord_.Name; }
+    // Path text of the current data file as the run opens it.
+    std::string CurrentPath() const;
+    // Why the last failure came about, where a reason is known: the
+    // system's reason text, or "no header line", "is one of the data
+    // files", "is the config file". Set before the message that reports it.
+    const std::string& Reason() const { return reason_; }
     const TRunReport& Report() const { return report_; }
     // The list of the current data files: one of the sources given to Begin.
     std::size_t SourceIndex() const { return source_; }
@@ -149,6 +170,11 @@ class TBatchRun {
     void CmEndBatch();
     bool LoadConfig();
     bool OpenResult();
+    bool RefuseResult(std::string reason);
+    bool MayReplaceResult(const std::filesystem::path& result);
+    bool IsNamedDataFile(const os::TFileId& result) const;
+    void SkipResultFile();
+    void AskAboutBadFile();
 
     void PostNext(TBatchCommand command);
     void Finish(TRunEnd end);
@@ -169,7 +195,10 @@ class TBatchRun {
     std::string configPath_;
     std::string resultPath_;
     std::unique_ptr<TResultWriter> result_;  // open from the header row to the end
-    TInStream dataStream_;                   // keeps its buffer from file to file
+    os::TFileId resultId_;                   // the result file, once open
+    bool resultOnStdout_ = false;
+    std::string reason_;
+    TInStream dataStream_;  // keeps its buffer from file to file
     TFindRecord findRecord_;
     std::size_t listPosition_ = 0;  // list mode: index of the next name
     bool listMode_ = false;
