@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -422,9 +424,7 @@ constexpr const char* kFooter =
     "\n"
     "Messages go to standard error, each beginning with \"quelt-config: \".";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-config"};
     app.footer(kFooter);
@@ -472,4 +472,20 @@ int main(int argc, char** argv) {
     if (features->parsed()) return RunFeatures(featuresData, format);
     if (make->parsed()) return RunNew(made);
     return RunCheck(checkConfig, checkData);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing may leave main as an exception: it ends in a message and exit 1.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Message("out of memory");
+    } catch (const std::exception& e) {
+        Message(e.what());
+    } catch (...) {
+        Message("unexpected failure");
+    }
+    return kExitFailed;
 }
