@@ -1,5 +1,7 @@
 #include "extract/batch_run.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <iterator>
 #include <system_error>
@@ -199,6 +201,7 @@ bool TBatchRun::OpenResult() {
             return RefuseResult("is one of the data files");
         result_ = MakeStandardOutputWriter(TResultFormat::Csv);
         resultId_ = os::IdOfFile(os::StandardOutput());
+        resultName_.clear();
         return true;
     }
     // Emptying the config file or a data file (by its own name or through a
@@ -212,6 +215,7 @@ bool TBatchRun::OpenResult() {
     result_ = MakeResultWriter(TResultFormat::Csv, result);
     if (result_ == nullptr) return RefuseResult(os::ErrorText(errno));
     resultId_ = os::IdOfPath(result);
+    resultName_ = os::BytesFromPath(result.filename());
     return true;
 }
 
@@ -300,10 +304,37 @@ void TBatchRun::BeginSource() {
         dataFolder_ = FolderOfPath(list.Directory, hasDataFolder_);
     }
     if (listMode_) return PostNext(kCmNextFile);
-    if (FindFirst(SearchPattern(list.Pattern), findRecord_)) return PostNext(kCmProcessFile);
+    if (FindFirst(SearchPattern(list.Pattern), findRecord_) && DropResultFile())
+        return PostNext(kCmProcessFile);
     ++report_.PatternsUnmatched;
     ErrorBox(TBatchMessage::NoFileFound);
     SourceDone();
+}
+
+// The result file among the matches of a pattern is no data file of the
+// run: it leaves the search with a note. (Reached by another name, through a
+// link, it is passed over when its turn comes.) Leaves the search at its
+// first match; false when none is left.
+bool TBatchRun::DropResultFile() {
+    std::vector<std::string>& matches = findRecord_.Matches;
+    const auto sameName = [&](const std::string& name) {
+        return name.size() == resultName_.size() &&
+               std::equal(name.begin(), name.end(), resultName_.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (auto it = matches.begin(); it != matches.end(); ++it) {
+        if (!sameName(*it)) continue;
+        findRecord_.Name = *it;
+        if (!os::SameFile(os::IdOfPath(DataPath()), resultId_)) continue;
+        ++report_.ResultSkips;
+        outlets_.Note(TBatchMessage::ResultSkipped, Text(TBatchMessage::ResultSkipped));
+        matches.erase(it);
+        break;
+    }
+    findRecord_.Next = 0;
+    return FindNext(findRecord_);
 }
 
 // The current source is used up: the next one begins, or the run ends.

@@ -173,6 +173,7 @@ class TBatchRun {
     bool RefuseResult(std::string reason);
     bool MayReplaceResult(const std::filesystem::path& result);
     bool IsNamedDataFile(const os::TFileId& result) const;
+    bool DropResultFile();
     void SkipResultFile();
     void AskAboutBadFile();
 
@@ -196,6 +197,7 @@ class TBatchRun {
     std::string resultPath_;
     std::unique_ptr<TResultWriter> result_;  // open from the header row to the end
     os::TFileId resultId_;                   // the result file, once open
+    std::string resultName_;                 // its bare name
     bool resultOnStdout_ = false;
     std::string reason_;
     TInStream dataStream_;  // keeps its buffer from file to file

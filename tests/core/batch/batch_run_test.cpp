@@ -504,9 +504,10 @@ INSTANTIATE_TEST_SUITE_P(Batch, ResultGuardTest,
                          });
 
 // The result file in the data folder is matched by the pattern, but is no
-// data file of the run: no row for it, only a note.
+// data file of the run: no row for it, only a note; so is a link to it.
 TEST_F(BatchRunFailures, ResultMatchedByThePatternIsSkipped) {
     const std::string result = Field("{root}/data/r.txt");
+    fs::create_symlink("r.txt", dir_.Path() / "data" / "r-link");
     for (int run = 0; run < 2; ++run) {  // created by the first run, there before the second
         TScriptedOutlets outlets;
         outlets.Answer("YY");  // nohead.dat and the folder sub
@@ -515,13 +516,27 @@ TEST_F(BatchRunFailures, ResultMatchedByThePatternIsSkipped) {
         outlets.RunAll(batch);
         EXPECT_NE(outlets.Log.find("|N:Skipped the Result File r.txt|"), std::string::npos)
             << outlets.Log;
-        EXPECT_EQ(batch.Report().ResultSkips, 1);
+        EXPECT_NE(outlets.Log.find("|N:Skipped the Result File r-link|"), std::string::npos)
+            << outlets.Log;
+        EXPECT_EQ(batch.Report().ResultSkips, 2);
         EXPECT_EQ(batch.Report().End, TRunEnd::Completed);
     }
     EXPECT_EQ(ReadBytes(result), std::string(kHeaderRow12X) +
                                      "a.dat,12.345,0.005\r\nb.dat, , \r\n"
                                      "Error in processing header for nohead.dat\r\n"
                                      "Error in processing header for sub\r\n");
+}
+
+// A pattern that matches only the result file matches no data file.
+TEST_F(BatchRunFailures, PatternOfTheResultFileAloneFindsNothing) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::MakeCurrent);
+    run.CmProcess(Config(), Field("{root}/data/R.TXT"), Field("{root}/data/*.txt"));
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) +
+                               "|N:Skipped the Result File R.TXT|E:Couldn't Find File to Process|"
+                               "P:502|S:Processing Complete");
+    EXPECT_EQ(run.Report().PatternsUnmatched, 1);
 }
 
 TEST_F(BatchRunFailures, AbandonWhileTheReplaceQuestionIsUpWritesNothing) {

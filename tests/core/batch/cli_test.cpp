@@ -212,9 +212,10 @@ constexpr CliCase kCliCases[] = {
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "notes.txt"},
     {"EarlierResultReplaced", "config.cfg|old.txt|data/a.dat", 0, "",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "old.txt"},
-    {"ResultMatchedByThePatternIsSkipped", "config.cfg|data/result.txt|data/*.txt", 0,
-     "quelt-extract: data/result.txt: skipped: it is the result file\n",
-     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n", "", "data/result.txt"},
+    {"ResultMatchedByThePatternIsSkipped", "config.cfg|data/result.txt|data/*.txt|data/a.dat", 2,
+     "quelt-extract: data/result.txt: skipped: it is the result file\n"
+     "quelt-extract: Couldn't Find File to Process: data/*.txt\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "data/result.txt"},
     {"StandardOutput", "config.cfg|-|data/a.dat", 0, "", "-",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
     // A plain name means that file.
