@@ -370,9 +370,9 @@ TEST_P(CliSignal, StopsTheRunWithWholeRows) {
     std::string config = "Long rows\r\n500\r\n";
     std::string data = "PART\r\nADR|\r\n";
     for (int i = 1; i <= 500; ++i) {
-        char address[8];
-        std::snprintf(address, sizeof address, "%4d", i);
-        config += std::string(address) + "\tX\tX\tX\tX\tX\tX\tX\r\n";
+        std::string address = std::to_string(i);
+        address.insert(0, 4 - address.size(), ' ');
+        config += address + "\tX\tX\tX\tX\tX\tX\tX\r\n";
         data += testing_support::FeatureLine(address, "X ", "12.345", "0.005");
     }
     WriteBytes(dir_.Path() / "long.cfg", config);
