@@ -2,6 +2,8 @@
 // open (app/command_line.h).
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -30,9 +32,7 @@ int Answer(const quelt::TCommandLine& line) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Start(int argc, char** argv) {
     using TAction = quelt::TCommandLine::TAction;
     // --help and --version need no display: they are answered before Qt
     // starts. Qt's own options (-platform ...) read as unknown here and are
@@ -64,4 +64,20 @@ int main(int argc, char** argv) {
         code = app.Run();
     }
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing may leave main as an exception: it ends in a message and exit 1.
+    try {
+        return Start(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quelt: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quelt: %s\n", e.what());
+    } catch (...) {
+        std::fputs("quelt: unexpected failure\n", stderr);
+    }
+    return 1;
 }

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "config/config_file.h"
 #include "config/features.h"
 #include "io/os.h"
+#include "io/terminal_text.h"
 #include "io/text_stream.h"
 
 namespace {
@@ -37,9 +40,9 @@ enum TExitCode : int {
 // "quelt-config: TEXT: DETAIL: REASON", the parts that are there.
 void Message(std::string_view text, std::string_view detail = {}, int error = 0) {
     std::string line = "quelt-config: ";
-    line += text;
-    if (!detail.empty()) line += ": " + std::string(detail);
-    if (error != 0) line += ": " + std::string(std::strerror(error));
+    line += TerminalText(text);
+    if (!detail.empty()) line += ": " + TerminalText(detail);
+    if (error != 0) line += ": " + os::ErrorText(error);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -170,9 +173,8 @@ std::string JsonObject(const TFeature& f) {
 
 // Opens a data file, with the tool's message when it cannot be read.
 bool OpenData(TInStream& in, const std::string& path) {
-    errno = 0;
     if (in.Open(os::PathFromBytes(path))) return true;
-    Message(path, {}, errno);
+    Message(path, {}, in.Error());
     return false;
 }
 
@@ -422,9 +424,7 @@ constexpr const char* kFooter =
     "\n"
     "Messages go to standard error, each beginning with \"quelt-config: \".";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-config"};
     app.footer(kFooter);
@@ -472,4 +472,20 @@ int main(int argc, char** argv) {
     if (features->parsed()) return RunFeatures(featuresData, format);
     if (make->parsed()) return RunNew(made);
     return RunCheck(checkConfig, checkData);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing may leave main as an exception: it ends in a message and exit 1.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Message("out of memory");
+    } catch (const std::exception& e) {
+        Message(e.what());
+    } catch (...) {
+        Message("unexpected failure");
+    }
+    return kExitFailed;
 }

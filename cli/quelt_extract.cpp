@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,17 +17,35 @@
 #include "extract/file_list.h"
 #include "extract/find_files.h"
 #include "io/os.h"
+#include "io/terminal_text.h"
 
 namespace {
 
 using namespace quelt;
 
 enum TExitCode : int {
-    kExitOk = 0,
-    kExitFailed = 1,     // config, result file or a write failed; bad usage
+    kExitOk = 0,         // every row is a data row
+    kExitFailed = 1,     // config, result file or a write failed
     kExitUnmatched = 2,  // a data argument matched no file
     kExitStopped = 3,    // --stop-on-bad-header met a data file without header line
+    kExitErrorRows = 4,  // the run completed, some rows are error rows
+    kExitUsage = 64,     // the command line was wrong (EX_USAGE)
+    kExitSignal = 128,   // plus the number of the signal that stopped the run
 };
+
+// RESULT that stands for standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+// "quelt-extract: TEXT: DETAIL: REASON", the parts that are there, with
+// control characters escaped.
+void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
+    std::string line = "quelt-extract: " + TerminalText(text);
+    if (!detail.empty()) line += ": " + TerminalText(detail);
+    if (!reason.empty()) line += ": " + TerminalText(reason);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
 
 // Files done of total and the current name on one redrawn line of standard
 // error; only on a terminal.
@@ -40,7 +60,7 @@ class TProgress {
         std::string bar(filled, '#');
         bar.resize(kWidth, '-');
         // Long names are shortened on the screen only.
-        std::string shown(name.substr(0, 40));
+        std::string shown = TerminalText(name.substr(0, 40));
         if (name.size() > 40) shown += "...";
         std::fprintf(stderr, "\r\033[K[%s] %zu/%zu %s", bar.c_str(), done, total_, shown.c_str());
         std::fflush(stderr);
@@ -60,25 +80,37 @@ class TProgress {
     bool shown_ = false;
 };
 
+struct TOptions {
+    bool StopOnBadHeader = false;
+    bool Quiet = false;
+    bool Force = false;
+    bool Append = false;
+    quelt::cli::TWatchOptions Watch;
+    std::string Config;
+    std::string Result;
+    std::vector<std::string> Data;
+
+    bool ResultOnStandardOutput() const { return Result == kStandardOutput; }
+    // The result's name in messages.
+    std::string_view ResultName() const {
+        return ResultOnStandardOutput() ? std::string_view("standard output") : Result;
+    }
+};
+
 // The run's outlets on a terminal: messages go to standard error, each
-// failure with the file it concerns; the question is answered by
-// --stop-on-bad-header; the other status texts and focus moves have no place
-// here.
+// failure with the file it concerns and the reason; the questions are
+// answered by --stop-on-bad-header and --force; the other status texts and
+// focus moves have no place here.
 class TCliOutlets : public TBatchOutlets {
   public:
-    TCliOutlets(TProgress& progress, bool stopOnBadHeader, std::string_view configPath,
-                std::string_view resultPath, const std::vector<std::string>& data)
-        : progress_(progress),
-          stopOnBadHeader_(stopOnBadHeader),
-          configPath_(configPath),
-          resultPath_(resultPath),
-          data_(data) {}
+    TCliOutlets(TProgress& progress, const TOptions& options)
+        : progress_(progress), options_(options) {}
 
     void Attach(const TBatchRun& run) { run_ = &run; }
 
     void Status(TBatchMessage message, std::string_view text) override {
-        if (message == TBatchMessage::ConfigFailed) Message(text, configPath_);
-        if (message == TBatchMessage::CutUnfinishedRow) Message(text, resultPath_);
+        if (message == TBatchMessage::ConfigFailed) Say(text, options_.Config);
+        if (message == TBatchMessage::CutUnfinishedRow) Say(text, options_.Result);
     }
     void Focus(TBatchField) override {}
     void Post(TBatchCommand command) override { Queue.Post(command); }
@@ -87,44 +119,49 @@ class TCliOutlets : public TBatchOutlets {
         std::string_view detail;
         switch (message) {
             case TBatchMessage::NoFileFound:
-                if (run_ != nullptr && run_->SourceIndex() < data_.size())
-                    detail = data_[run_->SourceIndex()];
+                if (run_->SourceIndex() < options_.Data.size())
+                    detail = options_.Data[run_->SourceIndex()];
                 break;
             case TBatchMessage::ResultOpenFailed:
             case TBatchMessage::WriteFailed:
             case TBatchMessage::OtherColumns:
-                detail = resultPath_;
+                detail = options_.ResultName();
                 break;
             default:
                 break;
         }
-        Message(text, detail);
+        Say(text, detail);
     }
 
-    TBatchAnswer Question(TBatchMessage, std::string_view text) override {
+    TBatchAnswer Question(TBatchMessage message, std::string_view text) override {
+        if (message == TBatchMessage::ReplaceResult) {
+            if (options_.Force) return TBatchAnswer::Yes;
+            progress_.Clear();
+            Message("Error Opening Result File", options_.Result,
+                    "is not a result file (--force replaces it)");
+            return TBatchAnswer::No;
+        }
         // The question's first line names the file; "Continue?" is answered here.
-        Message(text.substr(0, text.find('\n')), {});
-        return stopOnBadHeader_ ? TBatchAnswer::No : TBatchAnswer::Yes;
+        Say(text.substr(0, text.find('\n')), {});
+        return options_.StopOnBadHeader ? TBatchAnswer::No : TBatchAnswer::Yes;
+    }
+
+    void Note(TBatchMessage, std::string_view) override {
+        progress_.Clear();
+        Message(run_->CurrentPath(), "skipped", "it is the result file");
     }
 
     TCommandQueue Queue;
 
   private:
-    void Message(std::string_view text, std::string_view detail) {
+    // A message of the run, with the reason the run knows for it.
+    void Say(std::string_view text, std::string_view detail) {
         progress_.Clear();
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        if (!detail.empty()) {
-            std::fputs(": ", stderr);
-            std::fwrite(detail.data(), 1, detail.size(), stderr);
-        }
-        std::fputc('\n', stderr);
+        Message(text, detail, run_->Reason());
     }
 
     TProgress& progress_;
-    bool stopOnBadHeader_;
-    std::string configPath_;
-    std::string resultPath_;
-    const std::vector<std::string>& data_;
+    const TOptions& options_;
     const TBatchRun* run_ = nullptr;
 };
 
@@ -139,92 +176,95 @@ std::size_t CountMatches(const std::vector<std::string>& data) {
 constexpr const char* kDescription =
     "Extracts the values of the features listed in CONFIG from every DATA file into one\n"
     "comma-separated RESULT file: a header row naming each value, then one row per data\n"
-    "file (its name, then its values). RESULT is created, or emptied when it exists.\n"
+    "file (its name, then its values). RESULT is created, or emptied when it is an\n"
+    "earlier result file; RESULT - writes the result to standard output.\n"
     "\n"
     "DATA are data files or wildcard patterns ('*' and '?' in the last part of the path,\n"
     "letters matched without regard to case, '*.*' matching every name), processed in\n"
-    "the order given; the matches of one pattern come in byte order of their names.\n"
-    "Quote patterns so that the shell leaves them to quelt-extract. Each row names its\n"
-    "data file by its bare name. The current folder is not changed.";
+    "the order given; the matches of one pattern come in byte order of their names. A\n"
+    "name without '*' or '?' means exactly that file; only when no file has exactly\n"
+    "that name is it matched without regard to case. Quote patterns so that the shell\n"
+    "leaves them to quelt-extract. Each row names its data file by its bare name. The\n"
+    "current folder is not changed.";
 
 constexpr const char* kFooter =
-    "A data file without header line gets the row \"Error in processing header for NAME\"\n"
-    "and the run goes on, unless --stop-on-bad-header is given.\n"
+    "A data file without header line, one that cannot be read, and anything that is not\n"
+    "a regular file (a folder, a FIFO, a device) get the row \"Error in processing header\n"
+    "for NAME\", with the reason on standard error, and the run goes on, unless\n"
+    "--stop-on-bad-header is given.\n"
+    "\n"
+    "RESULT is never one of the data files: a RESULT that is a named DATA file (by name\n"
+    "or link) is refused; an existing RESULT that is not a result file (its first line\n"
+    "does not begin with \"File Name\"; an empty file counts as one) is replaced only\n"
+    "with --force; the result file matched by a DATA pattern is skipped, with a note.\n"
     "\n"
     "Exit codes:\n"
-    "  0  every data argument was processed\n"
-    "  1  the config file did not load (\"Error Processing Config File\"; RESULT is not\n"
-    "     touched), RESULT could not be created (\"Error Opening Result File\"), a write\n"
-    "     to it failed (\"Error Writing Result File\"), or the command line was wrong\n"
-    "  2  a DATA argument matched no file (\"Couldn't Find File to Process\"); the\n"
-    "     others were processed\n"
-    "  3  --stop-on-bad-header: a data file without header line ended the run there;\n"
-    "     nothing was written for it\n"
+    "  0    every row is a data row\n"
+    "  1    the config file did not load (\"Error Processing Config File\"; RESULT is not\n"
+    "       touched), RESULT could not be created or is refused (\"Error Opening Result\n"
+    "       File\"), or a write to it failed (\"Error Writing Result File\"; RESULT keeps\n"
+    "       its whole rows)\n"
+    "  2    a DATA argument matched no file (\"Couldn't Find File to Process\"); the\n"
+    "       others were processed\n"
+    "  3    --stop-on-bad-header: a data file without header line ended the run there;\n"
+    "       nothing was written for it\n"
+    "  4    the run completed, and some rows are error rows\n"
+    "  64   the command line was wrong\n"
+    "  128+N  signal N (SIGINT, SIGTERM, SIGHUP) stopped the run (\"Processing Stopped\");\n"
+    "       RESULT keeps the whole rows written before\n"
+    "3 wins over 2, and 2 over 4.\n"
     "\n"
-    "Messages go to standard error. On a terminal a progress bar shows there too,\n"
-    "unless --quiet is given.";
+    "Messages go to standard error, each beginning with \"quelt-extract: \" and ending\n"
+    "with the system's reason where there is one. On a terminal a progress bar shows\n"
+    "there too, unless --quiet is given or the result goes to standard output.";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    quelt::os::ReportFileSizeLimit();
+// Reads the command line into `options`; false with the exit code in `code`
+// when the tool has nothing more to do (help, version, a usage error).
+bool ParseCommandLine(int argc, char** argv, TOptions& options, int& code) {
     CLI::App app{kDescription, "quelt-extract"};
     app.footer(kFooter);
     app.set_version_flag("--version", "quelt-extract " QUELT_PACKAGE_VERSION,
                          "Print the version and exit");
-
-    bool stopOnBadHeader = false;
-    bool quiet = false;
-    std::string configPath;
-    std::string resultPath;
-    std::vector<std::string> data;
-    app.add_flag("--stop-on-bad-header", stopOnBadHeader,
+    app.add_flag("--stop-on-bad-header", options.StopOnBadHeader,
                  "End the run at the first data file without header line (exit code 3)");
-    app.add_flag("--quiet", quiet, "Show only errors: no progress bar");
-    bool append = false;
-    app.add_flag("--append", append,
+    app.add_flag("--quiet", options.Quiet, "Show only errors: no progress bar");
+    app.add_flag("--force", options.Force,
+                 "Replace RESULT also when it exists and is not a result file");
+    app.add_flag("--append", options.Append,
                  "Add rows only for the data files not in RESULT yet; RESULT must hold this "
                  "config's header row (\"Result File has other columns\" otherwise)");
-    quelt::cli::TWatchOptions watch;
-    quelt::cli::AddWatchOptions(app, watch);
-    app.add_option("CONFIG", configPath, "Config file (.cfg) listing the features")->required();
-    app.add_option("RESULT", resultPath, "Result file (.txt) to write")->required();
-    app.add_option("DATA", data, "Data files (.dat) or wildcard patterns")->required();
-
+    quelt::cli::AddWatchOptions(app, options.Watch);
+    app.add_option("CONFIG", options.Config, "Config file (.cfg) listing the features")->required();
+    app.add_option("RESULT", options.Result, "Result file (.txt) to write; - for standard output")
+        ->required();
+    app.add_option("DATA", options.Data, "Data files (.dat) or wildcard patterns")->required();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);  // prints help, the version, or the error
-        return code == 0 ? kExitOk : kExitFailed;
+        if (e.get_exit_code() == 0) {
+            code = app.exit(e);  // prints the help or the version
+            return false;
+        }
+        Message(e.what());
+        Message("Run with --help for more information.");
+        code = kExitUsage;
+        return false;
     }
+    // Rows are added to a file; standard output holds none to look at.
+    if ((options.Append || options.Watch.Watch) && options.ResultOnStandardOutput()) {
+        Message("--append and --watch need a RESULT file, not - (standard output)");
+        Message("Run with --help for more information.");
+        code = kExitUsage;
+        return false;
+    }
+    return true;
+}
 
-    if (watch.Watch)
-        return quelt::cli::RunWatch(watch, {configPath, resultPath, data, quiet, stopOnBadHeader});
-
-    const bool showProgress = !quiet && os::IsTerminal(stderr);
-    TProgress progress(showProgress, showProgress ? CountMatches(data) : 0);
-    TCliOutlets outlets(progress, stopOnBadHeader, configPath, resultPath, data);
-    TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
-    run.SetResultMode(append ? TResultMode::Append : TResultMode::Create);
-    outlets.Attach(run);
-
-    std::vector<TFileList> sources;
-    sources.reserve(data.size());
-    for (const std::string& pattern : data) sources.push_back(PatternList(pattern));
-    run.Begin(configPath, resultPath, std::move(sources));
-
-    std::size_t done = 0;
-    outlets.Queue.RunAll([&](int command) {
-        if (command == kCmProcessFile) progress.Show(done, run.CurrentName());
-        run.Dispatch(command);
-        if (command == kCmProcessFile) progress.Show(++done, run.CurrentName());
-    });
-    progress.Clear();
-
-    const TRunReport& report = run.Report();
+int ExitCodeOf(const TRunReport& report) {
     switch (report.End) {
         case TRunEnd::ConfigFailed:
         case TRunEnd::ResultOpenFailed:
+        case TRunEnd::ResultKept:
         case TRunEnd::WriteFailed:
         case TRunEnd::OtherColumns:
             return kExitFailed;
@@ -233,5 +273,71 @@ int main(int argc, char** argv) {
     }
     if (report.StoppedAtQuestion) return kExitStopped;
     if (report.PatternsUnmatched > 0) return kExitUnmatched;
+    if (report.ErrorRows > 0) return kExitErrorRows;
     return kExitOk;
+}
+
+// Runs the batch step by step; a stop signal ends it between two steps,
+// with the rows written so far. Gives the signal's number, or 0.
+int RunSteps(TBatchRun& run, TCliOutlets& outlets, TProgress& progress) {
+    std::size_t done = 0;
+    for (int command; outlets.Queue.Take(command);) {
+        if (command == kCmProcessFile) progress.Show(done, run.CurrentName());
+        run.Dispatch(command);
+        if (command == kCmProcessFile) progress.Show(++done, run.CurrentName());
+        if (const int signal = os::StopSignal(); signal != 0) {
+            run.Abandon();
+            return signal;
+        }
+    }
+    return os::StopSignal();
+}
+
+int Extract(const TOptions& options) {
+    if (options.Watch.Watch)
+        return quelt::cli::RunWatch(options.Watch, {options.Config, options.Result, options.Data,
+                                                    options.Quiet, options.StopOnBadHeader});
+    const bool showProgress =
+        !options.Quiet && !options.ResultOnStandardOutput() && os::IsTerminal(stderr);
+    TProgress progress(showProgress, showProgress ? CountMatches(options.Data) : 0);
+    TCliOutlets outlets(progress, options);
+    TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
+    outlets.Attach(run);
+    run.SetResultOnStandardOutput(options.ResultOnStandardOutput());
+    run.SetResultMode(options.Append ? TResultMode::Append : TResultMode::Create);
+
+    std::vector<TFileList> sources;
+    sources.reserve(options.Data.size());
+    for (const std::string& pattern : options.Data) sources.push_back(PatternList(pattern));
+    run.Begin(options.Config, options.Result, std::move(sources));
+
+    const int signal = RunSteps(run, outlets, progress);
+    progress.Clear();
+    if (signal != 0 && run.Report().End == TRunEnd::Abandoned) {
+        Message("Processing Stopped");
+        return kExitSignal + signal;
+    }
+    return ExitCodeOf(run.Report());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing may leave main as an exception: it ends in a message and exit 1.
+    try {
+        os::ReportFileSizeLimit();
+        os::ReportBrokenPipe();
+        os::CatchStopSignals();
+        TOptions options;
+        int code = kExitOk;
+        if (!ParseCommandLine(argc, argv, options, code)) return code;
+        return Extract(options);
+    } catch (const std::bad_alloc&) {
+        Message("out of memory");
+    } catch (const std::exception& e) {
+        Message(e.what());
+    } catch (...) {
+        Message("unexpected failure");
+    }
+    return kExitFailed;
 }

@@ -13,7 +13,7 @@ TConfigLoad TConfigCheck::Load(const std::filesystem::path& config) {
     byKey_.clear();
     foundSomewhere_.clear();
     TInStream in;
-    if (!in.Open(config)) return TConfigLoad::OpenFailed;
+    if (!in.OpenWhole(config, TExtract::kMaxConfigBytes)) return TConfigLoad::OpenFailed;
     TExtract engine;
     if (!engine.LoadEntries(in)) return TConfigLoad::Invalid;
     for (int i = 0; i < engine.EntryCount; ++i) {

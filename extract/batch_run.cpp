@@ -1,5 +1,8 @@
 #include "extract/batch_run.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -36,13 +39,14 @@ constexpr TMessageText kMessageTexts[] = {
     {TBatchMessage::Completed, "Processing Complete"},
     {TBatchMessage::OtherColumns, "Result File has other columns"},
     {TBatchMessage::CutUnfinishedRow, "Unfinished last row removed from Result File"},
+    {TBatchMessage::ReplaceResult, "The Result File exists and is not a result file. Replace it?"},
+    {TBatchMessage::ResultSkipped, "Skipped the Result File ", true},
 };
 
 constexpr bool InMessageOrder() {
     for (std::size_t i = 0; i < std::size(kMessageTexts); ++i)
         if (static_cast<std::size_t>(kMessageTexts[i].Message) != i) return false;
-    return std::size(kMessageTexts) ==
-           static_cast<std::size_t>(TBatchMessage::CutUnfinishedRow) + 1;
+    return std::size(kMessageTexts) == static_cast<std::size_t>(TBatchMessage::ResultSkipped) + 1;
 }
 static_assert(InMessageOrder(), "one text per message, in the order of TBatchMessage");
 
@@ -62,6 +66,13 @@ class THeaderCells final : public TResultWriter {
 
     std::vector<std::string> Cells;
 };
+
+// The folder part of a path pattern, its last separator kept ("" for none).
+std::string_view FolderPart(std::string_view pattern) {
+    std::size_t last = pattern.size();
+    while (last > 0 && !os::IsPathSeparator(pattern[last - 1])) --last;
+    return pattern.substr(0, last);
+}
 
 }  // namespace
 
@@ -175,19 +186,25 @@ void TBatchRun::Abandon() {
     Finish(TRunEnd::Abandoned);
 }
 
-// Closes the result file; false when that (or a write before) failed.
+// Closes the result file; false when that (or a write before) failed, with
+// the reason kept.
 bool TBatchRun::CloseResult() {
     if (result_ == nullptr) return true;
     const bool closed = result_->Close();
+    if (!closed) reason_ = result_->Error() != 0 ? os::ErrorText(result_->Error()) : "";
     result_.reset();
+    resultId_ = {};
     return closed;
 }
 
 bool TBatchRun::LoadConfig() {
     Status(TBatchMessage::LoadingConfig);
+    reason_.clear();
+    // Read whole, and never more than a config file can hold.
     TInStream config;
-    config.Open(os::PathFromBytes(configPath_));
-    const bool loaded = engine_.LoadEntries(config);
+    const bool opened = config.OpenWhole(os::PathFromBytes(configPath_), TExtract::kMaxConfigBytes);
+    if (!opened) reason_ = os::ErrorText(config.Error());
+    const bool loaded = opened && engine_.LoadEntries(config);
     if (!loaded) {
         engine_.FreeEntries();
         outlets_.Focus(TBatchField::ConfigFile);
@@ -196,24 +213,84 @@ bool TBatchRun::LoadConfig() {
     return loaded;
 }
 
+// Opens the result file once it is sure to be no input of the run, and no
+// other file the user did not mean to replace. False when the run has
+// ended here.
 bool TBatchRun::OpenResult() {
-    // Emptying the config file (by its own name or through a link) to write
-    // the result into it would lose the config: refused as a result file
-    // that cannot be opened.
-    const std::filesystem::path result = os::PathFromBytes(resultPath_);
-    std::error_code ec;
-    const bool isConfig =
-        std::filesystem::equivalent(result, os::PathFromBytes(configPath_), ec) && !ec;
-    if (!isConfig) {
-        if (resultMode_ == TResultMode::Append)
-            result_ = MakeAppendingResultWriter(TResultFormat::Csv, result, held_);
-        else
-            result_ = MakeResultWriter(TResultFormat::Csv, result);
+    reason_.clear();
+    if (resultOnStdout_) {
+        if (IsNamedDataFile(os::IdOfFile(os::StandardOutput())))
+            return RefuseResult("is one of the data files");
+        result_ = MakeStandardOutputWriter(TResultFormat::Csv);
+        resultId_ = os::IdOfFile(os::StandardOutput());
+        resultName_.clear();
+        return true;
     }
-    if (result_ != nullptr) return true;
-    // The entries stay loaded until the next load replaces them.
+    // Emptying the config file or a data file (by its own name or through a
+    // link) to write the result into it would lose it.
+    const std::filesystem::path result = os::PathFromBytes(resultPath_);
+    const os::TFileId id = os::IdOfPath(result);
+    if (os::SameFile(id, os::IdOfPath(os::PathFromBytes(configPath_))))
+        return RefuseResult("is the config file");
+    if (IsNamedDataFile(id)) return RefuseResult("is one of the data files");
+    // Adding rows replaces nothing: a file of other columns is refused later.
+    if (resultMode_ == TResultMode::Append) {
+        result_ = MakeAppendingResultWriter(TResultFormat::Csv, result, held_);
+    } else {
+        if (!MayReplaceResult(result)) return false;
+        result_ = MakeResultWriter(TResultFormat::Csv, result);
+    }
+    if (result_ == nullptr) return RefuseResult(os::ErrorText(errno));
+    resultId_ = os::IdOfPath(result);
+    resultName_ = os::BytesFromPath(result.filename());
+    return true;
+}
+
+// "Error Opening Result File"; the entries stay loaded until the next load
+// replaces them.
+bool TBatchRun::RefuseResult(std::string reason) {
+    reason_ = std::move(reason);
     ErrorBox(TBatchMessage::ResultOpenFailed);
     outlets_.Focus(TBatchField::ResultFile);
+    Finish(TRunEnd::ResultOpenFailed);
+    return false;
+}
+
+// An existing file that is no result file (a data file named as the result
+// by mistake, a document) is replaced only when the user says so.
+bool TBatchRun::MayReplaceResult(const std::filesystem::path& result) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(result, ec) || IsResultFile(result)) return true;
+    const TBatchAnswer answer =
+        outlets_.Question(TBatchMessage::ReplaceResult, Text(TBatchMessage::ReplaceResult));
+    if (!inProgress_) return false;  // abandoned while the question was up
+    if (answer == TBatchAnswer::Yes) return true;
+    outlets_.Focus(TBatchField::ResultFile);
+    Finish(TRunEnd::ResultKept);
+    return false;
+}
+
+// The result file is one of the data files the sources name: a name of a
+// list, or a pattern without wildcards with what it finds.
+bool TBatchRun::IsNamedDataFile(const os::TFileId& result) const {
+    if (!result.Known) return false;
+    const auto named = [&](const std::string& path) {
+        return os::SameFile(result, os::IdOfPath(os::PathFromBytes(path)));
+    };
+    for (const TFileList& list : sources_) {
+        if (list.ListMode) {
+            bool hasFolder = false;
+            const std::string folder = FolderOfPath(list.Directory, hasFolder);
+            for (const std::string& name : list.Names)
+                if (named(hasFolder ? folder + os::kPreferredSeparator + name : name)) return true;
+            continue;
+        }
+        const std::string_view folder = FolderPart(list.Pattern);
+        if (HasWildcard(std::string_view(list.Pattern).substr(folder.size()))) continue;
+        TFindRecord found;
+        for (bool more = FindFirst(list.Pattern, found); more; more = FindNext(found))
+            if (named(std::string(folder) + found.Name)) return true;
+    }
     return false;
 }
 
@@ -240,7 +317,7 @@ bool TBatchRun::HeaderMatches() {
 
 void TBatchRun::CmStartBatch() {
     if (!LoadConfig()) return Finish(TRunEnd::ConfigFailed);
-    if (!OpenResult()) return Finish(TRunEnd::ResultOpenFailed);
+    if (!OpenResult()) return;
     if (!HeaderMatches()) return Finish(TRunEnd::OtherColumns);
     engine_.WriteHeader(*result_);
     if (!RowWritten()) return;
@@ -280,10 +357,37 @@ void TBatchRun::BeginSource() {
         dataFolder_ = FolderOfPath(list.Directory, hasDataFolder_);
     }
     if (listMode_) return PostNext(kCmNextFile);
-    if (FindFirst(SearchPattern(list.Pattern), findRecord_)) return PostNext(kCmProcessFile);
+    if (FindFirst(SearchPattern(list.Pattern), findRecord_) && DropResultFile())
+        return PostNext(kCmProcessFile);
     ++report_.PatternsUnmatched;
     ErrorBox(TBatchMessage::NoFileFound);
     SourceDone();
+}
+
+// The result file among the matches of a pattern is no data file of the
+// run: it leaves the search with a note. (Reached by another name, through a
+// link, it is passed over when its turn comes.) Leaves the search at its
+// first match; false when none is left.
+bool TBatchRun::DropResultFile() {
+    std::vector<std::string>& matches = findRecord_.Matches;
+    const auto sameName = [&](const std::string& name) {
+        return name.size() == resultName_.size() &&
+               std::equal(name.begin(), name.end(), resultName_.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    for (auto it = matches.begin(); it != matches.end(); ++it) {
+        if (!sameName(*it)) continue;
+        findRecord_.Name = *it;
+        if (!os::SameFile(os::IdOfPath(DataPath()), resultId_)) continue;
+        ++report_.ResultSkips;
+        outlets_.Note(TBatchMessage::ResultSkipped, Text(TBatchMessage::ResultSkipped));
+        matches.erase(it);
+        break;
+    }
+    findRecord_.Next = 0;
+    return FindNext(findRecord_);
 }
 
 // The current source is used up: the next one begins, or the run ends.
@@ -305,9 +409,13 @@ void TBatchRun::CmNextFile() {
 }
 
 std::filesystem::path TBatchRun::DataPath() const {
+    return os::PathFromBytes(CurrentPath());
+}
+
+std::string TBatchRun::CurrentPath() const {
     if (folderMode_ == TFolderMode::ResolveNames && hasDataFolder_)
-        return os::PathFromBytes(dataFolder_ + os::kPreferredSeparator + findRecord_.Name);
-    return os::PathFromBytes(findRecord_.Name);
+        return dataFolder_ + os::kPreferredSeparator + findRecord_.Name;
+    return findRecord_.Name;
 }
 
 void TBatchRun::CmProcessFile() {
@@ -318,15 +426,31 @@ void TBatchRun::CmProcessFile() {
     }
     Status(TBatchMessage::ProcessingFile);
     dataStream_.Open(DataPath());
-    if (engine_.FindHeader(dataStream_)) {
-        engine_.ScanFile(dataStream_, name, *result_);
+    if (os::SameFile(dataStream_.FileId(), resultId_)) return SkipResultFile();
+    if (engine_.FindHeader(dataStream_) &&
+        engine_.ScanFile(dataStream_, findRecord_.Name, *result_)) {
         dataStream_.Close();
         if (!RowWritten()) return;
         ++report_.DataRows;
         if (resultMode_ == TResultMode::Append) present_.insert(name);
         return PostNext(kCmNextFile);
     }
+    AskAboutBadFile();
+}
 
+// A pattern matched the result file itself: it is no data file of the run.
+void TBatchRun::SkipResultFile() {
+    dataStream_.Close();
+    ++report_.ResultSkips;
+    outlets_.Note(TBatchMessage::ResultSkipped, Text(TBatchMessage::ResultSkipped));
+    PostNext(kCmNextFile);
+}
+
+// A data file without header line, or one that cannot be read: the
+// question, then its error row or the end of the run.
+void TBatchRun::AskAboutBadFile() {
+    const int error = dataStream_.Error();
+    reason_ = error != 0 ? os::ErrorText(error) : "no header line";
     ++report_.BadHeaders;
     const TBatchAnswer answer =
         outlets_.Question(TBatchMessage::BadHeader, Text(TBatchMessage::BadHeader));
@@ -337,11 +461,11 @@ void TBatchRun::CmProcessFile() {
         return PostNext(kCmEndBatch);
     }
     text_.assign(kBadHeaderRow);
-    text_.append(name);
+    text_.append(findRecord_.Name);
     result_->ErrorRow(text_);
     if (!RowWritten()) return;
     ++report_.ErrorRows;
-    if (resultMode_ == TResultMode::Append) present_.insert(name);
+    if (resultMode_ == TResultMode::Append) present_.insert(findRecord_.Name);
     PostNext(kCmNextFile);
 }
 
@@ -361,6 +485,7 @@ void TBatchRun::CmEndBatch() {
 // file gone) stops the run instead of passing for success.
 bool TBatchRun::RowWritten() {
     if (!result_->Failed()) return true;
+    reason_ = result_->Error() != 0 ? os::ErrorText(result_->Error()) : "";
     ErrorBox(TBatchMessage::WriteFailed);
     if (!inProgress_) return false;
     CloseResult();

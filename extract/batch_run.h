@@ -15,6 +15,7 @@
 #include "extract/extract.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
+#include "io/os.h"
 #include "io/result_writer.h"
 #include "io/text_stream.h"
 
@@ -53,6 +54,9 @@ enum class TBatchMessage {
     // Adding rows to a result file (TResultMode::Append) only:
     OtherColumns,      // "Result File has other columns": its header row is not this config's
     CutUnfinishedRow,  // "Unfinished last row removed from Result File"
+    // "The Result File exists and is not a result file. Replace it?"
+    ReplaceResult,
+    ResultSkipped,  // "Skipped the Result File NAME", a note
 };
 
 // The text of a message that names no data file.
@@ -83,6 +87,12 @@ class TBatchOutlets {
     virtual void Focus(TBatchField field) = 0;
     // Queues a command; the caller hands it back through TBatchRun::Dispatch.
     virtual void Post(TBatchCommand command) = 0;
+    // A remark on the way that needs no answer and stops nothing (the result
+    // file matched as a data file and skipped); a window may show nothing.
+    virtual void Note(TBatchMessage message, std::string_view text) {
+        (void)message;
+        (void)text;
+    }
 };
 
 // How a run ended, for callers that report it in their own words.
@@ -94,6 +104,7 @@ enum class TRunEnd {
     WriteFailed,       // "Error Writing Result File"
     OtherColumns,      // "Result File has other columns"
     Abandoned,
+    ResultKept,  // the result file is no result file and was not to be replaced
 };
 
 struct TRunReport {
@@ -106,6 +117,7 @@ struct TRunReport {
     int FoldersNotSet = 0;           // "Couldn't Set Directory for File to Process"
     int AlreadyPresent = 0;          // Append: data files skipped, their rows are there
     std::uint64_t CutBytes = 0;      // Append: bytes of an unfinished last row removed
+    int ResultSkips = 0;             // matches that were the result file itself
 };
 
 // Use from a form: implement TBatchOutlets, call CmProcess from the Process
@@ -142,6 +154,9 @@ class TBatchRun {
     // the command-line tool is one pattern); no field is checked.
     void Begin(std::string_view configPath, std::string_view resultPath,
                std::vector<TFileList> sources);
+    // The runs to come write their result to standard output; the result
+    // path is then only the name shown for it.
+    void SetResultOnStandardOutput(bool on) { resultOnStdout_ = on; }
 
     // Runs the handler of a posted command (500 to 503). A command that the
     // run did not post last, or one arriving after the run was abandoned,
@@ -156,6 +171,12 @@ class TBatchRun {
     bool InProgress() const { return inProgress_; }
     // Bare name of the current data file, whole.
     const std::string& CurrentName() const { return findRecord_.Name; }
+    // Path text of the current data file as the run opens it.
+    std::string CurrentPath() const;
+    // Why the last failure came about, where a reason is known: the
+    // system's reason text, or "no header line", "is one of the data
+    // files", "is the config file". Set before the message that reports it.
+    const std::string& Reason() const { return reason_; }
     const TRunReport& Report() const { return report_; }
     // The list of the current data files: one of the sources given to Begin.
     std::size_t SourceIndex() const { return source_; }
@@ -176,6 +197,12 @@ class TBatchRun {
     bool LoadConfig();
     bool OpenResult();
     bool HeaderMatches();
+    bool RefuseResult(std::string reason);
+    bool MayReplaceResult(const std::filesystem::path& result);
+    bool IsNamedDataFile(const os::TFileId& result) const;
+    bool DropResultFile();
+    void SkipResultFile();
+    void AskAboutBadFile();
 
     void PostNext(TBatchCommand command);
     void Finish(TRunEnd end);
@@ -196,7 +223,11 @@ class TBatchRun {
     std::string configPath_;
     std::string resultPath_;
     std::unique_ptr<TResultWriter> result_;  // open from the header row to the end
-    TInStream dataStream_;                   // keeps its buffer from file to file
+    os::TFileId resultId_;                   // the result file, once open
+    std::string resultName_;                 // its bare name
+    bool resultOnStdout_ = false;
+    std::string reason_;
+    TInStream dataStream_;  // keeps its buffer from file to file
     TFindRecord findRecord_;
     std::size_t listPosition_ = 0;  // list mode: index of the next name
     bool listMode_ = false;

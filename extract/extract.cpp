@@ -263,7 +263,7 @@ void TExtract::ExamineLine() {
     }
 }
 
-void TExtract::ScanFile(TInStream& data, std::string_view name, TResultWriter& result) {
+bool TExtract::ScanFile(TInStream& data, std::string_view name, TResultWriter& result) {
     if (indexedCount_ != EntryCount) BuildIndex();
     ExamineLine();  // the header line
     for (;;) {
@@ -272,7 +272,13 @@ void TExtract::ScanFile(TInStream& data, std::string_view name, TResultWriter& r
         ExamineLine();
         if (data.Eof()) break;
     }
+    // A file cut short by a failed read would pass for one without the rest.
+    if (data.ReadFailed()) {
+        ClearValues(EntryCount);
+        return false;
+    }
     WriteRow(EntryCount, name, result);
+    return true;
 }
 
 void TExtract::CaptureValues(int index) {
@@ -300,6 +306,11 @@ void TExtract::WriteRow(int count, std::string_view name, TResultWriter& result)
             if (entry.Wanted(kind) == 1) rowCells_.emplace_back(entry.Value(kind));
     }
     result.Row(rowCells_);
+    ClearValues(count);
+}
+
+void TExtract::ClearValues(int count) {
+    count = std::clamp<int>(count, 0, EntryCount);
     for (int i = 0; i < count; ++i) {
         TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
         for (int kind = 0; kind < kValueKinds; ++kind)

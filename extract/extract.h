@@ -42,6 +42,12 @@ class TExtract {
   public:
     // Most entries a count line of four characters can ask for.
     static constexpr int kMaxEntries = 9999;
+    // Bytes of the longest config file the format allows: a description of
+    // 79 characters, a count of four digits, and kMaxEntries entry lines of
+    // their longest form (address of four, TAB, SY of two, six flags each
+    // after a TAB), every line ended by CR LF. A longer file is no config.
+    static constexpr std::size_t kMaxConfigBytes =
+        (79 + 2) + (4 + 2) + std::size_t{kMaxEntries} * (4 + 1 + 2 + 6 * 2 + 2);
 
     TExtract();
     ~TExtract();
@@ -61,8 +67,9 @@ class TExtract {
     bool SetFileDirectory(std::string_view path);
     bool FindHeader(TInStream& data);
     // Scans the rest of the data file and writes its row: `name`, then the
-    // wanted values of every entry.
-    void ScanFile(TInStream& data, std::string_view name, TResultWriter& result);
+    // wanted values of every entry. When reading the file failed on the way
+    // (data.ReadFailed()), no row is written and the result is false.
+    bool ScanFile(TInStream& data, std::string_view name, TResultWriter& result);
 
     bool AllocEntries(int count);
     void ReadLine(TInStream& data);
@@ -70,6 +77,9 @@ class TExtract {
     // Writes the row of `name` and the wanted values of the first `count`
     // entries, then makes every value a single blank again.
     void WriteRow(int count, std::string_view name, TResultWriter& result);
+    // Makes the values of the first `count` entries single blanks again and
+    // none captured, ready for the next data file.
+    void ClearValues(int count);
 
     // Text utilities, kept on the engine as the forms expect them.
     static void StripBlanks(char* text, std::size_t n);

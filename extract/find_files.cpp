@@ -48,6 +48,25 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     return false;
 }
 
+bool HasWildcard(std::string_view pattern) {
+    return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+namespace {
+
+// A name without wildcards that is there by exactly that name (as any kind
+// of entry, hidden or not, a dangling link included).
+bool NamesAnEntry(std::string_view folder, std::string_view component) {
+    if (component.empty() || component == "." || component == ".." || HasWildcard(component))
+        return false;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(
+        os::PathFromBytes(std::string(folder) + std::string(component)), ec);
+    return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
 bool FindFirst(std::string_view pattern, TFindRecord& record) {
     record.Name.clear();
     record.Matches.clear();
@@ -57,6 +76,10 @@ bool FindFirst(std::string_view pattern, TFindRecord& record) {
     while (last > 0 && !os::IsPathSeparator(pattern[last - 1])) --last;
     const std::string_view folder = pattern.substr(0, last);  // separator kept: "/" stays root
     const std::string_view component = pattern.substr(last);
+    if (NamesAnEntry(folder, component)) {
+        record.Matches.emplace_back(component);
+        return FindNext(record);
+    }
 
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -67,10 +90,8 @@ bool FindFirst(std::string_view pattern, TFindRecord& record) {
         if (ec) break;
         std::string name = os::BytesFromPath(it->path().filename());
         if (name.empty() || name[0] == '.') continue;
-        // The entry's type as the folder listing gave it, so that a large
-        // folder costs no further call per name; links are followed.
-        std::error_code typeEc;
-        if (!it->is_regular_file(typeEc) && !it->is_directory(typeEc)) continue;
+        // Every kind of entry counts (a FIFO or a device too), so that the
+        // run gives it its error row instead of passing over it.
         if (MatchesWildcard(component, name)) record.Matches.push_back(std::move(name));
     }
     std::sort(record.Matches.begin(), record.Matches.end());

@@ -24,11 +24,18 @@ struct TFindRecord {
 // name without a period, so "*.*" matches every name.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
+// The pattern holds '*' or '?'.
+bool HasWildcard(std::string_view pattern);
+
 // Searches the folder of `pattern` (the text before its last path separator,
-// or the current folder) for names matching its last component. Files and
-// subdirectories match; hidden entries (names beginning with '.') and other
-// kinds of entry do not. Matches come in byte order of their names. Gives
-// false when nothing matches (an unreadable or missing folder included).
+// or the current folder) for names matching its last component. A last
+// component without '*' or '?' that names an existing entry exactly gives
+// that entry alone; only when there is none of that exact name is it
+// matched without regard to case like a pattern. Every kind of entry
+// matches (files, folders, FIFOs, devices, links); hidden entries (names
+// beginning with '.') match only by their exact name. Matches come in byte
+// order of their names. Gives false when nothing matches (an unreadable or
+// missing folder included).
 bool FindFirst(std::string_view pattern, TFindRecord& record);
 // The next match of the search FindFirst began, or false when none is left.
 bool FindNext(TFindRecord& record);

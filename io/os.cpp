@@ -1,7 +1,9 @@
 #include "io/os.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #ifdef _WIN32
@@ -225,10 +227,6 @@ bool SizeOfFile(FileHandle file, std::uint64_t& size) {
     return true;
 }
 
-bool TruncateFile(FileHandle file, std::uint64_t size) {
-    return _chsize_s(file, static_cast<__int64>(size)) == 0;
-}
-
 #else
 
 bool IsWritable(const std::filesystem::path& path) {
@@ -389,12 +387,215 @@ bool SizeOfFile(FileHandle file, std::uint64_t& size) {
     return true;
 }
 
+#endif
+
+// ---- Data files, result files and stop signals of a batch run ----------
+
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void RememberStopSignal(int number) {
+    if (stopSignal == 0) stopSignal = number;
+}
+
+}  // namespace
+
+bool SameFile(const TFileId& a, const TFileId& b) {
+    return a.Known && b.Known && a.Device == b.Device && a.Index == b.Index;
+}
+
+std::string ErrorText(int error) {
+    if (error == kErrorNotRegularFile) return "not a regular file";
+    return std::strerror(error);
+}
+
+int StopSignal() {
+    return static_cast<int>(stopSignal);
+}
+
+#ifdef _WIN32
+
+namespace {
+
+TFileId IdOfHandle(HANDLE handle) {
+    TFileId id;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return id;
+    id.Device = info.dwVolumeSerialNumber;
+    id.Index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    id.Known = true;
+    return id;
+}
+
+}  // namespace
+
+TFileId IdOfPath(const std::filesystem::path& path) {
+    // No access rights asked: this works on folders and on files open elsewhere.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const TFileId id = IdOfHandle(handle);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return id;
+}
+
+TFileId IdOfFile(FileHandle file) {
+    return IdOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(file)));
+}
+
+FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, int& error,
+                          TOpenedFile& opened) {
+    int fd = kNoFile;
+    error = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
+    if (error != 0) return kNoFile;
+    struct _stat64 st;
+    if (_fstat64(fd, &st) != 0) {
+        error = errno;
+        _close(fd);
+        return kNoFile;
+    }
+    const bool regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+    if (regularOnly && !regular) {
+        error = (st.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : kErrorNotRegularFile;
+        _close(fd);
+        return kNoFile;
+    }
+    opened.Id = IdOfFile(fd);
+    opened.Size = regular ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return fd;
+}
+
+long long ReadSome(FileHandle file, char* data, std::size_t size) {
+    const unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
+    return _read(file, data, chunk);
+}
+
+FileHandle CreateOrEmpty(const std::filesystem::path& path) {
+    int fd = kNoFile;
+    if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0)
+        return kNoFile;
+    return fd;
+}
+
+FileHandle StandardOutput() {
+    _setmode(1, _O_BINARY);
+    return 1;
+}
+
+bool TruncateFile(FileHandle file, std::uint64_t size) {
+    return _chsize_s(file, static_cast<__int64>(size)) == 0;
+}
+
+void ReportBrokenPipe() {
+    // A write to a closed pipe fails with an error code here already.
+}
+
+void CatchStopSignals() {
+    for (const int number : {SIGINT, SIGTERM, SIGBREAK})
+        if (std::signal(number, RememberStopSignal) == SIG_IGN) std::signal(number, SIG_IGN);
+}
+
+#else
+
+namespace {
+
+TFileId IdOfStat(const struct stat& st) {
+    TFileId id;
+    id.Device = static_cast<std::uint64_t>(st.st_dev);
+    id.Index = static_cast<std::uint64_t>(st.st_ino);
+    id.Known = true;
+    return id;
+}
+
+}  // namespace
+
+TFileId IdOfPath(const std::filesystem::path& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return IdOfStat(st);
+}
+
+TFileId IdOfFile(FileHandle file) {
+    struct stat st;
+    if (::fstat(file, &st) != 0) return {};
+    return IdOfStat(st);
+}
+
+FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, int& error,
+                          TOpenedFile& opened) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = errno;
+        return kNoFile;
+    }
+    struct stat st;
+    error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (regularOnly && !S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegularFile;
+    // Reads of whatever was let through wait for data as usual.
+    else if (!S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(fd);
+        return kNoFile;
+    }
+    opened.Id = IdOfStat(st);
+    opened.Size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return fd;
+}
+
+long long ReadSome(FileHandle file, char* data, std::size_t size) {
+    ssize_t got;
+    do {
+        got = ::read(file, data, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+FileHandle CreateOrEmpty(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? kNoFile : fd;
+}
+
+FileHandle StandardOutput() {
+    return STDOUT_FILENO;
+}
+
 bool TruncateFile(FileHandle file, std::uint64_t size) {
     int rc;
     do {
         rc = ::ftruncate(file, static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
     return rc == 0;
+}
+
+void ReportBrokenPipe() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void CatchStopSignals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = RememberStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes go on after the signal: a row is never cut short.
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal ignored from the start (nohup, a background job) stays so.
+        struct sigaction before;
+        if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 #endif

@@ -113,7 +113,61 @@ void ReleaseLockFile(FileHandle file, const std::filesystem::path& path);
 FileHandle OpenToAppend(const std::filesystem::path& path);
 // The size in bytes of the open file.
 bool SizeOfFile(FileHandle file, std::uint64_t& size);
-// Cuts the open file back to its first `size` bytes.
+
+// ---- Data files, result files and stop signals of a batch run ----------
+
+// What tells two names of one file apart from two files: the same
+// identity means the same file, whatever name, symbolic or hard link led
+// to it. Known is false when it could not be found out.
+struct TFileId {
+    std::uint64_t Device = 0;
+    std::uint64_t Index = 0;
+    bool Known = false;
+};
+// Both identities are known and the same.
+bool SameFile(const TFileId& a, const TFileId& b);
+// The identity of the file at `path` (links followed), or of an open file.
+TFileId IdOfPath(const std::filesystem::path& path);
+TFileId IdOfFile(FileHandle file);
+
+// Error codes are errno values, and this one of the program's own.
+inline constexpr int kErrorNotRegularFile = -1;
+// The reason text of an error code: the system's text, or the program's own.
+std::string ErrorText(int error);
+
+// What OpenForReading found out about the file it opened.
+struct TOpenedFile {
+    TFileId Id;
+    std::uint64_t Size = 0;  // bytes, for a regular file
+};
+// Opens `path` for reading without waiting: opening a FIFO or a device
+// never blocks. With `regularOnly` anything but a regular file is refused
+// (a folder with EISDIR, any other kind with kErrorNotRegularFile); without
+// it, reads of the opened file wait for data as usual. kNoFile on failure,
+// with the reason in `error`.
+FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, int& error,
+                          TOpenedFile& opened);
+// Reads up to `size` bytes: the count, 0 at the end of the file, -1 on
+// failure with errno set. Goes on after an interrupting signal.
+long long ReadSome(FileHandle file, char* data, std::size_t size);
+
+// Creates `path` for writing, or empties it when it exists; kNoFile on
+// failure (errno tells why).
+FileHandle CreateOrEmpty(const std::filesystem::path& path);
+// The process's standard output, set to write bytes untranslated.
+FileHandle StandardOutput();
+// Cuts the open file back to `size` bytes; false where that cannot be done
+// (a pipe, a device).
 bool TruncateFile(FileHandle file, std::uint64_t size);
+
+// Makes a write to a pipe whose reader has gone fail like any other failed
+// write instead of ending the process. Called once at start.
+void ReportBrokenPipe();
+// From now on SIGINT, SIGTERM and SIGHUP (where they exist) no longer end
+// the process: the first one is remembered for StopSignal. A signal that
+// was ignored when the program started (nohup) stays ignored.
+void CatchStopSignals();
+// The number of the first stop signal caught, 0 while none came.
+int StopSignal();
 
 }  // namespace quelt::os

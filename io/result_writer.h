@@ -36,17 +36,30 @@ class TResultWriter {
     virtual void ErrorRow(std::string_view text) = 0;
 
     // A write has failed; stays so. Looked at after every row, so that a
-    // full disk stops the run at the row it lost.
+    // full disk stops the run at the row it lost. The file then ends with
+    // the last row written whole, where the file can be cut back.
     virtual bool Failed() const = 0;
+    // Why the first failed write or the finish failed (an error code of
+    // io/os.h), 0 when unknown.
+    virtual int Error() const { return 0; }
     // Finishes the file with every row written so far; false when that or
     // an earlier write failed.
     virtual bool Close() = 0;
 };
 
 // Creates the result file at `path` in `format`, or empties it when it
-// exists; null when it cannot be opened.
+// exists; null when it cannot be opened, with the reason in errno.
 std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
                                                 const std::filesystem::path& path);
+// The result in `format` on the process's standard output.
+std::unique_ptr<TResultWriter> MakeStandardOutputWriter(TResultFormat format);
+
+// True when the file at `path` may be replaced as an earlier result: it is
+// empty, or its first line is the header row of a result file of some
+// format (for CSV: it begins with the cell "File Name"). False for any other
+// file, and for one that cannot be read. Only a regular file is looked at;
+// a FIFO or a device is never waited for (false).
+bool IsResultFile(const std::filesystem::path& path);
 
 // What a result file held when it was opened to add rows to it.
 struct TResultHeld {

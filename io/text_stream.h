@@ -8,22 +8,36 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "io/os.h"
+
 namespace quelt {
 
-// Input stream over a whole file held in one buffer. The buffer is kept from
-// one Open to the next, so reading many files allocates only when a file is
-// larger than any before it.
+// Input stream over a file or a text. A file opened with Open is read
+// through one buffer of fixed size, so a data file of any size takes the
+// same memory; OpenWhole and OpenText hold the whole text. The buffer is
+// kept from one Open to the next.
 class TInStream {
   public:
+    // Bytes a file opened with Open is read by at a time.
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
     TInStream() = default;
+    ~TInStream();
     TInStream(const TInStream&) = delete;
     TInStream& operator=(const TInStream&) = delete;
 
-    // Reads the file whole. On failure the stream is not open and has failed.
+    // Opens a regular file to be read through the buffer, without waiting
+    // for a FIFO or a device: any other kind of file is refused. On failure
+    // the stream is not open and has failed, and Error() tells why.
     bool Open(const std::filesystem::path& path);
+    // Reads a file of any kind whole, up to its first byte 26. One of more
+    // than `maxBytes` bytes up to there is refused with EFBIG in Error(),
+    // after reading no more than one byte past the limit.
+    bool OpenWhole(const std::filesystem::path& path, std::size_t maxBytes);
     // Same rules over text held in memory (tests, fuzzing).
     void OpenText(std::string_view text);
     void Close();
@@ -36,6 +50,14 @@ class TInStream {
     // integer read found no digit. Once set it stays set until the next Open;
     // it does not stop later reads, which go on from where the stream stands.
     bool Failed() const { return failed_; }
+    // Reading the file failed after it had opened: the text ended there, and
+    // Error() tells why.
+    bool ReadFailed() const { return readFailed_; }
+    // Why Open, OpenWhole or a read failed (an error code of io/os.h, also
+    // left in errno by a failed Open or OpenWhole); 0 when nothing failed.
+    int Error() const { return error_; }
+    // The identity of the file Open or OpenWhole opened.
+    const os::TFileId& FileId() const { return fileId_; }
 
     // Bounded line read: stores at most `limit` characters into dest (which
     // has room for limit + 1) up to `delim`, and ends them with a terminator.
@@ -62,22 +84,42 @@ class TInStream {
     // in the text this is not the terminated length.
     std::size_t LastStored() const { return lastStored_; }
 
-    // Characters left unread.
-    std::size_t Remaining() const { return text_.size() - pos_; }
+    // Characters left unread. For a file opened with Open, where the rest
+    // is not read yet, this is an upper bound: the bytes left in the file
+    // count, CR bytes and what follows a byte 26 included.
+    std::size_t Remaining() const;
 
     // Characters from here to the next LF (not counted), or to the end of
-    // the text when no LF follows.
+    // the text when no LF follows. For text held whole (OpenWhole,
+    // OpenText); with Open only the buffered part is looked at.
     std::size_t NextLineLength() const;
 
   private:
-    void Load();  // drops CR bytes, cuts at the first byte 26
+    void Begin(const char* text, std::size_t size);
+    // The next piece of the file into the buffer once everything before is
+    // read; false at the end of the text.
+    bool Refill();
+    // The next character without taking it, or -1 at the end of the text.
+    int Peek();
+    void CloseFile();
+    bool ReadWhole(os::FileHandle file, std::size_t maxBytes);
 
-    std::string text_;
+    // The characters not yet read are text_[pos_, end_): in whole_, or in
+    // buffer_ for a file read piece by piece.
+    const char* text_ = nullptr;
     std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    std::string whole_;
+    std::unique_ptr<char[]> buffer_;
+    os::FileHandle file_ = os::kNoFile;  // open while more of the file may come
+    std::uint64_t fileLeft_ = 0;         // bytes of the file not yet in the buffer
+    os::TFileId fileId_;
     std::size_t lastStored_ = 0;
+    int error_ = 0;
     bool open_ = false;
     bool eof_ = false;
     bool failed_ = true;
+    bool readFailed_ = false;
 };
 
 // Output stream that writes CR LF line ends and flushes at each line end.

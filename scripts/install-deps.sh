@@ -26,7 +26,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   xvfb xauth
-  mawk python3-pandas
+  mawk python3-pandas time
   fakeroot desktop-file-utils groff-base lintian
 )
 

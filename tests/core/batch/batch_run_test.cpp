@@ -11,6 +11,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
 #include "scripted_outlets.h"
@@ -267,15 +271,6 @@ TEST_F(BatchRunFailures, ResultFileThatIsTheConfigFileIsRefused) {
     }
 }
 
-TEST_F(BatchRunFailures, ExistingResultFileIsEmptied) {
-    WriteBytes(Result(), std::string(5000, 'x'));
-    TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
-    run.CmProcess(Config(), Result(), Field("{root}/data/b.dat"));
-    outlets.RunAll(run);
-    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "b.dat, , \r\n");
-}
-
 TEST_F(BatchRunFailures, FailedWriteStopsTheRun) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     TScriptedOutlets outlets;
@@ -491,6 +486,196 @@ TEST_F(BatchRunAppend, UnfinishedLastRowIsCutWithANote) {
     EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
     EXPECT_EQ(report_.CutBytes, 10u);
 }
+
+
+// ---- The result file is never a data file, nor replaced without consent ----
+
+// Besides the fixture's files: data/link.txt a symbolic link to a.dat,
+// data/hard.txt a hard link to b.dat, notes.txt (no result file), old.txt
+// (an earlier result) and empty.txt.
+struct GuardCase {
+    const char* name;
+    const char* result;  // below the scratch folder
+    const char* files;   // the data files field
+    const char* answers;
+    const char* log;  // what follows kStartLog
+    TRunEnd end;
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr const char* kRefused = "|E:Error Opening Result File|F:ResultFile";
+constexpr const char* kOneRow = "|P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete";
+
+const GuardCase kGuardCases[] = {
+    {"NameOfTheList", "data/a.dat", "{root}/data b.dat a.dat", "", kRefused,
+     TRunEnd::ResultOpenFailed},
+    {"PlainPattern", "data/a.dat", "{root}/data/a.dat", "", kRefused, TRunEnd::ResultOpenFailed},
+    {"NamedInAnotherCase", "data/a.dat", "{root}/data/A.DAT", "", kRefused,
+     TRunEnd::ResultOpenFailed},
+    {"SymbolicLinkToANamedFile", "data/link.txt", "{root}/data/a.dat", "", kRefused,
+     TRunEnd::ResultOpenFailed},
+    {"HardLinkToANamedFile", "data/hard.txt", "{root}/data b.dat", "", kRefused,
+     TRunEnd::ResultOpenFailed},
+    {"NoResultFileKept", "notes.txt", "{root}/data/a.dat", "N",
+     "|Q:The Result File exists and is not a result file. Replace it?|F:ResultFile",
+     TRunEnd::ResultKept},
+    {"UnnamedDataFileKept", "data/b.dat", "{root}/data/a.dat", "N",
+     "|Q:The Result File exists and is not a result file. Replace it?|F:ResultFile",
+     TRunEnd::ResultKept},
+    {"NoResultFileReplacedOnYes", "notes.txt", "{root}/data/a.dat", "Y",
+     "|Q:The Result File exists and is not a result file. Replace it?"
+     "|P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete",
+     TRunEnd::Completed},
+    {"EarlierResultReplaced", "old.txt", "{root}/data/a.dat", "", kOneRow, TRunEnd::Completed},
+    {"EmptyFileReplaced", "empty.txt", "{root}/data/a.dat", "", kOneRow, TRunEnd::Completed},
+};
+
+class ResultGuardTest : public BatchRunFixture,
+                        public testing::TestWithParam<std::tuple<GuardCase, TFolderMode>> {};
+
+TEST_P(ResultGuardTest, ChecksBeforeTheResultFileIsTouched) {
+    const auto& [c, mode] = GetParam();
+    const fs::path root = dir_.Path();
+    fs::create_symlink("a.dat", root / "data" / "link.txt");
+    fs::create_hard_link(root / "data" / "b.dat", root / "data" / "hard.txt");
+    WriteBytes(root / "notes.txt", "my notes\r\n");
+    WriteBytes(root / "old.txt", "File Name,x\r\nold\r\n");
+    WriteBytes(root / "empty.txt", "");
+    const fs::path result = root / c.result;
+    const std::string before = ReadBytes(result);
+
+    TScriptedOutlets outlets;
+    outlets.Answer(c.answers);
+    TBatchRun run(outlets, mode);
+    run.CmProcess(Config(), result.string(), Field(c.files));
+    outlets.RunAll(run);
+
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) + c.log);
+    EXPECT_EQ(run.Report().End, c.end);
+    EXPECT_TRUE(outlets.AllAnswered());
+    EXPECT_FALSE(run.HoldsFiles());
+    const std::string after = ReadBytes(result);
+    EXPECT_EQ(after, c.end == TRunEnd::Completed
+                         ? std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n"
+                         : before);
+    if (c.end == TRunEnd::ResultOpenFailed) {
+        EXPECT_EQ(run.Reason(), "is one of the data files");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, ResultGuardTest,
+                         testing::Combine(testing::ValuesIn(kGuardCases),
+                                          testing::Values(TFolderMode::MakeCurrent,
+                                                          TFolderMode::ResolveNames)),
+                         [](const auto& i) {
+                             return std::string(std::get<0>(i.param).name) +
+                                    (std::get<1>(i.param) == TFolderMode::MakeCurrent
+                                         ? "_MakeCurrent"
+                                         : "_ResolveNames");
+                         });
+
+// The result file in the data folder is matched by the pattern, but is no
+// data file of the run: no row for it, only a note; so is a link to it.
+TEST_F(BatchRunFailures, ResultMatchedByThePatternIsSkipped) {
+    const std::string result = Field("{root}/data/r.txt");
+    fs::create_symlink("r.txt", dir_.Path() / "data" / "r-link");
+    for (int run = 0; run < 2; ++run) {  // created by the first run, there before the second
+        TScriptedOutlets outlets;
+        outlets.Answer("YY");  // nohead.dat and the folder sub
+        TBatchRun batch(outlets, TFolderMode::ResolveNames);
+        batch.CmProcess(Config(), result, Field("{root}/data/*.*"));
+        outlets.RunAll(batch);
+        EXPECT_NE(outlets.Log.find("|N:Skipped the Result File r.txt|"), std::string::npos)
+            << outlets.Log;
+        EXPECT_NE(outlets.Log.find("|N:Skipped the Result File r-link|"), std::string::npos)
+            << outlets.Log;
+        EXPECT_EQ(batch.Report().ResultSkips, 2);
+        EXPECT_EQ(batch.Report().End, TRunEnd::Completed);
+    }
+    EXPECT_EQ(ReadBytes(result), std::string(kHeaderRow12X) +
+                                     "a.dat,12.345,0.005\r\nb.dat, , \r\n"
+                                     "Error in processing header for nohead.dat\r\n"
+                                     "Error in processing header for sub\r\n");
+}
+
+// A pattern that matches only the result file matches no data file.
+TEST_F(BatchRunFailures, PatternOfTheResultFileAloneFindsNothing) {
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::MakeCurrent);
+    run.CmProcess(Config(), Field("{root}/data/R.TXT"), Field("{root}/data/*.txt"));
+    outlets.RunAll(run);
+    EXPECT_EQ(outlets.Log, std::string(kStartLog) +
+                               "|N:Skipped the Result File R.TXT|E:Couldn't Find File to Process|"
+                               "P:502|S:Processing Complete");
+    EXPECT_EQ(run.Report().PatternsUnmatched, 1);
+}
+
+TEST_F(BatchRunFailures, AbandonWhileTheReplaceQuestionIsUpWritesNothing) {
+    WriteBytes(Result(), "my notes\r\n");
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    outlets.OnQuestion = [&] { run.Abandon(); };
+    outlets.Answer("Y");
+    run.CmProcess(Config(), Result(), Field("{root}/data/a.dat"));
+    outlets.RunAll(run);
+    EXPECT_EQ(run.Report().End, TRunEnd::Abandoned);
+    EXPECT_EQ(ResultBytes(), "my notes\r\n");
+}
+
+// ---- Files that give the error row, and why ----------------------------------
+
+struct BadFileCase {
+    const char* name;
+    const char* file;  // below data/, made by the test when it starts with "fifo" or "mem"
+    const char* reason;
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr BadFileCase kBadFileCases[] = {
+    {"NoHeaderLine", "nohead.dat", "no header line"},
+    {"Folder", "sub", "Is a directory"},
+    {"Missing", "missing.dat", "No such file or directory"},
+#ifndef _WIN32
+    {"Fifo", "fifo.dat", "not a regular file"},
+    {"LinkToADevice", "zero.dat", "not a regular file"},
+    {"ReadFails", "mem.dat", "Input/output error"},
+#endif
+};
+
+class BadFileTest : public BatchRunFixture, public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFileTest, GetsTheErrorRowWithItsReason) {
+    const BadFileCase& c = GetParam();
+    const fs::path data = dir_.Path() / "data";
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((data / "fifo.dat").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", data / "zero.dat");
+    if (std::string_view(c.file) == "mem.dat" && !fs::is_regular_file("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc here";
+    fs::create_symlink("/proc/self/mem", data / "mem.dat");
+#endif
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    std::string reason;
+    outlets.OnQuestion = [&] { reason = run.Reason(); };
+    outlets.Answer("Y");
+    run.CmProcess(Config(), Result(), Field("{root}/data ") + c.file + " a.dat");
+    outlets.RunAll(run);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "Error in processing header for " +
+                                 c.file + "\r\na.dat,12.345,0.005\r\n");
+    EXPECT_EQ(run.Report().ErrorRows, 1);
+    EXPECT_EQ(run.Report().DataRows, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, BadFileTest, testing::ValuesIn(kBadFileCases),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace quelt

@@ -11,12 +11,22 @@
 #include <string_view>
 #include <vector>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
 #ifndef _WIN32
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
+#include "extract/extract.h"
 #include "scripted_outlets.h"
 
 namespace quelt {
@@ -41,6 +51,12 @@ std::string ShellQuote(std::string_view arg) {
     return out + "'";
 }
 
+// The files of every case: root/config.cfg; data/ (a.dat, b.dat,
+// nohead.dat, sub/); "line 3"/a.dat; data2/ (P910.DAT and P910.dat, two
+// files); special/ (a.dat, a FIFO, links to /dev/zero, to nothing and to
+// this process's memory, whose reading fails); esc/ (a file without header
+// line whose name holds ESC); notes.txt (no result file), old.txt (an
+// earlier result) and big.cfg (one byte longer than a config can be).
 class CliFixture {
   protected:
     CliFixture() {
@@ -52,6 +68,21 @@ class CliFixture {
         fs::create_directory(root / "data" / "sub");
         WriteBytes(root / "line 3" / "a.dat", testing_support::DataWith12X());
         WriteBytes(root / "odd" / "x,1.dat", testing_support::DataWith12X());
+        WriteBytes(root / "data2" / "P910.DAT", testing_support::DataWith12X());
+        WriteBytes(root / "data2" / "P910.dat", testing_support::DataWithout12X());
+        WriteBytes(root / "special" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / "esc" / "a\033[31mb.dat", testing_support::DataWithoutHeader());
+        WriteBytes(root / "notes.txt", "my notes\r\n");
+        WriteBytes(root / "old.txt", "File Name\r\nold rows\r\n");
+        std::string big(kConfig12X);
+        big.resize(TExtract::kMaxConfigBytes + 1, '\n');
+        WriteBytes(root / "big.cfg", big);
+#ifndef _WIN32
+        ::mkfifo((root / "special" / "fifo.dat").c_str(), 0600);
+        fs::create_symlink("/dev/zero", root / "special" / "zero.dat");
+        fs::create_symlink("missing.dat", root / "special" / "gone.dat");
+        fs::create_symlink("/proc/self/mem", root / "mem.dat");
+#endif
     }
 
     std::string Expand(std::string_view text) const {
@@ -61,19 +92,27 @@ class CliFixture {
         return out;
     }
 
-    // Runs the tool in the scratch folder with `args` ('|' between two
-    // arguments); `prefix` goes in front of the command (shell limits).
-    int RunTool(std::string_view args, std::string_view prefix = "") {
-        std::string command = "cd " + ShellQuote(dir_.Text()) + " && " + std::string(prefix) +
-                              "exec " + ShellQuote(QUELT_EXTRACT_BIN);
+    // The arguments of `args`, '|' between two.
+    std::vector<std::string> Args(std::string_view args) const {
+        std::vector<std::string> out;
         const std::string expanded = Expand(args);
-        std::size_t from = 0;
-        while (!args.empty()) {
+        for (std::size_t from = 0; !args.empty();) {
             const std::size_t bar = expanded.find('|', from);
-            command += " " + ShellQuote(std::string_view(expanded).substr(from, bar - from));
+            out.push_back(expanded.substr(from, bar - from));
             if (bar == std::string::npos) break;
             from = bar + 1;
         }
+        return out;
+    }
+
+    // Runs the tool in the scratch folder with `args` ('|' between two
+    // arguments); `prefix` goes in front of the command (shell limits).
+    // `launcher` starts the tool ("exec timeout 60 " ends a run that hangs).
+    int RunTool(std::string_view args, std::string_view prefix = "",
+                std::string_view launcher = "exec ") {
+        std::string command = "cd " + ShellQuote(dir_.Text()) + " && " + std::string(prefix) +
+                              std::string(launcher) + ShellQuote(QUELT_EXTRACT_BIN);
+        for (const std::string& arg : Args(args)) command += " " + ShellQuote(arg);
         command += " >" + ShellQuote(Out()) + " 2>" + ShellQuote(Err());
         const int status = std::system(command.c_str());
 #ifndef _WIN32
@@ -109,51 +148,132 @@ struct CliCase {
     int exitCode;
     std::string_view stderrText;
     std::string_view result;  // whole result file; "-" when it must not exist
+    std::string_view stdoutText = "";
+    const char* resultFile = "result.txt";
 };
 // Names the case in test output.
 void PrintTo(const CliCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+constexpr std::string_view kRowA = "a.dat,12.345,0.005\r\n";
+
 constexpr CliCase kCliCases[] = {
     {"FilesInArgumentOrder", "config.cfg|result.txt|data/b.dat|{root}/data/a.dat", 0, "",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nb.dat, , \r\na.dat,12.345,0.005\r\n"},
-    {"BadHeaderGivesAnErrorRow", "config.cfg|result.txt|data/*.dat", 0,
-     "Error In Processing header for nohead.dat\n",
+    {"BadHeaderGivesAnErrorRow", "config.cfg|result.txt|data/*.dat", 4,
+     "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\nb.dat, , \r\n"
      "Error in processing header for nohead.dat\r\n"},
     {"StopOnBadHeader", "--stop-on-bad-header|config.cfg|result.txt|data/*.dat|data/a.dat", 3,
-     "Error In Processing header for nohead.dat\n",
+     "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\nb.dat, , \r\n"},
     {"UnmatchedPatternGoesOn", "--quiet|config.cfg|result.txt|data/*.xyz|data/A.DAT", 2,
-     "Couldn't Find File to Process: data/*.xyz\n",
+     "quelt-extract: Couldn't Find File to Process: data/*.xyz\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
+    {"UnmatchedWinsOverErrorRows", "config.cfg|result.txt|data/*.xyz|data/nohead.dat", 2,
+     "quelt-extract: Couldn't Find File to Process: data/*.xyz\n"
+     "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for nohead.dat\r\n"},
     {"MissingFileIsUnmatched", "config.cfg|result.txt|data/none.dat", 2,
-     "Couldn't Find File to Process: data/none.dat\n",
+     "quelt-extract: Couldn't Find File to Process: data/none.dat\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"},
     {"BlankInAFolderIsNoList", "config.cfg|result.txt|{root}/line 3/a.dat", 0, "",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
-    {"ConfigFails", "none.cfg|result.txt|data/a.dat", 1, "Error Processing Config File: none.cfg\n",
-     "-"},
+    {"ConfigFails", "none.cfg|result.txt|data/a.dat", 1,
+     "quelt-extract: Error Processing Config File: none.cfg: No such file or directory\n", "-"},
+    {"ConfigTooLong", "big.cfg|result.txt|data/a.dat", 1,
+     "quelt-extract: Error Processing Config File: big.cfg: File too large\n", "-"},
     {"ResultNotCreated", "config.cfg|no folder/result.txt|data/a.dat", 1,
-     "Error Opening Result File: no folder/result.txt\n", "-"},
-    {"WriteFails", "config.cfg|/dev/full|data/a.dat", 1, "Error Writing Result File: /dev/full\n",
+     "quelt-extract: Error Opening Result File: no folder/result.txt: No such file or directory\n",
      "-"},
-    {"Usage", "config.cfg|result.txt", 1,
-     "DATA is required\nRun with --help for more information.\n", "-"},
+    {"WriteFails", "config.cfg|/dev/full|data/a.dat", 1,
+     "quelt-extract: Error Writing Result File: /dev/full: No space left on device\n", "-"},
+    {"Usage", "config.cfg|result.txt", 64,
+     "quelt-extract: DATA is required\nquelt-extract: Run with --help for more information.\n",
+     "-"},
+    {"UnknownOption", "--fast|config.cfg|result.txt|data/a.dat", 64,
+     "quelt-extract: The following argument was not expected: --fast\n"
+     "quelt-extract: Run with --help for more information.\n",
+     "-"},
+    // The result file is never a data file.
+    {"ResultIsANamedDataFile", "config.cfg|data/a.dat|data/b.dat|data/a.dat", 1,
+     "quelt-extract: Error Opening Result File: data/a.dat: is one of the data files\n", "-"},
+    {"ResultIsANamedDataFileInOtherCase", "config.cfg|data/a.dat|data/A.DAT", 1,
+     "quelt-extract: Error Opening Result File: data/a.dat: is one of the data files\n", "-"},
+    {"ResultForgottenAndThePatternExpanded", "config.cfg|data/a.dat|data/b.dat|data/nohead.dat", 1,
+     "quelt-extract: Error Opening Result File: data/a.dat: is not a result file (--force "
+     "replaces it)\n",
+     "-"},
+    {"NoResultFileKept", "config.cfg|notes.txt|data/a.dat", 1,
+     "quelt-extract: Error Opening Result File: notes.txt: is not a result file (--force "
+     "replaces it)\n",
+     "my notes\r\n", "", "notes.txt"},
+    {"ForceReplaces", "--force|config.cfg|notes.txt|data/a.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "notes.txt"},
+    {"EarlierResultReplaced", "config.cfg|old.txt|data/a.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "old.txt"},
+    {"ResultMatchedByThePatternIsSkipped", "config.cfg|data/result.txt|data/*.txt|data/a.dat", 2,
+     "quelt-extract: data/result.txt: skipped: it is the result file\n"
+     "quelt-extract: Couldn't Find File to Process: data/*.txt\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "data/result.txt"},
+    {"StandardOutput", "config.cfg|-|data/a.dat", 0, "", "-",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
+    // A plain name means that file.
+    {"ExactNameAlone", "config.cfg|result.txt|data2/P910.DAT", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nP910.DAT,12.345,0.005\r\n"},
+    {"NoExactNameMatchesEveryCase", "config.cfg|result.txt|data2/p910.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nP910.DAT,12.345,0.005\r\nP910.dat, , \r\n"},
+    // Names are shown escaped; the result keeps their bytes.
+    {"ControlCharactersEscaped", "config.cfg|result.txt|esc/*", 4,
+     "quelt-extract: Error In Processing header for a\\033[31mb.dat: no header line\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"
+     "Error in processing header for a\033[31mb.dat\r\n"},
+    {"ControlCharactersOfAPatternEscaped", "--quiet|config.cfg|result.txt|x\033]0;y/*.dat", 2,
+     "quelt-extract: Couldn't Find File to Process: x\\033]0;y/*.dat\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"},
+    {"FolderNamed", "config.cfg|result.txt|data/sub", 4,
+     "quelt-extract: Error In Processing header for sub: Is a directory\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for sub\r\n"},
+#ifndef _WIN32
+    // Special files get the error row, never hang the run.
+    {"FifoNamed", "config.cfg|result.txt|special/fifo.dat|data/a.dat", 4,
+     "quelt-extract: Error In Processing header for fifo.dat: not a regular file\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for fifo.dat\r\n"
+     "a.dat,12.345,0.005\r\n"},
+    {"SpecialFilesMatched", "config.cfg|result.txt|special/*.dat", 4,
+     "quelt-extract: Error In Processing header for fifo.dat: not a regular file\n"
+     "quelt-extract: Error In Processing header for gone.dat: No such file or directory\n"
+     "quelt-extract: Error In Processing header for zero.dat: not a regular file\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"
+     "Error in processing header for fifo.dat\r\nError in processing header for gone.dat\r\n"
+     "Error in processing header for zero.dat\r\n"},
+    {"FailedReadGivesTheSystemsReason", "config.cfg|result.txt|mem.dat", 4,
+     "quelt-extract: Error In Processing header for mem.dat: Input/output error\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for mem.dat\r\n"},
+    {"ConfigOfAnEndlessDevice", "/dev/zero|result.txt|data/a.dat", 1,
+     "quelt-extract: Error Processing Config File: /dev/zero: File too large\n", "-"},
+    {"ConfigFromAFifoWithoutWriter", "special/fifo.dat|result.txt|data/a.dat", 1,
+     "quelt-extract: Error Processing Config File: special/fifo.dat\n", "-"},
+#endif
 };
 
 class CliTest : public CliFixture, public testing::TestWithParam<CliCase> {};
 
 TEST_P(CliTest, Runs) {
     const CliCase& c = GetParam();
-    EXPECT_EQ(RunTool(c.args), c.exitCode);
+    // A run that waited for a FIFO would end by the timeout, with its exit code.
+    EXPECT_EQ(RunTool(c.args, "", "exec timeout 60 "), c.exitCode);
     EXPECT_EQ(Stderr(), Expand(c.stderrText));
-    EXPECT_EQ(Stdout(), "");
+    EXPECT_EQ(Stdout(), c.stdoutText);
+    const fs::path result = dir_.Path() / c.resultFile;
     if (c.result == "-")
-        EXPECT_FALSE(fs::exists(dir_.Path() / "result.txt"));
+        EXPECT_FALSE(fs::exists(result));
     else
-        EXPECT_EQ(Result(), c.result);
+        EXPECT_EQ(ReadBytes(result), c.result);
+    // No data file is ever touched.
+    EXPECT_EQ(ReadBytes(dir_.Path() / "data" / "a.dat"), testing_support::DataWith12X());
+    EXPECT_EQ(ReadBytes(dir_.Path() / "data" / "b.dat"), testing_support::DataWithout12X());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliTest, testing::ValuesIn(kCliCases),
@@ -177,8 +297,8 @@ void PrintTo(const AppendCase& c, std::ostream* os) {
 #define QUELT_ROW_B "b.dat, , \r\n"
 #define QUELT_ROW_NOHEAD "Error in processing header for nohead.dat\r\n"
 constexpr AppendCase kAppendCases[] = {
-    {"MissingResultIsMade", "-", "--append|config.cfg|result.txt|data/*.dat", 0,
-     "Error In Processing header for nohead.dat\n",
+    {"MissingResultIsMade", "-", "--append|config.cfg|result.txt|data/*.dat", 4,
+     "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
      QUELT_HEADER QUELT_ROW_A QUELT_ROW_B QUELT_ROW_NOHEAD},
     {"EmptyResultGetsTheHeader", "", "--append|config.cfg|result.txt|data/b.dat", 0, "",
      QUELT_HEADER QUELT_ROW_B},
@@ -190,12 +310,15 @@ constexpr AppendCase kAppendCases[] = {
     {"QuotedNameIsPresent", QUELT_HEADER "\"x,1.dat\",1\r\n",
      "--append|config.cfg|result.txt|odd/*.dat", 0, "", QUELT_HEADER "\"x,1.dat\",1\r\n"},
     {"OtherColumnsAreRefused", "File Name,ADR:12 SY:X ACT\r\na.d",
-     "--append|config.cfg|result.txt|data/*.dat", 1, "Result File has other columns: result.txt\n",
+     "--append|config.cfg|result.txt|data/*.dat", 1,
+     "quelt-extract: Result File has other columns: result.txt\n",
      "File Name,ADR:12 SY:X ACT\r\na.d"},
     {"UnfinishedRowIsCut", QUELT_HEADER "a.dat,12.3", "--append|config.cfg|result.txt|data/a.dat",
-     0, "Unfinished last row removed from Result File: result.txt\n", QUELT_HEADER QUELT_ROW_A},
+     0, "quelt-extract: Unfinished last row removed from Result File: result.txt\n",
+     QUELT_HEADER QUELT_ROW_A},
     {"ConfigFailsAndTheResultStays", QUELT_HEADER "a.d", "--append|none.cfg|result.txt|data/a.dat",
-     1, "Error Processing Config File: none.cfg\n", QUELT_HEADER "a.d"},
+     1, "quelt-extract: Error Processing Config File: none.cfg: No such file or directory\n",
+     QUELT_HEADER "a.d"},
 };
 #undef QUELT_HEADER
 #undef QUELT_ROW_A
@@ -227,26 +350,138 @@ TEST_F(CliRun, VersionAndHelp) {
     EXPECT_EQ(RunTool("--version"), 0);
     EXPECT_EQ(Stdout(), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
     EXPECT_EQ(RunTool("--help"), 0);
-    for (const char* text :
-         {"--stop-on-bad-header", "--quiet", "--append", "--watch", "--interval", "CONFIG",
-          "RESULT", "DATA", "Exit codes", "Couldn't Find File to Process", "Processing Stopped"})
+    for (const char* text : {"--stop-on-bad-header", "--quiet", "--force", "--append", "--watch",
+                             "--interval", "CONFIG", "RESULT", "DATA", "Exit codes",
+                             "Couldn't Find File to Process", "Processing Stopped", "  4 ", "  64 ",
+                             "128+N", "standard output", "is not a result file"})
         EXPECT_NE(Stdout().find(text), std::string::npos) << text;
+}
+
+// Each line of `result` after the header row is a whole row of `cells`
+// cells, and the file ends with a line end.
+void ExpectWholeRows(const std::string& result, std::size_t cells) {
+    ASSERT_GE(result.size(), 2u);
+    EXPECT_EQ(result.substr(result.size() - 2), "\r\n");
+    std::size_t rows = 0;
+    for (std::size_t from = result.find("\r\n") + 2; from < result.size(); ++rows) {
+        const std::size_t end = result.find("\r\n", from);
+        ASSERT_NE(end, std::string::npos) << "row " << rows << " is cut";
+        const std::string row = result.substr(from, end - from);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1, cells)
+            << "row " << rows;
+        from = end + 2;
+    }
 }
 
 #ifndef _WIN32
 // A file size limit lets the header row through and fails a later data row.
 // The signal such a write raises keeps its default action, which would end
-// the tool without a word: the tool itself turns it into a failed write.
+// the tool without a word: the tool itself turns it into a failed write, and
+// the row that only fitted in part is cut off again.
 TEST_F(CliRun, FailedWriteOfADataRowStopsTheRun) {
     for (int i = 0; i < 100; ++i)
         WriteBytes(dir_.Path() / "many" / ("part-" + std::to_string(1000 + i) + ".dat"),
                    testing_support::DataWith12X());
     EXPECT_EQ(RunTool("config.cfg|result.txt|many/*.dat", "trap - XFSZ; ulimit -f 1; "), 1);
-    EXPECT_EQ(Stderr(), "Error Writing Result File: result.txt\n");
+    EXPECT_EQ(Stderr(), "quelt-extract: Error Writing Result File: result.txt: File too large\n");
     const std::string result = Result();
     EXPECT_EQ(result.compare(0, kHeaderRow12X.size(), kHeaderRow12X), 0);
     EXPECT_LE(result.size(), 1024u);
     EXPECT_GT(result.size(), kHeaderRow12X.size());
+    ExpectWholeRows(result, 3);
+}
+
+// The tool started directly with its standard output and error on files
+// (or `out` for standard output); gives its process id.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& err, int out = -1) {
+    std::vector<char*> argv;
+    std::string tool = QUELT_EXTRACT_BIN;
+    argv.push_back(tool.data());
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+int ExitCodeOf(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+class CliSignal : public CliFixture, public testing::TestWithParam<int> {};
+
+// A stop signal in the middle of a run over long rows: the row in progress
+// is finished or dropped, the result keeps whole rows only, and the tool
+// says so and exits with 128 + the signal's number. The rows are of 500
+// entries with six values each; the run would take many times longer than
+// the signal takes to come.
+TEST_P(CliSignal, StopsTheRunWithWholeRows) {
+    const int signal = GetParam();
+    std::string config = "Long rows\r\n500\r\n";
+    std::string data = "PART\r\nADR|\r\n";
+    for (int i = 1; i <= 500; ++i) {
+        std::string address = std::to_string(i);
+        address.insert(0, 4 - address.size(), ' ');
+        config += address + "\tX\tX\tX\tX\tX\tX\tX\r\n";
+        data += testing_support::FeatureLine(address, "X ", "12.345", "0.005");
+    }
+    WriteBytes(dir_.Path() / "long.cfg", config);
+    WriteBytes(dir_.Path() / "long.dat", data);
+    std::vector<std::string> args = {Expand("{root}/long.cfg"), Expand("{root}/result.txt")};
+    for (int i = 0; i < 20000; ++i) args.push_back(Expand("{root}/long.dat"));
+
+    const pid_t pid = Spawn(args, Err());
+    ASSERT_GT(pid, 0);
+    // Sent once some data rows are there.
+    const fs::path result = dir_.Path() / "result.txt";
+    std::error_code ec;
+    for (int wait = 0; wait < 20000; ++wait) {
+        const auto size = fs::file_size(result, ec);
+        if (!ec && size > 200000) break;
+        usleep(1000);
+    }
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(ExitCodeOf(pid), 128 + signal);
+    EXPECT_EQ(Stderr(), "quelt-extract: Processing Stopped\n");
+    ExpectWholeRows(Result(), 1 + 500 * 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& i) { return std::string(strsignal(i.param)); });
+
+// A result on a pipe whose reader has gone is a failed write, not a silent
+// death by SIGPIPE.
+TEST_F(CliRun, PipeWithoutReaderFailsTheWrite) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const pid_t pid =
+        Spawn({Expand("{root}/config.cfg"), "-", Expand("{root}/data/a.dat")}, Err(), ends[1]);
+    close(ends[1]);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ExitCodeOf(pid), 1);
+    EXPECT_EQ(Stderr(), "quelt-extract: Error Writing Result File: standard output: Broken pipe\n");
+}
+
+// A user without the right to read a data file learns why it got the error
+// row (not to be seen as root, who may read every file).
+TEST_F(CliRun, UnreadableFileGivesTheSystemsReason) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    fs::permissions(dir_.Path() / "data" / "b.dat", fs::perms::none);
+    EXPECT_EQ(RunTool("config.cfg|result.txt|data/b.dat"), 4);
+    EXPECT_EQ(Stderr(), "quelt-extract: Error In Processing header for b.dat: Permission denied\n");
+    fs::permissions(dir_.Path() / "data" / "b.dat", fs::perms::owner_all);
 }
 #endif
 
@@ -265,7 +500,7 @@ TEST_F(CliRun, SameBytesAsTheBatchRun) {
     fs::current_path(before);
     const std::string form = ReadBytes(dir_.Path() / "form.txt");
 
-    EXPECT_EQ(RunTool("config.cfg|result.txt|data/*"), 0);
+    EXPECT_EQ(RunTool("config.cfg|result.txt|data/*"), 4);
     EXPECT_EQ(Result(), form);
     EXPECT_NE(form.find("Error in processing header for sub\r\n"), std::string::npos);
 }
@@ -285,7 +520,7 @@ TEST_F(CliRun, ExamplesGiveTheSameBytesBothWays) {
 
     EXPECT_EQ(RunTool((examples / "example.cfg").string() + "|result.txt|" +
                       (examples / "*.dat").string()),
-              0);
+              4);
     EXPECT_EQ(Result(), ReadBytes(dir_.Path() / "form.txt"));
     EXPECT_NE(Result().find("part2.dat,24.991,25.000,,79.950,11.998,-0.002, \r\n"),
               std::string::npos);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "extract/find_files.h"
 #include "tests/support/test_files.h"
 
@@ -139,6 +143,53 @@ TEST_F(FindFilesTest, PatternWithoutFolderSearchesTheCurrentFolder) {
     std::filesystem::current_path(before);
     EXPECT_EQ(found, (Names{"A.dat", "b.dat", "c.DAT"}));
 }
+
+// A name without wildcards means the entry of exactly that name when there
+// is one; only otherwise is it matched without regard to case.
+struct PlainNameCase {
+    const char* name;
+    const char* pattern;
+    Names found;
+};
+
+void PrintTo(const PlainNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const PlainNameCase kPlainNameCases[] = {
+    {"ExactNameAloneThoughAnotherCaseExists", "P910.DAT", {"P910.DAT"}},
+    {"ExactNameOfTheOtherCase", "P910.dat", {"P910.dat"}},
+    {"NoExactNameMatchesEveryCase", "p910.Dat", {"P910.DAT", "P910.dat"}},
+    {"HiddenByExactName", ".hidden.dat", {".hidden.dat"}},
+    {"HiddenNotByAnotherCase", ".HIDDEN.DAT", {}},
+    {"FolderByExactName", "sub.dat", {"sub.dat"}},
+    {"DanglingLinkByExactName", "gone.dat", {"gone.dat"}},
+    {"DotIsNoName", ".", {}},
+};
+
+class PlainNameTest : public FindFilesTest, public testing::WithParamInterface<PlainNameCase> {};
+
+TEST_P(PlainNameTest, TakesExactlyTheNamedEntry) {
+    WriteBytes(dir_.Path() / "P910.DAT", "x");
+    WriteBytes(dir_.Path() / "P910.dat", "x");
+    std::error_code ec;
+    std::filesystem::create_symlink(dir_.Path() / "missing.dat", dir_.Path() / "gone.dat", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here";
+    EXPECT_EQ(All(In(GetParam().pattern)), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Find, PlainNameTest, testing::ValuesIn(kPlainNameCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+#ifndef _WIN32
+// Every kind of entry is found, so that the run can give it its error row.
+TEST_F(FindFilesTest, FifosDevicesAndLinksMatchToo) {
+    ASSERT_EQ(::mkfifo((dir_.Path() / "fifo.dat").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir_.Path() / "zero.dat");
+    std::filesystem::create_symlink(dir_.Path() / "missing", dir_.Path() / "gone.dat");
+    EXPECT_EQ(All(In("????.dat")), (Names{"fifo.dat", "gone.dat", "zero.dat"}));
+}
+#endif
 
 }  // namespace
 }  // namespace quelt

@@ -16,8 +16,8 @@
 namespace quelt::testing_support {
 
 // Log entries: "S:" status text, "E:" error box, "Q:" question, "F:" focus
-// (ConfigFile, ResultFile or DataFiles), "P:" posted command; entries are
-// separated by '|'.
+// (ConfigFile, ResultFile or DataFiles), "P:" posted command, "N:" note;
+// entries are separated by '|'.
 class TScriptedOutlets : public TBatchOutlets {
   public:
     // Answers for the questions to come, in order: 'Y' or 'N'.
@@ -49,6 +49,7 @@ class TScriptedOutlets : public TBatchOutlets {
                 return Add("F:", "DataFiles");
         }
     }
+    void Note(TBatchMessage, std::string_view text) override { Add("N:", text); }
     void Post(TBatchCommand command) override {
         Add("P:", std::to_string(command));
         Queue.Post(command);

@@ -13,6 +13,14 @@
 #include "engine_test_util.h"
 #include "io/result_writer.h"
 
+#include <cerrno>
+#include <csignal>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
 namespace quelt {
 namespace {
 
@@ -293,6 +301,91 @@ TEST_F(CsvAppendTest, DeviceHoldsNoRowsAndAFailedWriteShows) {
     out->Header(kHeader);
     EXPECT_TRUE(out->Failed());
     EXPECT_FALSE(out->Close());
+}
+
+#ifndef _WIN32
+// A row that only fits in part is cut off again: the file ends with the
+// last whole row. The file size limit of this process makes the fourth row
+// of 300 bytes fail 100 bytes in.
+TEST_F(CsvWriterTest, FailedWriteLeavesWholeRowsOnly) {
+    const std::unique_ptr<TResultWriter> out = MakeResultWriter(TResultFormat::Csv, Path());
+    ASSERT_NE(out, nullptr);
+    const std::string cell(298, 'v');
+    const std::string_view row[] = {cell};
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 1000;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    for (int i = 0; i < 5; ++i) out->Row(row);
+    const bool failed = out->Failed();
+    const int error = out->Error();
+    const bool closed = out->Close();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_FALSE(closed);
+    std::string three;
+    for (int i = 0; i < 3; ++i) three += cell + "\r\n";
+    EXPECT_EQ(Bytes(), three);
+}
+#endif
+
+TEST_F(CsvWriterTest, FullDeviceGivesItsReason) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::unique_ptr<TResultWriter> out = MakeResultWriter(TResultFormat::Csv, "/dev/full");
+    ASSERT_NE(out, nullptr);
+    out->ErrorRow("x");
+    EXPECT_EQ(out->Error(), ENOSPC);
+}
+
+// Which existing files a run may empty as an earlier result without asking.
+struct HeadCase {
+    const char* name;
+    std::string_view bytes;
+    bool result;
+};
+
+void PrintTo(const HeadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr HeadCase kHeadCases[] = {
+    {"Empty", "", true},
+    {"HeaderRow", "File Name,ADR:12 SY:X ACT\r\na.dat,1\r\n", true},
+    {"HeaderOfNoEntries", "File Name\r\n", true},
+    {"HeaderCellAlone", "File Name", true},
+    {"HeaderWithLf", "File Name\n", true},
+    {"DataFile", "PART A\r\nADR|  FEATURE\r\n", false},
+    {"ConfigFile", "Test config\r\n1\r\n  12\tX\tX\t \t \t \tX\t \r\n", false},
+    {"OtherFirstCell", "File Names,x\r\n", false},
+    {"QuotedFirstCell", "\"File Name\",x\r\n", false},
+    {"OtherCase", "file name,x\r\n", false},
+    {"HeaderNotFirst", "notes\r\nFile Name,x\r\n", false},
+    {"NulAfterTheCell", std::string_view("File Name\0x", 11), false},
+};
+
+class IsResultFileTest : public CsvWriterTest, public testing::WithParamInterface<HeadCase> {};
+
+TEST_P(IsResultFileTest, TellsAnEarlierResultFromOtherFiles) {
+    testing_support::WriteBytes(Path(), GetParam().bytes);
+    EXPECT_EQ(IsResultFile(Path()), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Csv, IsResultFileTest, testing::ValuesIn(kHeadCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(CsvWriterTest, WhatCannotBeReadIsNoResultFile) {
+    EXPECT_FALSE(IsResultFile(dir_.Path()));  // a folder
+    EXPECT_FALSE(IsResultFile(dir_.Path() / "missing.txt"));
+#ifndef _WIN32
+    const auto fifo = dir_.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(IsResultFile(fifo));  // and no wait for a writer
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -9,7 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "io/os.h"
 #include "tests/support/test_files.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quelt {
 namespace {
@@ -231,20 +237,220 @@ TEST_F(FileStreamTest, FullDiskIsReported) {
     EXPECT_FALSE(out.Close());
 }
 
-TEST_F(FileStreamTest, InputReadsWholeFileAndReusesBuffer) {
+// A file read through the fixed buffer gives what the same text held whole
+// gives, read for read, also where a line, a run of CR bytes, a number or
+// the byte 26 meets the end of a piece.
+struct PieceCase {
+    const char* name;
+    std::string text;
+    // The reads, repeated until the end of the text: 'b' a bounded line
+    // read of 81, 't' a bounded read of 5 up to a TAB, 'h' the head of a
+    // line (4 characters), 'i' an integer.
+    std::string_view reads;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::size_t kPiece = TInStream::kBufferSize;
+
+std::vector<PieceCase> PieceCases() {
+    const std::string line = std::string(60, 'x') + "\r\n";
+    std::string lines;
+    while (lines.size() < 3 * kPiece) lines += line;
+    return {
+        {"LinesAcrossPieces", lines, "b"},
+        {"LineEndsRightAtThePieceEnd", std::string(kPiece - 1, 'a') + "\nnext\n", "b"},
+        {"CrLfSplitByThePieceEnd", std::string(kPiece - 1, 'a') + "\r\nnext\r\n", "bh"},
+        {"PieceOfCarriageReturnsOnly", std::string(kPiece, 'a') + std::string(kPiece, '\r') + "b\n",
+         "b"},
+        {"CtrlZInALaterPiece", lines + "tail\x1a" + "after\n", "b"},
+        {"CtrlZFirstInAPiece", std::string(kPiece, 'c') + "\x1a" + "after\n", "b"},
+        {"LongLineHead", std::string(3 * kPiece + 7, 'l') + "\nnext\n", "h"},
+        {"NumberAcrossPieces", std::string(kPiece - 3, ' ') + "123456 7\n-8", "i"},
+        {"SignAtThePieceEnd", std::string(kPiece - 1, '\n') + "-42\n", "i"},
+        {"FieldsAcrossPieces", lines + "  12\tX\tX\t \t \t \tX\t \r\n", "ttttb"},
+        {"EndWithoutLineEnd", std::string(kPiece + 5, 'e'), "bh"},
+    };
+}
+
+class PieceTest : public testing::TestWithParam<PieceCase> {};
+
+// What each read gave and the state it left, one line per read.
+std::string ReadAll(TInStream& in, std::string_view reads) {
+    std::string log;
+    char dest[82];
+    for (int round = 0; round < 20000 && !in.Eof(); ++round) {
+        for (const char read : reads) {
+            std::size_t taken = 0;
+            long long value = -1;
+            if (read == 'b') taken = in.ReadBounded(dest, 81, '\n');
+            if (read == 't') taken = in.ReadBounded(dest, 5, '\t');
+            if (read == 'h') taken = in.ReadLineHead(dest, 4);
+            if (read == 'i') taken = in.ReadInt(value) ? 1 : 0;
+            log += std::to_string(taken) + ":" + std::string(dest, in.LastStored()) + ":" +
+                   std::to_string(value) + ":" + (in.Eof() ? "E" : "") + (in.Failed() ? "F" : "") +
+                   "\n";
+        }
+    }
+    return log;
+}
+
+TEST_P(PieceTest, FileReadInPiecesGivesWhatTheWholeTextGives) {
+    const PieceCase& c = GetParam();
+    testing_support::TScratchDir dir;
+    const auto path = dir.Path() / "data.dat";
+    testing_support::WriteBytes(path, c.text);
+    TInStream whole;
+    whole.OpenText(c.text);
+    TInStream pieces;
+    ASSERT_TRUE(pieces.Open(path));
+    EXPECT_EQ(ReadAll(pieces, c.reads), ReadAll(whole, c.reads));
+    EXPECT_FALSE(pieces.ReadFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextStream, PieceTest, testing::ValuesIn(PieceCases()),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(FileStreamTest, BufferIsKeptFromFileToFile) {
     const auto big = dir_ / "big.dat";
     const auto small = dir_ / "small.dat";
     testing_support::WriteBytes(big, std::string(100000, 'a') + "\r\nb\r\n");
     testing_support::WriteBytes(small, "x\r\n");
     TInStream in;
     ASSERT_TRUE(in.Open(big));
-    EXPECT_EQ(in.Remaining(), 100003u);
-    ASSERT_TRUE(in.Open(small));
-    EXPECT_EQ(in.Remaining(), 2u);
     char buf[4];
+    EXPECT_EQ(in.ReadBounded(buf, 3, '\n'), 3u);
+    ASSERT_TRUE(in.Open(small));
     EXPECT_EQ(in.ReadBounded(buf, 3, '\n'), 2u);
     EXPECT_STREQ(buf, "x");
+    EXPECT_EQ(in.ReadBounded(buf, 3, '\n'), 0u);
+    EXPECT_TRUE(in.Eof());
 }
+
+#ifndef _WIN32
+// Only a regular file is read as a data file, and opening none of the
+// others waits: a FIFO without writer, a device, a folder, a link to a device.
+struct SpecialCase {
+    const char* name;
+    const char* target;  // made by the test: "fifo", "folder", or a device path
+    bool link;           // opened through a symbolic link to it
+    int error;
+};
+
+void PrintTo(const SpecialCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr SpecialCase kSpecialCases[] = {
+    {"Fifo", "fifo", false, os::kErrorNotRegularFile},
+    {"LinkToAFifo", "fifo", true, os::kErrorNotRegularFile},
+    {"Device", "/dev/zero", false, os::kErrorNotRegularFile},
+    {"LinkToADevice", "/dev/zero", true, os::kErrorNotRegularFile},
+    {"Folder", "folder", false, EISDIR},
+    {"Missing", "missing", false, ENOENT},
+    {"DanglingLink", "missing", true, ENOENT},
+};
+
+class SpecialFileTest : public FileStreamTest, public testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialFileTest, IsRefusedWithoutWaiting) {
+    const SpecialCase& c = GetParam();
+    std::filesystem::path target = c.target;
+    if (target.is_relative()) target = dir_ / target;
+    if (std::string_view(c.target) == "fifo") {
+        ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    }
+    if (std::string_view(c.target) == "folder") std::filesystem::create_directory(target);
+    std::filesystem::path path = target;
+    if (c.link) {
+        path = dir_ / "link.dat";
+        std::filesystem::create_symlink(target, path);
+    }
+    TInStream in;
+    EXPECT_FALSE(in.Open(path));
+    EXPECT_FALSE(in.IsOpen());
+    EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(in.Error(), c.error) << os::ErrorText(in.Error());
+}
+
+INSTANTIATE_TEST_SUITE_P(TextStream, SpecialFileTest, testing::ValuesIn(kSpecialCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A read that fails after the file opened ends the text there and says so:
+// reading this process's memory from address 0 fails with EIO.
+TEST_F(FileStreamTest, FailedReadIsTold) {
+    if (!std::filesystem::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "no /proc here";
+    TInStream in;
+    ASSERT_TRUE(in.Open("/proc/self/mem"));
+    char buf[82];
+    EXPECT_EQ(in.ReadBounded(buf, 81, '\n'), 0u);
+    EXPECT_TRUE(in.Eof());
+    EXPECT_TRUE(in.ReadFailed());
+    EXPECT_EQ(in.Error(), EIO);
+}
+#endif
+
+// OpenWhole reads a config of any kind of file, but never more than its limit.
+struct WholeCase {
+    const char* name;
+    std::string text;  // written to the file; "/dev/zero" opens that device
+    std::size_t limit;
+    bool opens;
+    std::string_view read;  // the first line, when it opens
+};
+
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<WholeCase> WholeCases() {
+    return {
+        {"AtTheLimit", "abc\r\nde", 7, true, "abc"},
+        {"OneByteOver", "abc\r\nde!", 7, false, ""},
+        {"CtrlZEndsTheCountedText", "abc\x1a" + std::string(100, 'z'), 7, true, "abc"},
+        {"LargeFileRefused", std::string(3 * kPiece, 'a'), 2 * kPiece, false, ""},
+        {"EndlessDeviceRefused", "/dev/zero", 1000, false, ""},
+    };
+}
+
+class WholeTest : public FileStreamTest, public testing::WithParamInterface<WholeCase> {};
+
+TEST_P(WholeTest, KeepsToItsLimit) {
+    const WholeCase& c = GetParam();
+    std::filesystem::path path = c.text;
+    if (c.text != "/dev/zero") {
+        path = dir_ / "config.cfg";
+        testing_support::WriteBytes(path, c.text);
+    } else if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no /dev/zero here";
+    }
+    TInStream in;
+    EXPECT_EQ(in.OpenWhole(path, c.limit), c.opens);
+    if (!c.opens) {
+        EXPECT_EQ(in.Error(), EFBIG);
+        EXPECT_TRUE(in.Failed());
+        return;
+    }
+    char buf[82];
+    in.ReadBounded(buf, 81, '\n');
+    EXPECT_EQ(std::string(buf, in.LastStored()), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextStream, WholeTest, testing::ValuesIn(WholeCases()),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+#ifndef _WIN32
+// A FIFO without writer reads as an empty text instead of waiting for one.
+TEST_F(FileStreamTest, WholeFifoWithoutWriterIsEmpty) {
+    const auto fifo = dir_ / "config.cfg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TInStream in;
+    ASSERT_TRUE(in.OpenWhole(fifo, 1000));
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+#endif
 
 TEST_F(FileStreamTest, FolderDoesNotOpenAsFile) {
     TInStream in;

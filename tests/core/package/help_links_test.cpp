@@ -180,6 +180,13 @@ constexpr const char* kMessages[] = {
     "Error Writing Result File",
     "Processing Stopped",
     "Processing Complete",
+    "The Result File exists and is not a result file. Replace it?",
+    // quelt-extract's own reasons and notes
+    "is one of the data files",
+    "is not a result file (--force replaces it)",
+    "skipped: it is the result file",
+    "no header line",
+    "not a regular file",
     // Configuration form
     "No Address Item Entered",
     "No SY Value Entered",

@@ -204,7 +204,8 @@ TEST_F(WatchCliTest, KilledWatchRestartedWithAppendNeitherLosesNorDoublesARow) {
 
     TChild append(Root(), {"--append", "config.cfg", "result.txt", "data/*.dat"});
     EXPECT_EQ(append.Wait(), 0);
-    EXPECT_EQ(append.Stderr(), "Unfinished last row removed from Result File: result.txt\n");
+    EXPECT_EQ(append.Stderr(),
+              "quelt-extract: Unfinished last row removed from Result File: result.txt\n");
     std::vector<std::string> rows = Rows();
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (std::vector<std::string>{Row("a.dat", "1.000"), Row("b.dat", "2.000"),

@@ -435,9 +435,11 @@ void PrintTo(const TFailureCase& c, std::ostream* os) {
 
 constexpr TFailureCase kFailureCases[] = {
     {"ConfigRejected", "cfg/empty.cfg", "out/result.txt", "data/a.dat", nullptr,
-     "Error Processing Config File", res::kProcessConfigFile, "rows of an earlier run\r\n"},
+     "Error Processing Config File", res::kProcessConfigFile,
+     "File Name\r\nrows of an earlier run\r\n"},
     {"ConfigMissing", "cfg/none.cfg", "out/result.txt", "data/a.dat", nullptr,
-     "Error Processing Config File", res::kProcessConfigFile, "rows of an earlier run\r\n"},
+     "Error Processing Config File", res::kProcessConfigFile,
+     "File Name\r\nrows of an earlier run\r\n"},
     {"ResultNotOpened", "cfg/test.cfg", "no/such/folder/r.txt", "data/a.dat",
      "Error Opening Result File", "Processing Config File . . .", res::kProcessResultFile, nullptr},
     {"PatternMatchesNothing", "cfg/test.cfg", "out/result.txt", "data/*.xyz",
@@ -455,7 +457,7 @@ TEST_P(Failure, IsReportedAndEndsTheRun) {
     if (std::string_view(c.Result) == "/dev/full" && !std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     scratch.Write("cfg/empty.cfg", "");
-    scratch.Write("out/result.txt", "rows of an earlier run\r\n");
+    scratch.Write("out/result.txt", "File Name\r\nrows of an earlier run\r\n");
     if (c.Box) services.ExpectMessage(c.Box, "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
     const std::string result = c.Result[0] == '/' ? c.Result : scratch.Text(c.Result);
     ExecuteWith(form, [&] {
@@ -478,6 +480,59 @@ TEST_P(Failure, IsReportedAndEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, Failure, ::testing::ValuesIn(kFailureCases),
                          [](const auto& i) { return std::string(i.param.Name); });
+
+// An existing file that is no result file is replaced only on Yes; No ends
+// the run before anything is written and puts the cursor in the result field.
+struct TReplaceCase {
+    const char* Name;
+    TAnswer Answer;
+    bool Replaced;
+};
+
+void PrintTo(const TReplaceCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+constexpr TReplaceCase kReplaceCases[] = {
+    {"YesReplacesIt", TAnswer::Yes, true},
+    {"NoKeepsIt", TAnswer::No, false},
+};
+
+class ReplaceResult : public ProcessForm, public ::testing::WithParamInterface<TReplaceCase> {};
+
+TEST_P(ReplaceResult, AsksBeforeAFileThatIsNoResultIsReplaced) {
+    const TReplaceCase& c = GetParam();
+    scratch.Write("out/result.txt", "my notes\r\n");
+    services.ExpectMessage("The Result File exists and is not a result file. Replace it?", "Error",
+                           TButtons::YesNo, TIcon::Exclamation, c.Answer);
+    ExecuteWith(form, [&] {
+        FillDefaults(scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        if (!c.Replaced) {
+            EXPECT_EQ(form.FocusedId(), res::kProcessResultFile);
+        }
+        EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+    });
+    EXPECT_EQ(Result(), c.Replaced ? std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n"
+                                   : std::string("my notes\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, ReplaceResult, ::testing::ValuesIn(kReplaceCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST_F(ProcessForm, ResultThatIsOneOfTheDataFilesIsRefused) {
+    services.ExpectMessage("Error Opening Result File", "Error", TButtons::Ok, TIcon::None,
+                           TAnswer::Ok);
+    ExecuteWith(form, [&] {
+        Fill(scratch.Text("cfg/test.cfg"), scratch.Text("data/b.dat"),
+             scratch.Text("data") + " a.dat b.dat");
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(form.FocusedId(), res::kProcessResultFile);
+    });
+    EXPECT_EQ(scratch.Read("data/b.dat"), testing::DataFile("12.1", "-0.2"));
+}
 
 TEST_F(ProcessForm, MendedConfigLoadsAtTheNextPress) {
     scratch.Write("cfg/test.cfg", "");

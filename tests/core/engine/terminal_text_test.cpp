@@ -1,0 +1,61 @@
+// Names shown on a terminal: control characters escaped, everything else
+// as it is.
+#include "io/terminal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace quelt {
+namespace {
+
+struct ShownCase {
+    const char* name;
+    std::string_view bytes;
+    std::string_view shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr ShownCase kShownCases[] = {
+    {"Plain", "part-0001.dat", "part-0001.dat"},
+    {"Escape", "a\033[31mb.dat", "a\\033[31mb.dat"},
+    {"LineEndsAndTab", "a\r\n\tb", "a\\015\\012\\011b"},
+    {"Nul", std::string_view("a\0b", 3), "a\\000b"},
+    {"Delete", "a\x7f", "a\\177"},
+    {"BackslashStays", "C:\\data\\a.dat", "C:\\data\\a.dat"},
+    {"Utf8Stays",
+     "M\xc3\xbc"
+     "ller \xe2\x82\xac.dat",
+     "M\xc3\xbc"
+     "ller \xe2\x82\xac.dat"},
+    {"Latin1Stays", "M\xfcller.dat", "M\xfcller.dat"},
+    {"C1InUtf8",
+     "a\xc2\x9b"
+     "31m",
+     "a\\302\\233"
+     "31m"},
+    {"C1Byte",
+     "a\x9b"
+     "31m",
+     "a\\233"
+     "31m"},
+    {"CutUtf8AtTheEnd", "a\xe2\x82", "a\xe2\\202"},
+    {"OverlongIsNoUtf8", "\xc0\x9b", "\xc0\\233"},
+};
+
+class TerminalTextTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(TerminalTextTest, EscapesControlsOnly) {
+    EXPECT_EQ(TerminalText(GetParam().bytes), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalText, TerminalTextTest, testing::ValuesIn(kShownCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace quelt
