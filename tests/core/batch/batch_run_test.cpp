@@ -126,6 +126,10 @@ constexpr RunCase kRunCases[] = {
      "a.dat,12.345,0.005\r\n"},
     {"QuotedPattern", R"("{root}/line 3/*.dat")", "",
      "P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete", "a.dat,12.345,0.005\r\n"},
+    // Typed by hand without quotes: "{root}/line" does not exist, the whole
+    // text is a pattern in a folder that does.
+    {"UnquotedPatternInFolderWithBlank", "{root}/line 3/*.dat", "",
+     "P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete", "a.dat,12.345,0.005\r\n"},
     {"LongNameWhole", "{root}/odd measurement-part-0001.dat", "",
      "P:503|P:500|S:Processing measurement-part-0001.dat . . .|P:503|P:502|S:Processing Complete",
      "measurement-part-0001.dat,12.345,0.005\r\n"},
