@@ -1,6 +1,7 @@
 #include "app/process.h"
 
 #include <optional>
+#include <utility>
 
 #include <QDialog>
 
@@ -86,8 +87,10 @@ constexpr TBrowse kBrowses[] = {
 
 }  // namespace
 
-TProcess::TProcess(TServices& services, QWidget* parent)
-    : TDialog(services, parent, res::kProcessTemplate), run_(*this) {
+TProcess::TProcess(TServices& services, QWidget* parent, std::string startFolder)
+    : TDialog(services, parent, res::kProcessTemplate),
+      startFolder_(std::move(startFolder)),
+      run_(*this, TBatchRun::TFolderMode::ResolveNames) {
     Bind(res::kProcessBrowseConfig, &TProcess::CmBrowseConfig);
     Bind(res::kProcessBrowseResult, &TProcess::CmBrowseResult);
     Bind(res::kProcessBrowseFiles, &TProcess::CmBrowseFiles);
@@ -155,7 +158,7 @@ void TProcess::Browse(int button) {
 
 void TProcess::CmProcess() {
     run_.CmProcess(GetPathText(res::kProcessConfigFile), GetPathText(res::kProcessResultFile),
-                   GetPathText(res::kProcessDataFiles));
+                   GetPathText(res::kProcessDataFiles), startFolder_);
     ShowRunState();
 }
 

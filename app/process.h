@@ -9,11 +9,17 @@
 // between two data files; the file dialogs' own event loops deliver the steps
 // too. Closing the form between two steps abandons the run: the result file
 // keeps the rows written so far.
+//
+// The form never changes the program's current folder: the run opens each
+// data file through its folder, and relative paths in the fields are taken
+// from the folder the program was started in, so that every run of the same
+// fields works as the first.
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
+#include "app/start_folder.h"
 #include "extract/batch_run.h"
 #include "platform/dialog.h"
 
@@ -21,7 +27,8 @@ namespace quelt {
 
 class TProcess : public TDialog, private TBatchOutlets {
   public:
-    TProcess(TServices& services, QWidget* parent);
+    // Relative paths in the fields are taken from `startFolder`.
+    TProcess(TServices& services, QWidget* parent, std::string startFolder = StartFolder());
     ~TProcess() override;
 
     // A run has been started and has not ended.
@@ -61,6 +68,7 @@ class TProcess : public TDialog, private TBatchOutlets {
     void Post(TBatchCommand command) override;
 
     std::string HelpFilePath;
+    std::string startFolder_;
     // The status line while the run goes from file to file: the text last
     // set, whether it still waits to be shown, and when one was last shown.
     std::string StatusText;

@@ -304,6 +304,7 @@ TEST_F(ProcessForm, FieldsOfBlanksPassTheCheck) {
 // ---- Whole runs ---------------------------------------------------------------
 
 TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
+    const std::filesystem::path before = std::filesystem::current_path();
     services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
     services.ExpectFileSave(kResultRequest, {scratch.Text("out/result.txt")});
     services.ExpectFileOpen(kFilesRequest,
@@ -332,8 +333,8 @@ TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
     });
     EXPECT_EQ(Result(),
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
-    // The data folder stays current: the file dialogs open there next time.
-    EXPECT_EQ(std::filesystem::current_path(), scratch.Path("data"));
+    // The form leaves the current folder alone.
+    EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 TEST_F(ProcessForm, NamesAndFoldersWithBlanksReachTheRunIntact) {
@@ -565,19 +566,31 @@ TEST_F(ProcessForm, ClosingBetweenTwoStepsAbandonsTheRunAndKeepsItsRows) {
     EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + "c.dat,3.0,0.3\r\n");
 }
 
-TEST_F(ProcessForm, RelativePathsOfTheNextRunResolveInTheDataFolder) {
-    scratch.Write("data/local.cfg", testing::kConfig);
-    ExecuteWith(form, [&] {
-        FillDefaults(scratch.Text("data/a.dat"));
-        Click(res::kProcessButton);
-        ASSERT_TRUE(RunEnds());
-        Fill("local.cfg", "relative.txt", "b.dat");
-        Click(res::kProcessButton);
-        ASSERT_TRUE(RunEnds());
-        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
-    });
-    EXPECT_EQ(scratch.Read("data/relative.txt"),
-              std::string(testing::kHeaderRow) + "b.dat,12.1,-0.2\r\n");
+// Relative paths are taken from the folder the program was started in, at
+// every run, whatever the current folder is meanwhile.
+TEST_F(ProcessForm, RelativePathsAreTakenFromTheStartFolderAtEveryRun) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.Path("out"));
+    TProcess started{services, nullptr, scratch.Text("")};
+    for (const char* files : {"data/?.dat", "data a.dat b.dat"}) {
+        ExecuteWith(started, [&] {
+            started.SetPathText(res::kProcessConfigFile, "cfg/test.cfg");
+            started.SetPathText(res::kProcessResultFile, "relative.txt");
+            started.SetPathText(res::kProcessDataFiles, files);
+            for (int run = 0; run < 2; ++run) {
+                QTest::mouseClick(started.ControlAs<QPushButton>(res::kProcessButton),
+                                  Qt::LeftButton);
+                ASSERT_TRUE(PumpUntil([&] { return !started.RunInProgress(); }));
+                EXPECT_EQ(started.GetPathText(res::kProcessStatus), "Processing Complete")
+                    << files << " run " << run;
+                EXPECT_EQ(std::filesystem::current_path(), scratch.Path("out"));
+                EXPECT_EQ(
+                    scratch.Read("relative.txt"),
+                    std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+            }
+        });
+    }
+    std::filesystem::current_path(before);
 }
 
 // ---- The real services ----------------------------------------------------------
@@ -634,19 +647,12 @@ TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
             EXPECT_EQ(dialog->windowTitle(), "Select Files to Process");
             PumpUntil([&] { return !form.RunInProgress(); });
             statusWhileOpen = form.GetText(res::kProcessStatus);
-            // The run moved the current folder: the dialog opened there.
-            EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
-                      std::filesystem::canonical(scratch.Path("data")).string());
             // Typed as a user would type it into the name field.
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
-            name->setText("b.dat");
+            name->setText(QString::fromStdString(scratch.Text("data/b.dat")));
             static_cast<QDialog*>(dialog)->accept();
         });
-        // A first run, so that the dialog opens in the data folder.
-        PumpUntil([&] { return !form.RunInProgress(); });
-        form.SetPathText(res::kProcessDataFiles, scratch.Text("data") + " a.dat b.dat");
-        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
         QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessBrowseFiles), Qt::LeftButton);
         EXPECT_EQ(form.GetPathText(res::kProcessDataFiles), scratch.Text("data/b.dat"));
         EXPECT_EQ(form.FocusedId(), res::kProcessButton);
