@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
@@ -93,9 +94,18 @@ void TDialog::AddControls(QWidget* client) {
     for (std::size_t i = 0; i < template_.Controls.size(); ++i) {
         const TControlTemplate& c = template_.Controls[i];
         QWidget* w = MakeControl(c, client, dlu, events);
-        w->setAccessibleName(QStringFromUtf8(AccessibleNameOf(template_, i)));
+        // A static is named by the text it shows, whatever it is set to later.
+        if (c.Kind != TControlKind::Static)
+            w->setAccessibleName(QStringFromUtf8(AccessibleNameOf(template_, i)));
+        w->setAccessibleDescription(QStringFromUtf8(AccessibleDescriptionOf(template_, i)));
         if (c.Id != -1) controls_[c.Id] = w;
         ordered_.push_back(w);
+    }
+    // Each label stands for its field (the field's label relation).
+    for (std::size_t i = 0; i < ordered_.size(); ++i) {
+        const std::size_t label = LabelOf(template_, i);
+        if (label == kNoLabel) continue;
+        if (auto* buddy = qobject_cast<QLabel*>(ordered_[label])) buddy->setBuddy(ordered_[i]);
     }
 }
 

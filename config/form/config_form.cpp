@@ -407,7 +407,7 @@ void TConfig::ShowFileName() {
     if (!label) return;
     const QString name = QStringFromPath(CurrentFileName);
     // A long path loses its middle on the form; the tooltip shows it whole.
-    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+    SetControlText(label, label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
     const bool titled = CurrentFileName != kUntitled;
     label->setToolTip(titled ? name : QString());
     label->setAccessibleDescription(titled ? name : QString());

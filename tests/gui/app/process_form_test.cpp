@@ -2,6 +2,7 @@
 // default-button restyle, the description, Help, the checks of Process, and
 // whole batch runs through the posted steps with the messages they raise.
 
+#include <QAccessible>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,6 +336,33 @@ TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
     // The form leaves the current folder alone.
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// A screen reader reads the status line's own text and hears it change.
+TEST_F(ProcessForm, StatusLineIsReadAndAnnouncedAsItChanges) {
+    std::vector<QString> heard;
+    const TAccessibleEventWatcher before =
+        WatchAccessibleEvents([&](const QAccessibleEvent& event) {
+            if (event.type() == QAccessible::NameChanged &&
+                event.object() == form.Control(res::kProcessStatus))
+                heard.push_back(qobject_cast<QLabel*>(event.object())->text());
+        });
+    ExecuteWith(form, [&] {
+        QAccessibleInterface* status =
+            QAccessible::queryAccessibleInterface(form.Control(res::kProcessStatus));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(QAccessible::Description), "Status");
+        Click(res::kProcessButton);
+        EXPECT_EQ(status->text(QAccessible::Name), "No Config File Entered");
+        FillDefaults(scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(status->text(QAccessible::Name), "Processing Complete");
+    });
+    WatchAccessibleEvents(before);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "Verifying Infomation");
+    EXPECT_EQ(heard.back(), "Processing Complete");
 }
 
 TEST_F(ProcessForm, NamesAndFoldersWithBlanksReachTheRunIntact) {

@@ -2,6 +2,7 @@
 // and closing, the change prompt guarding the entries, the file name display,
 // the wait cursor, and bytes kept as they were read.
 
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -709,6 +710,28 @@ TEST_F(FileCommandTest, LongPathIsHeldWholeAndShownWithItsMiddleLeftOut) {
         EXPECT_EQ(services.PendingExpectations(), 0u);
     });
     EXPECT_EQ(ReadBytes(path), FileText("", {std::string(k12Z), "  13\tZ\tX\t \t \t \t \t "}));
+}
+
+// A screen reader reads the name shown and hears when it changes.
+TEST_F(FileCommandTest, FileNameIsReadAndAnnouncedAsItChanges) {
+    int announced = 0;
+    const TAccessibleEventWatcher before =
+        WatchAccessibleEvents([&](const QAccessibleEvent& event) {
+            if (event.type() == QAccessible::NameChanged && event.object() == NameLabel())
+                ++announced;
+        });
+    RunForm([&] {
+        QAccessibleInterface* name = QAccessible::queryAccessibleInterface(NameLabel());
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(QAccessible::Name), "Untitled");
+        EnterEntry("12", "Z", {kActual});
+        services.ExpectFileSave(kSaveRequest, {Path("part.cfg")});
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(name->text(QAccessible::Name), NameLabel()->text());
+        EXPECT_EQ(name->text(QAccessible::Description), QStringFromPath(Path("part.cfg")));
+        EXPECT_EQ(announced, 2);  // "Untitled" at the opening, then the name
+    });
+    WatchAccessibleEvents(before);
 }
 
 TEST_F(FileCommandTest, MessagesAndDialogsBelongToTheForm) {

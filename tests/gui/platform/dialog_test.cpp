@@ -1,8 +1,10 @@
 // TDialog over the real templates: controls by id, dialog units, names and
 // TAB order, the command table, posted commands, closing and default buttons.
 
+#include <algorithm>
 #include <ostream>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
@@ -99,7 +101,9 @@ TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
                 EXPECT_EQ(dialog.Control(c.Id), w);
             }
             EXPECT_EQ(w->geometry(), dlu.Rect(c.Rect)) << "control " << c.Id;
-            EXPECT_EQ(w->accessibleName().toStdString(), AccessibleNameOf(t, i));
+            if (c.Kind != TControlKind::Static) {
+                EXPECT_EQ(w->accessibleName().toStdString(), AccessibleNameOf(t, i));
+            }
             EXPECT_EQ(w->isEnabled(), !(c.Style & kDisabled));
         }
         EXPECT_EQ(window->findChild<QMenuBar*>() != nullptr, t.Menu != nullptr);
@@ -107,6 +111,71 @@ TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplateBuilds, ::testing::ValuesIn(EveryTemplate()),
+                         [](const auto& i) { return std::to_string(i.param.Template->Number); });
+
+// The name-change events sent while it lives, by object.
+class TNameChanges {
+  public:
+    TNameChanges() {
+        previous_ = WatchAccessibleEvents([this](const QAccessibleEvent& event) {
+            if (event.type() == QAccessible::NameChanged) changed_.push_back(event.object());
+        });
+    }
+    ~TNameChanges() { WatchAccessibleEvents(std::move(previous_)); }
+    int For(const QObject* object) const {
+        return static_cast<int>(std::count(changed_.begin(), changed_.end(), object));
+    }
+
+  private:
+    std::vector<const QObject*> changed_;
+    TAccessibleEventWatcher previous_;
+};
+
+std::string Read(QAccessibleInterface* a, QAccessible::Text what) {
+    return a ? a->text(what).toStdString() : std::string("<no interface>");
+}
+
+// What a screen reader reads of every control, through QAccessible: a static
+// its own text, and its new text, announced, once it is set; a field the text
+// of the label that stands for it, which is its label relation.
+class EveryTemplateSpeaks : public ::testing::TestWithParam<TTemplateCase> {};
+
+TEST_P(EveryTemplateSpeaks, StaticsByTheirTextFieldsByTheirLabel) {
+    TScriptedServices services;
+    const TDialogTemplate& t = *GetParam().Template;
+    TRecordingDialog dialog(services, t);
+    TNameChanges changes;
+    ExecuteWith(dialog, [&] {
+        for (std::size_t i = 0; i < t.Controls.size(); ++i) {
+            const TControlTemplate& c = t.Controls[i];
+            QWidget* w = dialog.ControlAt(i);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr) << "control " << i;
+            if (c.Kind == TControlKind::Static) {
+                EXPECT_EQ(a->role(), QAccessible::StaticText);
+                EXPECT_EQ(Read(a, QAccessible::Name), c.Text) << "control " << i;
+                EXPECT_EQ(Read(a, QAccessible::Description), AccessibleDescriptionOf(t, i));
+                if (c.Id == -1) continue;
+                dialog.SetText(c.Id, "Processing Complete");
+                EXPECT_EQ(Read(a, QAccessible::Name), "Processing Complete") << c.Id;
+                EXPECT_EQ(changes.For(w), 1) << c.Id;
+                dialog.SetPathText(c.Id, "Processing Complete");  // no change: no event
+                dialog.SetText(c.Id, "");
+                EXPECT_EQ(Read(a, QAccessible::Name), "") << c.Id;
+                EXPECT_EQ(changes.For(w), 2) << c.Id;
+                continue;
+            }
+            const std::size_t label = LabelOf(t, i);
+            if (label == kNoLabel) continue;
+            EXPECT_EQ(Read(a, QAccessible::Name), t.Controls[label].Text) << "control " << c.Id;
+            const auto labels = a->relations(QAccessible::Label);
+            ASSERT_EQ(labels.size(), 1) << "control " << c.Id;
+            EXPECT_EQ(labels.front().first->object(), dialog.ControlAt(label));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplateSpeaks, ::testing::ValuesIn(EveryTemplate()),
                          [](const auto& i) { return std::to_string(i.param.Template->Number); });
 
 TEST(DialogUnits, FollowTheFontMetrics) {
