@@ -6,7 +6,9 @@
 #include <QDialog>
 
 #include "config/config_file.h"
+#include "extract/file_list.h"
 #include "io/os.h"
+#include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 
@@ -25,6 +27,10 @@ struct TBrowse {
     int Field;      // filled on OK; gets the focus otherwise
     int FocusOnOk;  // the next thing to fill in
     bool ShowsDescription;
+    // User settings: the folder the dialog was last left in, the values
+    // last used in the field.
+    const char* FolderKey;
+    const char* HistoryKey;
 };
 
 // Painting the status line for each of thousands of small data files would
@@ -60,6 +66,8 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessConfigFile,
         res::kProcessResultFile,
         true,
+        "ProcessForm/ConfigFolder",
+        "ProcessForm/ConfigHistory",
     },
     {
         res::kProcessBrowseResult,
@@ -71,6 +79,8 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessResultFile,
         res::kProcessDataFiles,
         false,
+        "ProcessForm/ResultFolder",
+        "ProcessForm/ResultHistory",
     },
     {
         res::kProcessBrowseFiles,
@@ -82,8 +92,16 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessDataFiles,
         res::kProcessButton,
         false,
+        "ProcessForm/DataFolder",
+        "ProcessForm/DataHistory",
     },
 };
+
+const TBrowse* BrowseOf(int button) {
+    for (const TBrowse& b : kBrowses)
+        if (b.Button == button) return &b;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -108,6 +126,8 @@ void TProcess::SetupWindow() {
     statusPending_ = false;
     processFocusDue_ = false;
     statusShown_ = {};
+    for (const TBrowse& b : kBrowses)
+        SetCompletions(b.Field, Services().UserSettings().ReadList(b.HistoryKey));
 }
 
 void TProcess::CleanupWindow() {
@@ -129,25 +149,22 @@ void TProcess::CmBrowseFiles() {
 }
 
 void TProcess::Browse(int button) {
-    const TBrowse* found = nullptr;
-    for (const TBrowse& b : kBrowses)
-        if (b.Button == button) found = &b;
+    const TBrowse* found = BrowseOf(button);
     if (!found) return;
     const TBrowse& browse = *found;
-    const TFileRequest request{browse.Title, browse.Filter, browse.DefaultExt, browse.Options};
-    // The dialog starts in the current folder, which a run moves to its data
-    // folder; its event loop goes on delivering the run's steps.
+    TUserSettings& settings = Services().UserSettings();
+    const TFileRequest request{browse.Title, browse.Filter, browse.DefaultExt, browse.Options,
+                               LastFolder(settings, browse.FolderKey)};
+    // The dialog's event loop goes on delivering the run's steps.
     const std::optional<std::string> chosen = browse.Kind == TFileDialogKind::Save
                                                   ? Services().FileSave(Window(), request)
                                                   : Services().FileOpen(Window(), request);
     if (chosen) {
-        if (browse.ShowsDescription) {
-            std::string description;
-            ReadConfigDescription(os::PathFromBytes(*chosen), description);
-            SetText(res::kProcessDescription, description);
-        }
-        SetPathText(browse.Field, *chosen);
-        FocusControl(browse.FocusOnOk);
+        // Several files come as their folder and names.
+        RememberFolderOf(
+            settings, browse.FolderKey,
+            browse.Options & kMultiSelect ? ParseFileList(*chosen).Directory : *chosen);
+        Fill(button, *chosen);
     } else {
         SetFocus(browse.Field);
     }
@@ -156,9 +173,39 @@ void TProcess::Browse(int button) {
     SetButtonStyle(res::kProcessButton, TButtonStyle::DefPush);
 }
 
+void TProcess::Fill(int button, const std::string& text) {
+    const TBrowse* browse = BrowseOf(button);
+    if (!browse) return;
+    if (browse->ShowsDescription) {
+        std::string description;
+        ReadConfigDescription(os::PathFromBytes(text), description);
+        SetText(res::kProcessDescription, description);
+    }
+    SetPathText(browse->Field, text);
+    Remember(button, text);
+    FocusControl(browse->FocusOnOk);
+}
+
+void TProcess::Remember(int button, const std::string& text) {
+    const TBrowse* browse = BrowseOf(button);
+    if (!browse) return;
+    TUserSettings& settings = Services().UserSettings();
+    RememberValue(settings, browse->HistoryKey, text, kFieldHistoryLength);
+    SetCompletions(browse->Field, settings.ReadList(browse->HistoryKey));
+}
+
 void TProcess::CmProcess() {
-    run_.CmProcess(GetPathText(res::kProcessConfigFile), GetPathText(res::kProcessResultFile),
-                   GetPathText(res::kProcessDataFiles), startFolder_);
+    const bool wasRunning = run_.InProgress();
+    const std::string config = GetPathText(res::kProcessConfigFile);
+    const std::string result = GetPathText(res::kProcessResultFile);
+    const std::string data = GetPathText(res::kProcessDataFiles);
+    run_.CmProcess(config, result, data, startFolder_);
+    // The values of a run that starts are the ones used there.
+    if (!wasRunning && run_.InProgress()) {
+        Remember(res::kProcessBrowseConfig, config);
+        Remember(res::kProcessBrowseResult, result);
+        Remember(res::kProcessBrowseFiles, data);
+    }
     ShowRunState();
 }
 

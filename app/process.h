@@ -52,6 +52,11 @@ class TProcess : public TDialog, private TBatchOutlets {
 
   private:
     void Browse(int button);
+    // Fills the field of Browse button `button` with `text` as a choice in
+    // its dialog does (a config file's description too), and moves on.
+    void Fill(int button, const std::string& text);
+    // `text` was used in the field of `button`: first of its completions.
+    void Remember(int button, const std::string& text);
     void Step(int command);
     // The Process button is usable only while no run is in progress.
     void ShowRunState();

@@ -1,12 +1,15 @@
 #include "platform/dialog.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QTimer>
 
 #include "platform/dialog_window.h"
@@ -275,6 +278,30 @@ void TDialog::SetButtonStyle(int id, TButtonStyle style) {
 bool TDialog::IsDefaultButton(int id) const {
     auto* button = ControlAs<QPushButton>(id);
     return button && button->isDefault();
+}
+
+void TDialog::SetCompletions(int id, const std::vector<std::string>& values) {
+    auto* edit = ControlAs<QLineEdit>(id);
+    if (!edit) return;
+    QStringList texts;
+    for (const std::string& value : values) texts << QStringFromPath(value);
+    if (auto* model = edit->completer()
+                          ? qobject_cast<QStringListModel*>(edit->completer()->model())
+                          : nullptr) {
+        model->setStringList(texts);
+        return;
+    }
+    auto* completer = new QCompleter(new QStringListModel(texts, edit), edit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    edit->setCompleter(completer);
+}
+
+void TDialog::SetSubmenu(int command, const std::vector<TMenuEntry>& entries) {
+    if (!window_) return;
+    if (auto* bar = window_->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        SetSubmenuItems(*bar, command, entries, [this](int c) { Dispatch(c); });
 }
 
 TAnswer TDialog::MessageBox(const std::string& text, const std::string& caption, TButtons buttons,

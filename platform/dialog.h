@@ -39,6 +39,7 @@
 #include "platform/command_table.h"
 #include "platform/controls.h"
 #include "platform/dialog_template.h"
+#include "platform/menu.h"
 #include "platform/services.h"
 
 class QDialog;
@@ -150,6 +151,14 @@ class TDialog {
     // the dialog an ordinary one.
     void SetButtonStyle(int id, TButtonStyle style);
     bool IsDefaultButton(int id) const;
+
+    // Offers `values` (paths and file lists, local 8-bit) as completions
+    // while the user types into edit `id`: those holding the typed text,
+    // letters without regard to case, in the order given.
+    void SetCompletions(int id, const std::vector<std::string>& values);
+    // Makes `entries` the items of submenu `command` of the dialog's menu bar
+    // (platform/menu.h); choosing one dispatches its command.
+    void SetSubmenu(int command, const std::vector<TMenuEntry>& entries);
 
     // A message box owned by this dialog's window.
     TAnswer MessageBox(const std::string& text, const std::string& caption,

@@ -75,11 +75,13 @@ struct TControlTemplate {
     std::string_view AccessibleDescription = {};
 };
 
-// One menu item; Command 0 is a separator.
+// One menu item; Command 0 is a separator. A submenu's items are the
+// program's to fill (TDialog::SetSubmenu); its own command only names it.
 struct TMenuItem {
     int Command;
     std::string_view Text;  // '&' marks the mnemonic
     std::string_view Hint = {};
+    bool Submenu = false;
 };
 
 struct TMenuPopup {

@@ -135,6 +135,7 @@ constexpr TMenuItem kConfigFile[] = {
     {kCmFileOpen, "&Open...", "Opens a config file"},
     {kCmFileSave, "&Save", "Saves this Config"},
     {kCmFileSaveAs, "Save &As...", "Saves this config with a new name"},
+    {kCmFileRecent, "&Recent Files", "Opens a recently used config file", true},
     {0, ""},
     {kCmConfigExit, "E&xit"},
 };

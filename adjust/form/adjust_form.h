@@ -28,7 +28,16 @@ class TAdjust : public TDialog {
     void CmBrowse();
     void CmHelp();
 
+  protected:
+    void SetupWindow() override;
+
   private:
+    // The config field as a choice in the Browse dialog fills it: the path,
+    // its description, the focus on the start address.
+    void Fill(const std::string& path);
+    // `path` was used in the config field: first of its completions.
+    void Remember(const std::string& path);
+
     TAdjustValues Validated;
     std::string DescriptionText;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include <QByteArray>
@@ -14,8 +16,10 @@
 
 #include "config/config_file.h"
 #include "extract/extract.h"
+#include "io/os.h"
 #include "platform/dialog_window.h"
 #include "platform/text.h"
+#include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 
@@ -39,6 +43,12 @@ constexpr const char* kConfirm = "Confirm";
 
 constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
 constexpr const char* kConfigExt = "cfg";
+
+// User settings: the folders the open and save dialogs were last left in,
+// the files last opened or saved.
+constexpr const char* kOpenFolderKey = "ConfigurationForm/OpenFolder";
+constexpr const char* kSaveFolderKey = "ConfigurationForm/SaveFolder";
+constexpr const char* kRecentFilesKey = "ConfigurationForm/RecentFiles";
 
 constexpr std::size_t kAddressLength = 4;
 constexpr std::size_t kSYLength = 2;
@@ -84,6 +94,8 @@ TConfig::TConfig(TServices& services, QWidget* parent)
     Bind(res::kCmFileSave, &TConfig::CmFileSave);
     Bind(res::kCmFileSaveAs, &TConfig::CmFileSaveAs);
     Bind(res::kCmConfigExit, &TConfig::CmExit);
+    for (int i = 0; i < res::kRecentFileCount; ++i)
+        Bind(res::kCmFileRecentFirst + i, [this, i] { CmFileRecent(static_cast<std::size_t>(i)); });
 }
 
 TConfig::~TConfig() = default;
@@ -105,6 +117,7 @@ void TConfig::SetupWindow() {
     DescriptionShown.clear();
     if (auto* name = ControlAs<QLabel>(res::kConfigFileName)) name->setWordWrap(false);
     ShowFileName();
+    ShowRecentFiles();
 
     // Tab stops under the column captions.
     if (QListWidget* list = List()) {
@@ -307,10 +320,29 @@ void TConfig::CmFileNew() {
 void TConfig::CmFileOpen() {
     // A No at the prompt discards the entries only when a file is chosen.
     if (!ChangePrompt()) return;
+    TUserSettings& settings = Services().UserSettings();
     const std::optional<std::string> path = Services().FileOpen(
-        Window(), {"", kConfigFilter, kConfigExt, kFileMustExist | kPathMustExist | kHideReadOnly});
+        Window(), {"", kConfigFilter, kConfigExt, kFileMustExist | kPathMustExist | kHideReadOnly,
+                   LastFolder(settings, kOpenFolderKey)});
     if (!path) return;
+    RememberFolderOf(settings, kOpenFolderKey, *path);
     OpenChosen(*path);
+}
+
+// A file of the list that is gone says so and leaves the list; the others
+// open as File / Open opens them, through the change prompt.
+void TConfig::CmFileRecent(std::size_t index) {
+    const std::vector<std::string> recent = Services().UserSettings().ReadList(kRecentFilesKey);
+    if (index >= recent.size()) return;
+    const std::string path = recent[index];
+    std::error_code ec;
+    if (!std::filesystem::exists(os::PathFromBytes(path), ec)) {
+        ForgetValue(Services().UserSettings(), kRecentFilesKey, path);
+        ShowRecentFiles();
+        MessageBox(kOpenError, kError);
+        return;
+    }
+    OpenFile(path);
 }
 
 void TConfig::OpenFile(const std::string& path) {
@@ -344,10 +376,12 @@ bool TConfig::SaveAs() {
         MessageBox(kNoRecords, kError);
         return false;
     }
+    TUserSettings& settings = Services().UserSettings();
     const std::optional<std::string> path = Services().FileSave(
-        Window(),
-        {"", kConfigFilter, kConfigExt, kOverwritePrompt | kPathMustExist | kHideReadOnly});
+        Window(), {"", kConfigFilter, kConfigExt, kOverwritePrompt | kPathMustExist | kHideReadOnly,
+                   LastFolder(settings, kSaveFolderKey)});
     if (!path) return false;
+    RememberFolderOf(settings, kSaveFolderKey, *path);
     CurrentFileName = *path;
     ShowFileName();
     return SaveLines();
@@ -361,7 +395,10 @@ bool TConfig::SaveLines() {
     }
     const bool written = WriteFile();
     // The flag stays set when the file could not be written.
-    if (written) ChangedFlag = 0;
+    if (written) {
+        ChangedFlag = 0;
+        RememberRecentFile();
+    }
     SetFocus(res::kConfigAddress);
     return written;
 }
@@ -399,7 +436,10 @@ void TConfig::ReadFile() {
             }
         }
     }
-    if (!read) MessageBox(kOpenError, kError);
+    if (read)
+        RememberRecentFile();
+    else
+        MessageBox(kOpenError, kError);
 }
 
 void TConfig::ShowFileName() {
@@ -411,6 +451,32 @@ void TConfig::ShowFileName() {
     const bool titled = CurrentFileName != kUntitled;
     label->setToolTip(titled ? name : QString());
     label->setAccessibleDescription(titled ? name : QString());
+}
+
+// ---- Recent files ----------------------------------------------------------
+
+void TConfig::RememberRecentFile() {
+    // Kept whole, so that the entry still names the file from another folder.
+    std::error_code ec;
+    const std::filesystem::path whole =
+        std::filesystem::absolute(os::PathFromBytes(CurrentFileName), ec);
+    if (ec) return;
+    RememberValue(Services().UserSettings(), kRecentFilesKey, os::BytesFromPath(whole),
+                  res::kRecentFileCount);
+    ShowRecentFiles();
+}
+
+// "&1 /data/part.cfg", ...: the number is the entry's mnemonic.
+void TConfig::ShowRecentFiles() {
+    const std::vector<std::string> recent = Services().UserSettings().ReadList(kRecentFilesKey);
+    std::vector<TMenuEntry> entries;
+    for (std::size_t i = 0; i < recent.size() && i < res::kRecentFileCount; ++i) {
+        QString text = QStringFromPath(recent[i]);
+        text.replace(QLatin1Char('&'), QLatin1String("&&"));
+        entries.push_back({res::kCmFileRecentFirst + static_cast<int>(i),
+                           Utf8FromQString(QStringLiteral("&%1 %2").arg(i + 1).arg(text))});
+    }
+    SetSubmenu(res::kCmFileRecent, entries);
 }
 
 // ---- Helpers ---------------------------------------------------------------

@@ -54,6 +54,8 @@ class TConfig : public TDialog {
     void OpenFile(const std::string& path);
     void CmFileSave();
     void CmFileSaveAs();
+    // Recent Files: entry `index`, 0 the most recent.
+    void CmFileRecent(std::size_t index);
     void CmExit();
 
   protected:
@@ -77,6 +79,9 @@ class TConfig : public TDialog {
     bool WriteFile();
     void ReadFile();
     void ShowFileName();
+    // The file just read or written joins the front of Recent Files.
+    void RememberRecentFile();
+    void ShowRecentFiles();
 
     QListWidget* List() const;
     QListWidgetItem* SelectedItem() const;

@@ -426,11 +426,15 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
     struct Item {
         int Command;
         std::string_view Text, Hint;
+        bool Submenu = false;
     };
+    // Recent Files is added before the separator; the items before keep
+    // their order and Exit stays last.
     const Item want[] = {{24331, "&New", "Create a new Config File"},
                          {24332, "&Open...", "Opens a config file"},
                          {24333, "&Save", "Saves this Config"},
                          {24334, "Save &As...", "Saves this config with a new name"},
+                         {24335, "&Recent Files", "Opens a recently used config file", true},
                          {0, "", ""},
                          {2207, "E&xit", ""}};
     ASSERT_EQ(m->Popups[0].Items.size(), std::size(want));
@@ -438,6 +442,7 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
         EXPECT_EQ(m->Popups[0].Items[i].Command, want[i].Command);
         EXPECT_EQ(m->Popups[0].Items[i].Text, want[i].Text);
         EXPECT_EQ(m->Popups[0].Items[i].Hint, want[i].Hint);
+        EXPECT_EQ(m->Popups[0].Items[i].Submenu, want[i].Submenu);
     }
 }
 

@@ -25,6 +25,7 @@ namespace quelt {
 namespace {
 
 using testing::ExecuteWith;
+using testing::InFolder;
 using testing::PumpUntil;
 using testing::TScratch;
 using testing::TScriptedServices;
@@ -203,7 +204,8 @@ TEST_P(Description, ShowsTheFirstLineOfThePickedConfigFile) {
     const TDescriptionCase& c = GetParam();
     if (c.Content) scratch.Write("cfg/picked.cfg", c.Content);
     services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
-    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/picked.cfg")});
+    services.ExpectFileOpen(InFolder(kConfigRequest, scratch.Text("cfg")),
+                            {scratch.Text("cfg/picked.cfg")});
     ExecuteWith(form, [&] {
         Click(res::kProcessBrowseConfig);
         EXPECT_EQ(Text(res::kProcessDescription), "Bore 12 of the test part");
@@ -370,7 +372,8 @@ TEST_F(ProcessForm, NamesAndFoldersWithBlanksReachTheRunIntact) {
     scratch.Write("line 3/b.dat", testing::DataFile("2.5", "0.25"));
     services.ExpectFileOpen(kFilesRequest,
                             {scratch.Text("line 3/part a.dat"), scratch.Text("line 3/b.dat")});
-    services.ExpectFileOpen(kFilesRequest, {scratch.Text("line 3/part a.dat")});
+    services.ExpectFileOpen(InFolder(kFilesRequest, scratch.Text("line 3")),
+                            {scratch.Text("line 3/part a.dat")});
     ExecuteWith(form, [&] {
         Click(res::kProcessBrowseFiles);
         EXPECT_EQ(Text(res::kProcessDataFiles),

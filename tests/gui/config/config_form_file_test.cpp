@@ -284,8 +284,10 @@ TEST_P(ChangePromptTest, GuardsTheEntries) {
             if (c.Titled) fs::remove_all(fs::path(titled).parent_path());
             ExpectOpenError();
         }
+        // The dialog opens where the titled file was picked.
         if (c.GoesOn && command.Which == Command::Open)
-            services.ExpectFileOpen(kOpenRequest, {other});
+            services.ExpectFileOpen(
+                c.Titled ? testing::InFolder(kOpenRequest, Path("sub")) : kOpenRequest, {other});
 
         switch (command.Which) {
             case Command::New:
@@ -380,7 +382,7 @@ TEST_F(FileCommandTest, OpenOnAnUnchangedFormCancelledChangesNothing) {
     const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
     RunForm([&] {
         Open(path);
-        services.ExpectFileOpen(kOpenRequest, {});
+        services.ExpectFileOpen(testing::InFolder(kOpenRequest, dir.Text()), {});
         form.Dispatch(res::kCmFileOpen);
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(k7D)});
