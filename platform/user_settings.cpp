@@ -32,10 +32,17 @@ std::string DefaultUserSettingsFile() {
 TIniUserSettings::TIniUserSettings(std::string file)
     : file_(file.empty() ? DefaultUserSettingsFile() : std::move(file)) {}
 
+// QSettings reports a file it cannot read when it parses it, which it does
+// only once for an unchanged file: the object remembers.
+bool TIniUserSettings::Readable(const QSettings& settings) {
+    if (settings.status() != QSettings::NoError) unreadable_ = true;
+    return !unreadable_;
+}
+
 std::vector<std::string> TIniUserSettings::ReadList(const std::string& key) {
     const QSettings settings(QStringFromPath(file_), QSettings::IniFormat);
     std::vector<std::string> values;
-    if (settings.status() != QSettings::NoError) return values;
+    if (!Readable(settings)) return values;
     for (const QString& value : settings.value(QStringFromUtf8(key)).toStringList())
         if (!value.isEmpty()) values.push_back(PathFromQString(value));
     return values;
@@ -45,7 +52,7 @@ void TIniUserSettings::WriteList(const std::string& key, const std::vector<std::
     QSettings settings(QStringFromPath(file_), QSettings::IniFormat);
     // Writing would replace what could not be read (another window's
     // settings among it) with the little that could.
-    if (settings.status() != QSettings::NoError) return;
+    if (!Readable(settings)) return;
     if (values.empty()) {
         settings.remove(QStringFromUtf8(key));
     } else {

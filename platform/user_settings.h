@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QSettings;
+
 namespace quelt {
 
 class TUserSettings {
@@ -37,7 +39,8 @@ class TMemoryUserSettings final : public TUserSettings {
 
 // The INI file `file` (Qt's QSettings): written through a temporary file
 // that replaces it in one rename, under a lock file against a second quelt
-// writing at the same time. A file QSettings cannot read is left as it is.
+// writing at the same time. A file QSettings cannot read gives nothing and is
+// left as it is for the object's life.
 class TIniUserSettings final : public TUserSettings {
   public:
     // "" stands for DefaultUserSettingsFile().
@@ -48,7 +51,10 @@ class TIniUserSettings final : public TUserSettings {
     void WriteList(const std::string& key, const std::vector<std::string>& values) override;
 
   private:
+    bool Readable(const QSettings& settings);
+
     std::string file_;
+    bool unreadable_ = false;
 };
 
 // quelt/quelt.ini in the user's configuration folder ($XDG_CONFIG_HOME,

@@ -3,11 +3,13 @@
 // whole batch runs through the posted steps with the messages they raise.
 
 #include <QAccessible>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,6 +177,78 @@ TEST_F(ProcessForm, FileDialogsAreOwnedByTheForm) {
         Click(res::kProcessBrowseConfig);
         ASSERT_EQ(services.Calls().size(), 1u);
         EXPECT_EQ(services.Calls()[0].Owner, form.Window());
+    });
+}
+
+// ---- Remembered paths --------------------------------------------------------
+
+// Each dialog opens where its own field's dialog was last left, at the next
+// opening of the form and in another Process form too.
+TEST_F(ProcessForm, EachDialogOpensWhereItsFieldsDialogWasLastLeft) {
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
+    services.ExpectFileSave(kResultRequest, {scratch.Text("out/result.txt")});
+    services.ExpectFileOpen(kFilesRequest,
+                            {scratch.Text("data/a.dat"), scratch.Text("data/b.dat")});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseConfig);
+        Click(res::kProcessBrowseResult);
+        Click(res::kProcessBrowseFiles);
+    });
+    services.ExpectFileOpen(InFolder(kConfigRequest, scratch.Text("cfg")), {});
+    services.ExpectFileSave(InFolder(kResultRequest, scratch.Text("out")), {});
+    services.ExpectFileOpen(InFolder(kFilesRequest, scratch.Text("data")),
+                            {scratch.Text("cfg/test.cfg")});
+    services.ExpectFileOpen(InFolder(kFilesRequest, scratch.Text("cfg")), {});
+    TProcess other{services, nullptr};
+    ExecuteWith(other, [&] {
+        for (int button : {res::kProcessBrowseConfig, res::kProcessBrowseResult,
+                           res::kProcessBrowseFiles, res::kProcessBrowseFiles})
+            QTest::mouseClick(other.ControlAs<QPushButton>(button), Qt::LeftButton);
+    });
+}
+
+std::vector<std::string> Completions(const TDialog& form, int id) {
+    std::vector<std::string> values;
+    QCompleter* completer = form.ControlAs<QLineEdit>(id)->completer();
+    if (!completer) return values;
+    for (const QString& value : qobject_cast<QStringListModel*>(completer->model())->stringList())
+        values.push_back(value.toStdString());
+    return values;
+}
+
+// The values of the runs started and of the files picked, the latest first,
+// ten at most, offered while the user types what they hold.
+TEST_F(ProcessForm, FieldsOfferTheirLastTenValuesWhileTyping) {
+    std::vector<std::string> results;
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
+    ExecuteWith(form, [&] {
+        EXPECT_TRUE(Completions(form, res::kProcessResultFile).empty());
+        Click(res::kProcessBrowseConfig);
+        EXPECT_EQ(Completions(form, res::kProcessConfigFile),
+                  std::vector<std::string>{scratch.Text("cfg/test.cfg")});
+        for (int i = 0; i < 12; ++i) {
+            results.insert(results.begin(), scratch.Text("out/r" + std::to_string(i) + ".txt"));
+            FillDefaults(scratch.Text("data/a.dat"));
+            form.SetPathText(res::kProcessResultFile, results.front());
+            Click(res::kProcessButton);
+            ASSERT_TRUE(RunEnds());
+        }
+        // A press that starts no run uses nothing.
+        form.SetPathText(res::kProcessDataFiles, "");
+        Click(res::kProcessButton);
+    });
+    results.resize(10);
+    ExecuteWith(form, [&] {
+        EXPECT_EQ(Completions(form, res::kProcessResultFile), results);
+        EXPECT_EQ(Completions(form, res::kProcessConfigFile),
+                  std::vector<std::string>{scratch.Text("cfg/test.cfg")});
+        EXPECT_EQ(Completions(form, res::kProcessDataFiles),
+                  std::vector<std::string>{scratch.Text("data/a.dat")});
+        auto* edit = form.ControlAs<QLineEdit>(res::kProcessResultFile);
+        edit->setFocus();
+        QTest::keyClicks(edit, "/R1");                       // letters without regard to case
+        EXPECT_EQ(edit->completer()->completionCount(), 2);  // r11 and r10
+        EXPECT_EQ(edit->completer()->currentCompletion().toStdString(), results[0]);
     });
 }
 
@@ -666,6 +740,7 @@ TEST_F(ProcessFormOnQt, QuestionIsARealBoxOwnedByTheForm) {
 }
 
 TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
+    services.UserSettings().WriteList("ProcessForm/DataFolder", {scratch.Text("data")});
     std::string statusWhileOpen;
     ExecuteWith(form, [&] {
         form.SetPathText(res::kProcessConfigFile, scratch.Text("cfg/test.cfg"));
@@ -678,10 +753,14 @@ TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
             EXPECT_EQ(dialog->windowTitle(), "Select Files to Process");
             PumpUntil([&] { return !form.RunInProgress(); });
             statusWhileOpen = form.GetText(res::kProcessStatus);
+            // Where the field's dialog was last left, as the user's own
+            // settings file remembers it.
+            EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
+                      std::filesystem::canonical(scratch.Path("data")).string());
             // Typed as a user would type it into the name field.
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
-            name->setText(QString::fromStdString(scratch.Text("data/b.dat")));
+            name->setText("b.dat");
             static_cast<QDialog*>(dialog)->accept();
         });
         QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessBrowseFiles), Qt::LeftButton);
