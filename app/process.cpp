@@ -1,6 +1,8 @@
 #include "app/process.h"
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include <QDialog>
@@ -8,6 +10,7 @@
 #include "config/config_file.h"
 #include "extract/file_list.h"
 #include "io/os.h"
+#include "platform/file_dialog.h"
 #include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
@@ -103,6 +106,22 @@ const TBrowse* BrowseOf(int button) {
     return nullptr;
 }
 
+// The field a drop fills: the config field for one config file, the data
+// files field for files of one folder that are none; 0 for anything else.
+int ButtonOfDrop(const std::vector<std::string>& paths) {
+    if (IsOneConfigFile(paths)) return res::kProcessBrowseConfig;
+    if (paths.empty()) return 0;
+    const std::filesystem::path folder = os::PathFromBytes(paths.front()).parent_path();
+    for (const std::string& path : paths) {
+        const std::filesystem::path file = os::PathFromBytes(path);
+        std::error_code ec;
+        if (HasConfigExtension(path) || file.parent_path() != folder ||
+            !std::filesystem::is_regular_file(file, ec))
+            return 0;
+    }
+    return res::kProcessBrowseFiles;
+}
+
 }  // namespace
 
 TProcess::TProcess(TServices& services, QWidget* parent, std::string startFolder)
@@ -184,6 +203,17 @@ void TProcess::Fill(int button, const std::string& text) {
     SetPathText(browse->Field, text);
     Remember(button, text);
     FocusControl(browse->FocusOnOk);
+}
+
+bool TProcess::CanDrop(const std::vector<std::string>& paths) const {
+    return ButtonOfDrop(paths) != 0;
+}
+
+// As the field's Browse fills it; data files as its dialog writes them.
+void TProcess::Drop(const std::vector<std::string>& paths) {
+    const int button = ButtonOfDrop(paths);
+    if (button == res::kProcessBrowseConfig) Fill(button, paths.front());
+    if (button == res::kProcessBrowseFiles) Fill(button, FormatFileSelection(paths));
 }
 
 void TProcess::Remember(int button, const std::string& text) {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/start_folder.h"
 #include "extract/batch_run.h"
@@ -49,6 +50,10 @@ class TProcess : public TDialog, private TBatchOutlets {
     void SetupWindow() override;
     void CleanupWindow() override;
     void EvTimer(int id) override;
+    // One config file dropped fills the config field, data files of one
+    // folder the data files field; anything else is refused.
+    bool CanDrop(const std::vector<std::string>& paths) const override;
+    void Drop(const std::vector<std::string>& paths) override;
 
   private:
     void Browse(int button);

@@ -335,6 +335,12 @@ void TDialog::KillTimer(int id) {
 
 void TDialog::EvTimer(int) {}
 
+bool TDialog::CanDrop(const std::vector<std::string>&) const {
+    return false;
+}
+
+void TDialog::Drop(const std::vector<std::string>&) {}
+
 namespace {
 TRect ToRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};

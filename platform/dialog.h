@@ -187,6 +187,11 @@ class TDialog {
     virtual void EvTimer(int id);
     // After the modal run, before the controls are destroyed.
     virtual void CleanupWindow() {}
+    // Files dragged over the window (local paths, 8-bit): whether the form
+    // takes them; the cursor shows a refused drop otherwise. Drop gets them
+    // once they are dropped, only when CanDrop agreed.
+    virtual bool CanDrop(const std::vector<std::string>& paths) const;
+    virtual void Drop(const std::vector<std::string>& paths);
 
   private:
     friend class TDialogWindow;

@@ -96,6 +96,14 @@ void TAdjust::CmBrowse() {
     SetButtonStyle(res::kAdjustProcess, TButtonStyle::DefPush);
 }
 
+bool TAdjust::CanDrop(const std::vector<std::string>& paths) const {
+    return IsOneConfigFile(paths);
+}
+
+void TAdjust::Drop(const std::vector<std::string>& paths) {
+    Fill(paths.front());
+}
+
 void TAdjust::Fill(const std::string& path) {
     // A file that cannot be read shows an empty description, without a message.
     ReadConfigDescription(os::PathFromBytes(path), DescriptionText);

@@ -345,6 +345,14 @@ void TConfig::CmFileRecent(std::size_t index) {
     OpenFile(path);
 }
 
+bool TConfig::CanDrop(const std::vector<std::string>& paths) const {
+    return IsOneConfigFile(paths);
+}
+
+void TConfig::Drop(const std::vector<std::string>& paths) {
+    OpenFile(paths.front());
+}
+
 void TConfig::OpenFile(const std::string& path) {
     if (!IsOpen() || !ChangePrompt()) return;
     OpenChosen(path);

@@ -61,6 +61,9 @@ class TConfig : public TDialog {
   protected:
     void SetupWindow() override;
     bool CanClose() override;
+    // A config file dropped on the form opens as File / Open opens it.
+    bool CanDrop(const std::vector<std::string>& paths) const override;
+    void Drop(const std::vector<std::string>& paths) override;
 
   private:
     // How text typed on the form becomes bytes: in the character set of the

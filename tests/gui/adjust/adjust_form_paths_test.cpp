@@ -1,5 +1,6 @@
-// The Config Adjust form's remembered paths: Browse opens where it was last
-// left, and the config field offers the files last used in it.
+// The Config Adjust form's paths: Browse opens where it was last left, the
+// config field offers the files last used in it, and a config file dropped
+// on the form fills it.
 
 #include <QCompleter>
 #include <QStringListModel>
@@ -14,7 +15,7 @@ namespace {
 
 using testing::InFolder;
 
-class RememberedPaths : public AdjustFormFixture, public ::testing::Test {
+class AdjustFormPaths : public AdjustFormFixture, public ::testing::Test {
   protected:
     std::vector<std::string> Completions() const {
         std::vector<std::string> values;
@@ -27,7 +28,7 @@ class RememberedPaths : public AdjustFormFixture, public ::testing::Test {
     }
 };
 
-TEST_F(RememberedPaths, BrowseOpensWhereItWasLastLeft) {
+TEST_F(AdjustFormPaths, BrowseOpensWhereItWasLastLeft) {
     const std::string picked = Put("line 3/part1.cfg", kPart1);
     services.ExpectFileOpen(kBrowseRequest, {picked});
     RunForm([&] { Click(res::kAdjustBrowse); });
@@ -40,7 +41,7 @@ TEST_F(RememberedPaths, BrowseOpensWhereItWasLastLeft) {
 }
 
 // Files picked and files of runs that passed the checks, the latest first.
-TEST_F(RememberedPaths, ConfigFieldOffersTheFilesLastUsed) {
+TEST_F(AdjustFormPaths, ConfigFieldOffersTheFilesLastUsed) {
     const std::string picked = Put("picked.cfg", kPart1);
     const std::string typed = Put("typed.cfg", kPart1);
     services.ExpectFileOpen(kBrowseRequest, {picked});
@@ -56,6 +57,32 @@ TEST_F(RememberedPaths, ConfigFieldOffersTheFilesLastUsed) {
         Process();
     });
     RunForm([&] { EXPECT_EQ(Completions(), (std::vector<std::string>{typed, picked})); });
+}
+
+// As Browse fills the field; anything but one config file is refused by the
+// cursor and not taken.
+TEST_F(AdjustFormPaths, DroppedConfigFileFillsTheConfigField) {
+    const std::string config = Put("line 3/part1.cfg", kPart1);
+    const std::string data = Put("part.dat", "ADR|\r\n");
+    RunForm([&] {
+        form.SetPathText(kConfigEdit, "typed.cfg");
+        for (const std::vector<std::string>& refused :
+             {std::vector<std::string>{data}, {config, config}, {Path("line 3")}}) {
+            const auto drag = testing::FileDrag(refused);
+            EXPECT_FALSE(testing::DragOnto(Edit(kStartEdit), *drag)) << refused.front();
+            EXPECT_FALSE(testing::DropOnto(form.Window(), *drag)) << refused.front();
+        }
+        EXPECT_EQ(form.GetPathText(kConfigEdit), "typed.cfg");
+        EXPECT_EQ(Text(res::kAdjustDescription), "");
+
+        const auto drag = testing::FileDrag({config});
+        EXPECT_TRUE(testing::DragOnto(Edit(kConfigEdit), *drag));
+        EXPECT_TRUE(testing::DropOnto(Edit(kConfigEdit), *drag));
+        EXPECT_EQ(form.GetPathText(kConfigEdit), config);
+        EXPECT_EQ(Text(res::kAdjustDescription), "Housing A, bore positions");
+        EXPECT_EQ(form.FocusedId(), kStartEdit);
+        EXPECT_EQ(Completions(), std::vector<std::string>{config});
+    });
 }
 
 }  // namespace

@@ -252,6 +252,118 @@ TEST_F(ProcessForm, FieldsOfferTheirLastTenValuesWhileTyping) {
     });
 }
 
+// ---- Dropped files -----------------------------------------------------------
+
+struct TDropCase {
+    const char* Name;
+    std::vector<const char*> Files;  // relative to the scratch folder
+    int Field;                       // the field filled; 0: the drop is refused
+    const char* Text;                // what it shows; "{root}" is the scratch folder
+    int Focus;
+};
+
+void PrintTo(const TDropCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TDropCase kDropCases[] = {
+    {"ConfigFile",
+     {"cfg/test.cfg"},
+     res::kProcessConfigFile,
+     "{root}/cfg/test.cfg",
+     res::kProcessResultFile},
+    {"ConfigFileInCapitals",
+     {"cfg/UPPER.CFG"},
+     res::kProcessConfigFile,
+     "{root}/cfg/UPPER.CFG",
+     res::kProcessResultFile},
+    {"DataFiles",
+     {"data/a.dat", "data/b.dat"},
+     res::kProcessDataFiles,
+     "{root}/data a.dat b.dat",
+     res::kProcessButton},
+    {"DataFileInAFolderWithABlank",
+     {"line 3/part a.dat"},
+     res::kProcessDataFiles,
+     "\"{root}/line 3/part a.dat\"",
+     res::kProcessButton},
+    {"FilesOfAnyOtherName",
+     {"data/notes.txt"},
+     res::kProcessDataFiles,
+     "{root}/data/notes.txt",
+     res::kProcessButton},
+    {"TwoConfigFiles", {"cfg/test.cfg", "cfg/UPPER.CFG"}, 0, "", 0},
+    {"ConfigAndDataFiles", {"cfg/test.cfg", "data/a.dat"}, 0, "", 0},
+    {"DataFilesOfTwoFolders", {"data/a.dat", "line 3/part a.dat"}, 0, "", 0},
+    {"Folder", {"data"}, 0, "", 0},
+    {"FolderNamedLikeAConfig", {"folder.cfg"}, 0, "", 0},
+    {"FileThatIsGone", {"data/gone.dat"}, 0, "", 0},
+};
+
+class Drop : public ProcessForm, public ::testing::WithParamInterface<TDropCase> {
+  protected:
+    Drop() {
+        scratch.Write("cfg/UPPER.CFG", testing::kConfig);
+        scratch.Write("line 3/part a.dat", testing::DataFile());
+        scratch.Write("data/notes.txt", "notes");
+        std::filesystem::create_directories(scratch.Path("folder.cfg"));
+    }
+    std::string Root(std::string_view text) const {
+        std::string out(text);
+        if (const std::size_t at = out.find("{root}"); at != std::string::npos)
+            out.replace(at, 6, scratch.Text(""));
+        if (out.find("//") != std::string::npos) out.replace(out.find("//"), 2, "/");
+        return out;
+    }
+};
+
+// Taken as the field's Browse takes a choice; refused by the cursor and,
+// dropped all the same, not taken in part.
+TEST_P(Drop, FillsTheFieldItsFilesAreForOrIsRefused) {
+    const TDropCase& c = GetParam();
+    std::vector<std::string> files;
+    for (const char* file : c.Files) files.push_back(scratch.Text(file));
+    const auto drag = testing::FileDrag(files);
+    ExecuteWith(form, [&] {
+        Fill("typed.cfg", "typed.txt", "typed.dat");
+        const bool taken = testing::DragOnto(form.Control(res::kProcessResultFile), *drag);
+        EXPECT_EQ(taken, c.Field != 0);
+        EXPECT_EQ(testing::DropOnto(form.Window(), *drag), taken);
+        for (int field :
+             {res::kProcessConfigFile, res::kProcessResultFile, res::kProcessDataFiles}) {
+            const std::string before = field == res::kProcessConfigFile   ? "typed.cfg"
+                                       : field == res::kProcessResultFile ? "typed.txt"
+                                                                          : "typed.dat";
+            EXPECT_EQ(Text(field), field == c.Field ? Root(c.Text) : before) << field;
+        }
+        EXPECT_EQ(Text(res::kProcessDescription),
+                  c.Field == res::kProcessConfigFile ? "Bore 12 of the test part" : "");
+        if (c.Focus) {
+            EXPECT_EQ(form.FocusedId(), c.Focus);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, Drop, ::testing::ValuesIn(kDropCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+// Dropped files run as files picked through Browse do.
+TEST_F(ProcessForm, DroppedFilesRun) {
+    ExecuteWith(form, [&] {
+        ASSERT_TRUE(
+            testing::DropOnto(form.Window(), *testing::FileDrag({scratch.Text("cfg/test.cfg")})));
+        form.SetPathText(res::kProcessResultFile, scratch.Text("out/result.txt"));
+        ASSERT_TRUE(testing::DropOnto(
+            form.Window(),
+            *testing::FileDrag({scratch.Text("data/b.dat"), scratch.Text("data/a.dat")})));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+    });
+    EXPECT_EQ(Result(),
+              std::string(testing::kHeaderRow) + "b.dat,12.1,-0.2\r\na.dat,12.345,0.005\r\n");
+}
+
 struct TDescriptionCase {
     const char* Name;
     const char* Content;  // nullptr: the file does not exist

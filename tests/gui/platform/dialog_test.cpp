@@ -13,8 +13,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -738,6 +740,87 @@ TEST(NestedLoops, WatchdogClosesABoxNobodyAnswers) {
                             "Nobody answers");
     watchdog.Stop();
     EXPECT_EQ(answer, TAnswer::No);
+}
+
+// ---- Dropped files ----------------------------------------------------------
+
+// A form that takes what `Takes` says, recording what it was asked and given.
+class TDropDialog : public TRecordingDialog {
+  public:
+    using TRecordingDialog::TRecordingDialog;
+    std::function<bool(const std::vector<std::string>&)> Takes;
+    mutable std::vector<std::vector<std::string>> Asked;
+    std::vector<std::vector<std::string>> Dropped;
+
+  protected:
+    bool CanDrop(const std::vector<std::string>& paths) const override {
+        Asked.push_back(paths);
+        return Takes && Takes(paths);
+    }
+    void Drop(const std::vector<std::string>& paths) override { Dropped.push_back(paths); }
+};
+
+// Files dragged anywhere over the form are the form's to take or refuse,
+// also over an edit, which never takes them as text.
+TEST(Drops, FilesAnywhereOverTheFormAreTheFormsToTake) {
+    TScriptedServices services;
+    TDropDialog dialog(services, res::kProcessTemplate);
+    dialog.Takes = [](const std::vector<std::string>& paths) { return paths.size() == 1; };
+    ExecuteWith(dialog, [&] {
+        const std::vector<std::string> one = {"/data/line 3/a.dat"};
+        const auto drag = testing::FileDrag(one);
+        for (QWidget* target :
+             {static_cast<QWidget*>(dialog.Window()), dialog.Control(res::kProcessConfigFile),
+              dialog.Control(res::kProcessStatus)}) {
+            EXPECT_TRUE(testing::DragOnto(target, *drag)) << target->objectName().toStdString();
+            EXPECT_TRUE(testing::DropOnto(target, *drag));
+        }
+        EXPECT_EQ(dialog.Dropped, (std::vector<std::vector<std::string>>(3, one)));
+        EXPECT_EQ(dialog.GetText(res::kProcessConfigFile), "");
+
+        // Refused by the form: the cursor says so, and a drop all the same
+        // is not handed on.
+        const auto two = testing::FileDrag({"/data/a.dat", "/data/b.dat"});
+        EXPECT_FALSE(testing::DragOnto(dialog.Control(res::kProcessDataFiles), *two));
+        EXPECT_FALSE(testing::DropOnto(dialog.Control(res::kProcessDataFiles), *two));
+        EXPECT_EQ(dialog.Dropped.size(), 3u);
+        EXPECT_EQ(dialog.GetText(res::kProcessDataFiles), "");
+    });
+}
+
+// What is not local files never reaches the form; text still goes into an edit.
+TEST(Drops, OnlyLocalFilesReachTheForm) {
+    TScriptedServices services;
+    TDropDialog dialog(services, res::kProcessTemplate);
+    dialog.Takes = [](const std::vector<std::string>&) { return true; };
+    ExecuteWith(dialog, [&] {
+        QMimeData remote;
+        remote.setUrls({QUrl::fromLocalFile("/data/a.dat"), QUrl("https://example.org/b.dat")});
+        QMimeData text;
+        text.setText("typed.cfg");
+        EXPECT_FALSE(testing::DragOnto(dialog.Window(), remote));
+        EXPECT_FALSE(testing::DropOnto(dialog.Window(), remote));
+        EXPECT_FALSE(testing::DragOnto(dialog.Window(), text));
+        EXPECT_TRUE(dialog.Asked.empty());
+        EXPECT_TRUE(dialog.Dropped.empty());
+
+        QWidget* edit = dialog.Control(res::kProcessConfigFile);
+        EXPECT_TRUE(testing::DragOnto(edit, text));
+        EXPECT_TRUE(testing::DropOnto(edit, text));
+        EXPECT_EQ(dialog.GetText(res::kProcessConfigFile), "typed.cfg");
+        EXPECT_TRUE(dialog.Dropped.empty());
+    });
+}
+
+// A form that takes no drops refuses them all.
+TEST(Drops, FormsRefuseDropsUnlessTheyTakeThem) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kAboutTemplate);
+    ExecuteWith(dialog, [&] {
+        const auto drag = testing::FileDrag({"/data/a.cfg"});
+        EXPECT_FALSE(testing::DragOnto(dialog.Window(), *drag));
+        EXPECT_FALSE(testing::DropOnto(dialog.Window(), *drag));
+    });
 }
 
 }  // namespace

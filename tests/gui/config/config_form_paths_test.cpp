@@ -1,6 +1,6 @@
-// The Configuration form's remembered paths: File / Recent Files with the
-// last eight files opened or saved, and the open and save dialogs, each
-// opening where it was last left.
+// The Configuration form's paths: File / Recent Files with the last eight
+// files opened or saved, the open and save dialogs, each opening where it
+// was last left, and config files dropped on the form.
 
 #include <QAction>
 #include <QMenu>
@@ -21,7 +21,7 @@ using testing::InFolder;
 
 constexpr std::string_view k12Z = "  12\tZ\tX\t \t \t \t \t ";
 
-class RecentFilesTest : public ConfigFormFixture {
+class ConfigFormPaths : public ConfigFormFixture {
   protected:
     std::string PutConfig(const std::string& name) {
         return Put(name, FileText("Bore", {std::string(k12Z)}));
@@ -41,7 +41,7 @@ class RecentFilesTest : public ConfigFormFixture {
     }
 };
 
-TEST_F(RecentFilesTest, LastEightOpenedOrSavedMostRecentFirst) {
+TEST_F(ConfigFormPaths, LastEightOpenedOrSavedMostRecentFirst) {
     std::vector<std::string> files;
     for (int i = 1; i <= 9; ++i) files.push_back(PutConfig("c" + std::to_string(i) + ".cfg"));
     RunForm([&] {
@@ -68,7 +68,7 @@ TEST_F(RecentFilesTest, LastEightOpenedOrSavedMostRecentFirst) {
 
 // An entry opens its file as File / Open does, through the change prompt,
 // and moves to the front.
-TEST_F(RecentFilesTest, EntryOpensItsFileThroughTheChangePrompt) {
+TEST_F(ConfigFormPaths, EntryOpensItsFileThroughTheChangePrompt) {
     const std::string first = PutConfig("first.cfg");
     const std::string second = Put("second.cfg", FileText("Radius", {std::string(k12Z)}));
     RunForm([&] {
@@ -88,7 +88,7 @@ TEST_F(RecentFilesTest, EntryOpensItsFileThroughTheChangePrompt) {
 
 // A file that is gone says "File open error" and leaves the list; the form
 // keeps what it holds and asks nothing.
-TEST_F(RecentFilesTest, EntryWhoseFileIsGoneLeavesTheList) {
+TEST_F(ConfigFormPaths, EntryWhoseFileIsGoneLeavesTheList) {
     const std::string kept = PutConfig("kept.cfg");
     const std::string gone = PutConfig("gone.cfg");
     RunForm([&] {
@@ -107,7 +107,7 @@ TEST_F(RecentFilesTest, EntryWhoseFileIsGoneLeavesTheList) {
 }
 
 // Only files read or written join the list.
-TEST_F(RecentFilesTest, FileThatCouldNotBeReadIsNotListed) {
+TEST_F(ConfigFormPaths, FileThatCouldNotBeReadIsNotListed) {
     RunForm([&] {
         ExpectOpenError();
         form.OpenFile(Path("missing.cfg"));
@@ -117,7 +117,7 @@ TEST_F(RecentFilesTest, FileThatCouldNotBeReadIsNotListed) {
 }
 
 // Each dialog opens where it was last left; open and save apart.
-TEST_F(RecentFilesTest, OpenAndSaveDialogsOpenWhereEachWasLastLeft) {
+TEST_F(ConfigFormPaths, OpenAndSaveDialogsOpenWhereEachWasLastLeft) {
     fs::create_directories(dir.Path() / "in");
     fs::create_directories(dir.Path() / "out");
     const std::string opened = PutConfig("in/a.cfg");
@@ -131,6 +131,44 @@ TEST_F(RecentFilesTest, OpenAndSaveDialogsOpenWhereEachWasLastLeft) {
         services.ExpectFileSave(InFolder(kSaveRequest, Path("out")), {});
         form.Dispatch(res::kCmFileSaveAs);
         EXPECT_EQ(services.PendingExpectations(), 0u);
+    });
+}
+
+// ---- Dropped files --------------------------------------------------------------
+
+// A config file dropped on the form opens as File / Open opens it, through
+// the change prompt; anything else is refused by the cursor and not taken.
+TEST_F(ConfigFormPaths, DroppedConfigFileOpensThroughTheChangePrompt) {
+    const std::string config = Put("Dropped.CFG", FileText("Radius", {std::string(k12Z)}));
+    const std::string data = Put("part.dat", "ADR|\r\n");
+    fs::create_directories(dir.Path() / "folder.cfg");
+    RunForm([&] {
+        EnterEntry("30", "R", {kActual});
+        QWidget* list = form.Control(res::kConfigList);
+        for (const std::vector<std::string>& refused : {std::vector<std::string>{data},
+                                                        {config, config},
+                                                        {Path("folder.cfg")},
+                                                        {Path("gone.cfg")}}) {
+            const auto drag = testing::FileDrag(refused);
+            EXPECT_FALSE(testing::DragOnto(list, *drag)) << refused.front();
+            EXPECT_FALSE(testing::DropOnto(form.Window(), *drag)) << refused.front();
+        }
+        EXPECT_EQ(form.FileName(), "Untitled");
+        EXPECT_TRUE(form.IsChanged());
+
+        services.ExpectMessage(kChangedText, "Information", TButtons::YesNoCancel, TIcon::Question,
+                               TAnswer::Cancel);
+        const auto drag = testing::FileDrag({config});
+        EXPECT_TRUE(testing::DropOnto(Edit(res::kConfigDescription), *drag));
+        EXPECT_EQ(form.FileName(), "Untitled");
+
+        services.ExpectMessage(kChangedText, "Information", TButtons::YesNoCancel, TIcon::Question,
+                               TAnswer::No);
+        EXPECT_TRUE(testing::DropOnto(form.Window(), *drag));
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_EQ(form.FileName(), config);
+        EXPECT_EQ(Text(res::kConfigDescription), "Radius");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"&1 " + config});
     });
 }
 
