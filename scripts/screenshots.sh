@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/: the main window, the Process form before and
-# after a batch run on examples/, and the About box, drawn by the program's
-# own forms on a virtual X display.
+# after a batch run on examples/, the Process form filled by files dropped on
+# it, and the About box, drawn by the program's own forms on a virtual X
+# display.
 #
 #   scripts/screenshots.sh [BUILD=build]
 set -euo pipefail
