@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/start_folder.h"
 #include "io/os.h"
 #include "platform/qt_services.h"
 #include "platform/text.h"
@@ -41,6 +42,7 @@ int Start(int argc, char** argv) {
     if (early.Action == TAction::Help || early.Action == TAction::Version) return Answer(early);
 
     quelt::os::ReportFileSizeLimit();
+    quelt::StartFolder();
     // Qt's own dialogs everywhere, so that every desktop behaves alike.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication qt(argc, argv);

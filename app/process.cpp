@@ -2,11 +2,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 #include <QDialog>
 
 #include "config/config_file.h"
+#include "extract/file_list.h"
 #include "io/os.h"
+#include "platform/file_dialog.h"
+#include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 
@@ -25,6 +30,10 @@ struct TBrowse {
     int Field;      // filled on OK; gets the focus otherwise
     int FocusOnOk;  // the next thing to fill in
     bool ShowsDescription;
+    // User settings: the folder the dialog was last left in, the values
+    // last used in the field.
+    const char* FolderKey;
+    const char* HistoryKey;
 };
 
 // Painting the status line for each of thousands of small data files would
@@ -60,6 +69,8 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessConfigFile,
         res::kProcessResultFile,
         true,
+        "ProcessForm/ConfigFolder",
+        "ProcessForm/ConfigHistory",
     },
     {
         res::kProcessBrowseResult,
@@ -71,6 +82,8 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessResultFile,
         res::kProcessDataFiles,
         false,
+        "ProcessForm/ResultFolder",
+        "ProcessForm/ResultHistory",
     },
     {
         res::kProcessBrowseFiles,
@@ -82,13 +95,39 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessDataFiles,
         res::kProcessButton,
         false,
+        "ProcessForm/DataFolder",
+        "ProcessForm/DataHistory",
     },
 };
 
+const TBrowse* BrowseOf(int button) {
+    for (const TBrowse& b : kBrowses)
+        if (b.Button == button) return &b;
+    return nullptr;
+}
+
+// The field a drop fills: the config field for one config file, the data
+// files field for files of one folder that are none; 0 for anything else.
+int ButtonOfDrop(const std::vector<std::string>& paths) {
+    if (IsOneConfigFile(paths)) return res::kProcessBrowseConfig;
+    if (paths.empty()) return 0;
+    const std::filesystem::path folder = os::PathFromBytes(paths.front()).parent_path();
+    for (const std::string& path : paths) {
+        const std::filesystem::path file = os::PathFromBytes(path);
+        std::error_code ec;
+        if (HasConfigExtension(path) || file.parent_path() != folder ||
+            !std::filesystem::is_regular_file(file, ec))
+            return 0;
+    }
+    return res::kProcessBrowseFiles;
+}
+
 }  // namespace
 
-TProcess::TProcess(TServices& services, QWidget* parent)
-    : TDialog(services, parent, res::kProcessTemplate), run_(*this) {
+TProcess::TProcess(TServices& services, QWidget* parent, std::string startFolder)
+    : TDialog(services, parent, res::kProcessTemplate),
+      startFolder_(std::move(startFolder)),
+      run_(*this, TBatchRun::TFolderMode::ResolveNames) {
     Bind(res::kProcessBrowseConfig, &TProcess::CmBrowseConfig);
     Bind(res::kProcessBrowseResult, &TProcess::CmBrowseResult);
     Bind(res::kProcessBrowseFiles, &TProcess::CmBrowseFiles);
@@ -106,6 +145,8 @@ void TProcess::SetupWindow() {
     statusPending_ = false;
     processFocusDue_ = false;
     statusShown_ = {};
+    for (const TBrowse& b : kBrowses)
+        SetCompletions(b.Field, Services().UserSettings().ReadList(b.HistoryKey));
 }
 
 void TProcess::CleanupWindow() {
@@ -127,25 +168,22 @@ void TProcess::CmBrowseFiles() {
 }
 
 void TProcess::Browse(int button) {
-    const TBrowse* found = nullptr;
-    for (const TBrowse& b : kBrowses)
-        if (b.Button == button) found = &b;
+    const TBrowse* found = BrowseOf(button);
     if (!found) return;
     const TBrowse& browse = *found;
-    const TFileRequest request{browse.Title, browse.Filter, browse.DefaultExt, browse.Options};
-    // The dialog starts in the current folder, which a run moves to its data
-    // folder; its event loop goes on delivering the run's steps.
+    TUserSettings& settings = Services().UserSettings();
+    const TFileRequest request{browse.Title, browse.Filter, browse.DefaultExt, browse.Options,
+                               LastFolder(settings, browse.FolderKey)};
+    // The dialog's event loop goes on delivering the run's steps.
     const std::optional<std::string> chosen = browse.Kind == TFileDialogKind::Save
                                                   ? Services().FileSave(Window(), request)
                                                   : Services().FileOpen(Window(), request);
     if (chosen) {
-        if (browse.ShowsDescription) {
-            std::string description;
-            ReadConfigDescription(os::PathFromBytes(*chosen), description);
-            SetText(res::kProcessDescription, description);
-        }
-        SetPathText(browse.Field, *chosen);
-        FocusControl(browse.FocusOnOk);
+        // Several files come as their folder and names.
+        RememberFolderOf(
+            settings, browse.FolderKey,
+            browse.Options & kMultiSelect ? ParseFileList(*chosen).Directory : *chosen);
+        Fill(button, *chosen);
     } else {
         SetFocus(browse.Field);
     }
@@ -154,13 +192,54 @@ void TProcess::Browse(int button) {
     SetButtonStyle(res::kProcessButton, TButtonStyle::DefPush);
 }
 
+void TProcess::Fill(int button, const std::string& text) {
+    const TBrowse* browse = BrowseOf(button);
+    if (!browse) return;
+    if (browse->ShowsDescription) {
+        std::string description;
+        ReadConfigDescription(os::PathFromBytes(text), description);
+        SetText(res::kProcessDescription, description);
+    }
+    SetPathText(browse->Field, text);
+    Remember(button, text);
+    FocusControl(browse->FocusOnOk);
+}
+
+bool TProcess::CanDrop(const std::vector<std::string>& paths) const {
+    return ButtonOfDrop(paths) != 0;
+}
+
+// As the field's Browse fills it; data files as its dialog writes them.
+void TProcess::Drop(const std::vector<std::string>& paths) {
+    const int button = ButtonOfDrop(paths);
+    if (button == res::kProcessBrowseConfig) Fill(button, paths.front());
+    if (button == res::kProcessBrowseFiles) Fill(button, FormatFileSelection(paths));
+}
+
+void TProcess::Remember(int button, const std::string& text) {
+    const TBrowse* browse = BrowseOf(button);
+    if (!browse) return;
+    TUserSettings& settings = Services().UserSettings();
+    RememberValue(settings, browse->HistoryKey, text, kFieldHistoryLength);
+    SetCompletions(browse->Field, settings.ReadList(browse->HistoryKey));
+}
+
 void TProcess::CmProcess() {
-    std::error_code ec;  // taken whole now: a run moves the current folder
-    if (!run_.InProgress())
-        runResult_ = os::BytesFromPath(
-            std::filesystem::absolute(os::PathFromBytes(GetPathText(res::kProcessResultFile)), ec));
-    run_.CmProcess(GetPathText(res::kProcessConfigFile), GetPathText(res::kProcessResultFile),
-                   GetPathText(res::kProcessDataFiles));
+    const bool wasRunning = run_.InProgress();
+    const std::string config = GetPathText(res::kProcessConfigFile);
+    const std::string result = GetPathText(res::kProcessResultFile);
+    const std::string data = GetPathText(res::kProcessDataFiles);
+    run_.CmProcess(config, result, data, startFolder_);
+    // The values of a run that starts are the ones used there.
+    if (!wasRunning && run_.InProgress()) {
+        Remember(res::kProcessBrowseConfig, config);
+        Remember(res::kProcessBrowseResult, result);
+        Remember(res::kProcessBrowseFiles, data);
+        // Taken whole: the Results window opens it after the run.
+        std::error_code ec;
+        runResult_ = os::BytesFromPath(std::filesystem::absolute(
+            os::PathFromBytes(startFolder_) / os::PathFromBytes(result), ec));
+    }
     ShowRunState();
 }
 

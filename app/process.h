@@ -9,11 +9,18 @@
 // between two data files; the file dialogs' own event loops deliver the steps
 // too. Closing the form between two steps abandons the run: the result file
 // keeps the rows written so far.
+//
+// The form never changes the program's current folder: the run opens each
+// data file through its folder, and relative paths in the fields are taken
+// from the folder the program was started in, so that every run of the same
+// fields works as the first.
 
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/start_folder.h"
 #include "extract/batch_run.h"
 #include "platform/dialog.h"
 
@@ -21,7 +28,8 @@ namespace quelt {
 
 class TProcess : public TDialog, private TBatchOutlets {
   public:
-    TProcess(TServices& services, QWidget* parent);
+    // Relative paths in the fields are taken from `startFolder`.
+    TProcess(TServices& services, QWidget* parent, std::string startFolder = StartFolder());
     ~TProcess() override;
 
     // A run has been started and has not ended.
@@ -44,9 +52,18 @@ class TProcess : public TDialog, private TBatchOutlets {
     void SetupWindow() override;
     void CleanupWindow() override;
     void EvTimer(int id) override;
+    // One config file dropped fills the config field, data files of one
+    // folder the data files field; anything else is refused.
+    bool CanDrop(const std::vector<std::string>& paths) const override;
+    void Drop(const std::vector<std::string>& paths) override;
 
   private:
     void Browse(int button);
+    // Fills the field of Browse button `button` with `text` as a choice in
+    // its dialog does (a config file's description too), and moves on.
+    void Fill(int button, const std::string& text);
+    // `text` was used in the field of `button`: first of its completions.
+    void Remember(int button, const std::string& text);
     void Step(int command);
     // The Process button is usable only while no run is in progress.
     void ShowRunState();
@@ -64,6 +81,7 @@ class TProcess : public TDialog, private TBatchOutlets {
 
     std::string runResult_, lastResult_;  // the result file of this run, of the last completed
     std::string HelpFilePath;
+    std::string startFolder_;
     // The status line while the run goes from file to file: the text last
     // set, whether it still waits to be shown, and when one was last shown.
     std::string StatusText;

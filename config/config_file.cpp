@@ -1,8 +1,10 @@
 #include "config/config_file.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
+#include "io/os.h"
 #include "io/safe_save.h"
 #include "io/text_stream.h"
 
@@ -87,6 +89,21 @@ TConfigSave SaveConfigFile(const std::filesystem::path& path, std::string_view d
     if (!SafeSave(path, ConfigFileText(description, lines))) return TConfigSave::Failed;
     ReadFileState(path, state);
     return TConfigSave::Saved;
+}
+
+bool HasConfigExtension(std::string_view path) {
+    constexpr std::string_view kExtension = ".cfg";
+    if (path.size() < kExtension.size()) return false;
+    const std::string_view end = path.substr(path.size() - kExtension.size());
+    return std::equal(end.begin(), end.end(), kExtension.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+bool IsOneConfigFile(const std::vector<std::string>& paths) {
+    if (paths.size() != 1 || !HasConfigExtension(paths.front())) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(os::PathFromBytes(paths.front()), ec);
 }
 
 }  // namespace quelt

@@ -49,6 +49,7 @@ bool ReadConfigDescription(const std::filesystem::path& path, std::string& descr
 // The file's bytes: the first 79 characters of the description, the number
 // of lines in decimal, every line, each followed by CR LF.
 std::string ConfigFileText(std::string_view description, const std::vector<std::string>& lines);
+
 // Writes that text through the safe save; false when the file could not be
 // written, the old one then being left as it was.
 bool WriteConfigFile(const std::filesystem::path& path, std::string_view description,
@@ -67,5 +68,12 @@ TConfigSave SaveConfigFile(const std::filesystem::path& path, std::string_view d
                            const std::vector<std::string>& lines, const TFileState* expected,
                            TFileState& state, std::string& reason,
                            std::chrono::milliseconds lockWait = kSaveLockWait);
+
+// A name ending in ".cfg", letters without regard to case: what the forms
+// take for a config file when files are dropped on them.
+bool HasConfigExtension(std::string_view path);
+// `paths` is one existing file (not a folder) with that ending.
+bool IsOneConfigFile(const std::vector<std::string>& paths);
+
 
 }  // namespace quelt

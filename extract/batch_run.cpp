@@ -74,6 +74,13 @@ std::string_view FolderPart(std::string_view pattern) {
     return pattern.substr(0, last);
 }
 
+// The folder exists and may be entered, as making it current would need:
+// "folder/." is reached only through the folder itself.
+bool CanEnterFolder(const std::string& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(os::PathFromBytes(folder) / ".", ec);
+}
+
 }  // namespace
 
 std::string_view BatchMessageText(TBatchMessage message) {
@@ -105,7 +112,7 @@ void TBatchRun::ErrorBox(TBatchMessage message) {
 }
 
 void TBatchRun::CmProcess(std::string_view configPath, std::string_view resultPath,
-                          std::string_view fileList) {
+                          std::string_view fileList, std::string_view folder) {
     // A second start would share the engine and the result file with the
     // running chain.
     if (inProgress_) return;
@@ -126,12 +133,19 @@ void TBatchRun::CmProcess(std::string_view configPath, std::string_view resultPa
         outlets_.Focus(TBatchField::DataFiles);
         return;
     }
-    Begin(configPath, resultPath, {ParseFileList(fileList)});
+    Start(PathFrom(folder, configPath), PathFrom(folder, resultPath),
+          {ParseFileList(fileList, folder)}, true);
 }
 
 void TBatchRun::Begin(std::string_view configPath, std::string_view resultPath,
                       std::vector<TFileList> sources) {
+    Start(configPath, resultPath, std::move(sources), false);
+}
+
+void TBatchRun::Start(std::string_view configPath, std::string_view resultPath,
+                      std::vector<TFileList> sources, bool checkFolders) {
     if (inProgress_) return;
+    checkFolders_ = checkFolders;
     configPath_ = configPath;
     resultPath_ = resultPath;
     sources_ = std::move(sources);
@@ -355,6 +369,11 @@ void TBatchRun::BeginSource() {
         }
     } else {
         dataFolder_ = FolderOfPath(list.Directory, hasDataFolder_);
+        if (checkFolders_ && hasDataFolder_ && !CanEnterFolder(dataFolder_)) {
+            ++report_.FoldersNotSet;
+            ErrorBox(TBatchMessage::FolderNotSet);
+            return SourceDone();
+        }
     }
     if (listMode_) return PostNext(kCmNextFile);
     if (FindFirst(SearchPattern(list.Pattern), findRecord_) && DropResultFile())

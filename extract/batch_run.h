@@ -125,10 +125,10 @@ struct TRunReport {
 // order, from the event loop), and call Abandon when the form closes.
 class TBatchRun {
   public:
-    // How the data files are reached. The Process form makes the data folder
-    // the process's current folder, and it stays so after the run. A caller
-    // that must keep its current folder opens each data file through the
-    // folder instead; everything else is the same.
+    // How the data files are reached. MakeCurrent makes the data folder the
+    // process's current folder, and it stays so after the run. ResolveNames
+    // keeps the current folder and opens each data file through its folder
+    // (the Process form and quelt-extract); everything else is the same.
     enum class TFolderMode { MakeCurrent, ResolveNames };
 
     explicit TBatchRun(TBatchOutlets& outlets, TFolderMode mode = TFolderMode::MakeCurrent);
@@ -148,10 +148,14 @@ class TBatchRun {
     // The Process button: shows "Verifying Infomation", checks that no field
     // is empty (status text and focus for the first empty one), takes the
     // three texts and posts 501. Does nothing while a run is in progress.
+    // Relative paths are taken from `folder` (empty: the current folder). A
+    // data folder that cannot be entered gives "Couldn't Set Directory for
+    // File to Process" in either mode.
     void CmProcess(std::string_view configPath, std::string_view resultPath,
-                   std::string_view fileList);
+                   std::string_view fileList, std::string_view folder = {});
     // Same start for callers with their own sources (each data argument of
-    // the command-line tool is one pattern); no field is checked.
+    // the command-line tool is one pattern); no field is checked, and with
+    // ResolveNames a missing data folder is a pattern that matches nothing.
     void Begin(std::string_view configPath, std::string_view resultPath,
                std::vector<TFileList> sources);
     // The runs to come write their result to standard output; the result
@@ -204,6 +208,8 @@ class TBatchRun {
     void SkipResultFile();
     void AskAboutBadFile();
 
+    void Start(std::string_view configPath, std::string_view resultPath,
+               std::vector<TFileList> sources, bool checkFolders);
     void PostNext(TBatchCommand command);
     void Finish(TRunEnd end);
     void BeginSource();
@@ -238,6 +244,7 @@ class TBatchRun {
     std::size_t source_ = 0;
     std::string dataFolder_;  // ResolveNames: folder of the current source
     bool hasDataFolder_ = false;
+    bool checkFolders_ = false;  // ResolveNames: a data folder must be one to enter
     TRunReport report_;
     TResultMode resultMode_ = TResultMode::Create;
     TResultHeld held_;                         // Append: what the result file held

@@ -1,5 +1,9 @@
 #include "extract/file_list.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "extract/extract.h"
 #include "io/os.h"
 
 namespace quelt {
@@ -32,16 +36,45 @@ std::vector<std::string> SplitAtBlanks(std::string_view text) {
     }
 }
 
-}  // namespace
-
-TFileList PatternList(std::string_view pattern) {
-    TFileList list;
-    list.Pattern = pattern;
-    list.Directory = pattern;
-    return list;
+bool IsFolder(std::string_view folder, std::string_view path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(os::PathFromBytes(PathFrom(folder, path)), ec);
 }
 
-TFileList ParseFileList(std::string_view text) {
+// The text after the last path separator.
+std::string_view LastPart(std::string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (os::IsPathSeparator(path[i - 1])) return path.substr(i);
+    return path;
+}
+
+bool IsFileOrPatternInFolder(std::string_view folder, std::string_view text) {
+    std::error_code ec;
+    const std::filesystem::path whole = os::PathFromBytes(PathFrom(folder, text));
+    if (std::filesystem::exists(whole, ec) && !std::filesystem::is_directory(whole, ec))
+        return true;
+    if (LastPart(text).find_first_of("*?") == std::string_view::npos) return false;
+    bool hasFolder = false;
+    const std::string textFolder = FolderOfPath(text, hasFolder);
+    return !hasFolder || IsFolder(folder, textFolder);
+}
+
+// A text without quotes, split into a list: taken whole instead when the
+// list's data folder does not exist but the whole text names a file or a
+// pattern in a folder that does.
+bool IsOnePath(std::string_view text, const TFileList& split, std::string_view folder) {
+    bool found = false;
+    const std::string listFolder = FolderOfPath(split.Directory, found);
+    if (found && IsFolder(folder, listFolder)) return false;
+    return IsFileOrPatternInFolder(folder, text);
+}
+
+void TakeFrom(std::string_view folder, TFileList& list) {
+    list.Directory = PathFrom(folder, list.Directory);
+    if (!list.ListMode) list.Pattern = PathFrom(folder, list.Pattern);
+}
+
+TFileList Parse(std::string_view text, std::string_view folder) {
     TFileList list;
     if (text.find('"') != std::string_view::npos) {
         std::vector<std::string> parts = SplitQuoted(text);
@@ -59,6 +92,29 @@ TFileList ParseFileList(std::string_view text) {
     list.Directory = text;
     list.Directory[blank] = os::kPreferredSeparator;
     list.Names = SplitAtBlanks(text.substr(blank + 1));
+    if (IsOnePath(text, list, folder)) return PatternList(text);
+    return list;
+}
+
+}  // namespace
+
+std::string PathFrom(std::string_view folder, std::string_view path) {
+    if (folder.empty() || path.empty()) return std::string(path);
+    const std::filesystem::path p = os::PathFromBytes(path);
+    if (p.is_absolute()) return std::string(path);
+    return os::BytesFromPath(os::PathFromBytes(folder) / p);
+}
+
+TFileList PatternList(std::string_view pattern) {
+    TFileList list;
+    list.Pattern = pattern;
+    list.Directory = pattern;
+    return list;
+}
+
+TFileList ParseFileList(std::string_view text, std::string_view folder) {
+    TFileList list = Parse(text, folder);
+    TakeFrom(folder, list);
     return list;
 }
 

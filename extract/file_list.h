@@ -25,12 +25,24 @@ struct TFileList {
 // first blank separates the folder from the names and becomes a path
 // separator, every further blank ends a name, and the data folder is taken
 // from the whole list so changed (so a blank inside the folder part splits
-// the folder there). A text without a blank is a pattern.
+// the folder there). A text without a blank is a pattern. One exception for
+// a path typed by hand with a blank in a folder name ("/data/CMM data/*.dat"):
+// when the list's data folder does not exist while the whole text names an
+// existing file, or holds a wildcard in its last part and its folder exists,
+// the whole text is one pattern.
 //
 // A text with double quotes is split at the blanks outside quotes, and the
 // quotes are dropped: one part is a pattern, several parts a folder and names,
 // so folders and names may hold blanks ("/data/line 3" a.dat "b c.dat").
-TFileList ParseFileList(std::string_view text);
+//
+// Relative paths are taken from `folder` (empty: the current folder): the
+// checks for existing files and folders look there, and the list's Directory
+// and Pattern come back taken from it.
+TFileList ParseFileList(std::string_view text, std::string_view folder = {});
+
+// `path` as taken from `folder`: unchanged when it is empty or absolute, or
+// when `folder` is empty.
+std::string PathFrom(std::string_view folder, std::string_view path);
 
 // A list of one path pattern, taken as it stands (blanks and quotes included).
 TFileList PatternList(std::string_view pattern);

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -150,12 +151,36 @@ void SetControlText(QWidget* w, const QString& text) {
         edit->setText(text);
         edit->setCursorPosition(0);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text() == text) return;
         label->setText(text);
+        // A static's text is its accessible name; the label itself does not
+        // tell a screen reader that it changed.
+        if (label->accessibleName().isEmpty()) {
+            QAccessibleEvent event(label, QAccessible::NameChanged);
+            SendAccessibleEvent(event);
+        }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(text);
     }
+}
+
+namespace {
+TAccessibleEventWatcher& Watcher() {
+    static TAccessibleEventWatcher watcher;
+    return watcher;
+}
+}  // namespace
+
+void SendAccessibleEvent(QAccessibleEvent& event) {
+    if (Watcher()) Watcher()(event);
+    QAccessible::updateAccessibility(&event);
+}
+
+TAccessibleEventWatcher WatchAccessibleEvents(TAccessibleEventWatcher watcher) {
+    std::swap(Watcher(), watcher);
+    return watcher;
 }
 
 }  // namespace quelt

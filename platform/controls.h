@@ -13,6 +13,7 @@
 
 #include "platform/dialog_template.h"
 
+class QAccessibleEvent;
 class QWidget;
 
 namespace quelt {
@@ -39,8 +40,17 @@ QWidget* MakeControl(const TControlTemplate& c, QWidget* parent, const TDluConve
 std::optional<int> ControlIdOf(const QWidget* w);
 
 // The text of an edit, static, button, check box or group box; empty for
-// other widgets and nullptr. SetControlText puts an edit's cursor at the start.
+// other widgets and nullptr. SetControlText puts an edit's cursor at the start
+// and tells a screen reader that a static's name (its text) changed.
 QString ControlText(const QWidget* w);
 void SetControlText(QWidget* w, const QString& text);
+
+// Hands `event` to assistive technology (QAccessible::updateAccessibility),
+// and first to the watcher, if any. QAccessible drops events while no
+// screen reader is active, as always offscreen: tests see them through the
+// watcher. WatchAccessibleEvents returns the watcher it replaces.
+using TAccessibleEventWatcher = std::function<void(const QAccessibleEvent& event)>;
+void SendAccessibleEvent(QAccessibleEvent& event);
+TAccessibleEventWatcher WatchAccessibleEvents(TAccessibleEventWatcher watcher);
 
 }  // namespace quelt

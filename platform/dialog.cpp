@@ -1,11 +1,15 @@
 #include "platform/dialog.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QTimer>
 
 #include "platform/dialog_window.h"
@@ -93,9 +97,18 @@ void TDialog::AddControls(QWidget* client) {
     for (std::size_t i = 0; i < template_.Controls.size(); ++i) {
         const TControlTemplate& c = template_.Controls[i];
         QWidget* w = MakeControl(c, client, dlu, events);
-        w->setAccessibleName(QStringFromUtf8(AccessibleNameOf(template_, i)));
+        // A static is named by the text it shows, whatever it is set to later.
+        if (c.Kind != TControlKind::Static)
+            w->setAccessibleName(QStringFromUtf8(AccessibleNameOf(template_, i)));
+        w->setAccessibleDescription(QStringFromUtf8(AccessibleDescriptionOf(template_, i)));
         if (c.Id != -1) controls_[c.Id] = w;
         ordered_.push_back(w);
+    }
+    // Each label stands for its field (the field's label relation).
+    for (std::size_t i = 0; i < ordered_.size(); ++i) {
+        const std::size_t label = LabelOf(template_, i);
+        if (label == kNoLabel) continue;
+        if (auto* buddy = qobject_cast<QLabel*>(ordered_[label])) buddy->setBuddy(ordered_[i]);
     }
 }
 
@@ -267,6 +280,30 @@ bool TDialog::IsDefaultButton(int id) const {
     return button && button->isDefault();
 }
 
+void TDialog::SetCompletions(int id, const std::vector<std::string>& values) {
+    auto* edit = ControlAs<QLineEdit>(id);
+    if (!edit) return;
+    QStringList texts;
+    for (const std::string& value : values) texts << QStringFromPath(value);
+    if (auto* model = edit->completer()
+                          ? qobject_cast<QStringListModel*>(edit->completer()->model())
+                          : nullptr) {
+        model->setStringList(texts);
+        return;
+    }
+    auto* completer = new QCompleter(new QStringListModel(texts, edit), edit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    edit->setCompleter(completer);
+}
+
+void TDialog::SetSubmenu(int command, const std::vector<TMenuEntry>& entries) {
+    if (!window_) return;
+    if (auto* bar = window_->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        SetSubmenuItems(*bar, command, entries, [this](int c) { Dispatch(c); });
+}
+
 TAnswer TDialog::MessageBox(const std::string& text, const std::string& caption, TButtons buttons,
                             TIcon icon) {
     return services_.MessageBox(window_, text, caption, buttons, icon);
@@ -297,6 +334,12 @@ void TDialog::KillTimer(int id) {
 }
 
 void TDialog::EvTimer(int) {}
+
+bool TDialog::CanDrop(const std::vector<std::string>&) const {
+    return false;
+}
+
+void TDialog::Drop(const std::vector<std::string>&) {}
 
 namespace {
 TRect ToRect(const QRect& r) {

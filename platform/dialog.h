@@ -39,6 +39,7 @@
 #include "platform/command_table.h"
 #include "platform/controls.h"
 #include "platform/dialog_template.h"
+#include "platform/menu.h"
 #include "platform/services.h"
 
 class QDialog;
@@ -151,6 +152,14 @@ class TDialog {
     void SetButtonStyle(int id, TButtonStyle style);
     bool IsDefaultButton(int id) const;
 
+    // Offers `values` (paths and file lists, local 8-bit) as completions
+    // while the user types into edit `id`: those holding the typed text,
+    // letters without regard to case, in the order given.
+    void SetCompletions(int id, const std::vector<std::string>& values);
+    // Makes `entries` the items of submenu `command` of the dialog's menu bar
+    // (platform/menu.h); choosing one dispatches its command.
+    void SetSubmenu(int command, const std::vector<TMenuEntry>& entries);
+
     // A message box owned by this dialog's window.
     TAnswer MessageBox(const std::string& text, const std::string& caption,
                        TButtons buttons = TButtons::Ok, TIcon icon = TIcon::None);
@@ -178,6 +187,11 @@ class TDialog {
     virtual void EvTimer(int id);
     // After the modal run, before the controls are destroyed.
     virtual void CleanupWindow() {}
+    // Files dragged over the window (local paths, 8-bit): whether the form
+    // takes them; the cursor shows a refused drop otherwise. Drop gets them
+    // once they are dropped, only when CanDrop agreed.
+    virtual bool CanDrop(const std::vector<std::string>& paths) const;
+    virtual void Drop(const std::vector<std::string>& paths);
 
   private:
     friend class TDialogWindow;

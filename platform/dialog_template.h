@@ -66,16 +66,22 @@ struct TControlTemplate {
     std::string_view Text;
     TDluRect Rect;
     unsigned Style;
-    // Accessible name when neither the control's text nor the label before
-    // it names the control (see AccessibleNameOf).
+    // Accessible name of a field when neither its own text nor the label
+    // before it names it (see AccessibleNameOf).
     std::string_view AccessibleName = {};
+    // Accessible description of a static when the label before it in
+    // template order is not the one that stands for it
+    // (see AccessibleDescriptionOf).
+    std::string_view AccessibleDescription = {};
 };
 
-// One menu item; Command 0 is a separator.
+// One menu item; Command 0 is a separator. A submenu's items are the
+// program's to fill (TDialog::SetSubmenu); its own command only names it.
 struct TMenuItem {
     int Command;
     std::string_view Text;  // '&' marks the mnemonic
     std::string_view Hint = {};
+    bool Submenu = false;
 };
 
 struct TMenuPopup {
@@ -102,26 +108,55 @@ struct TDialogTemplate {
     std::span<const int> TabOrder = {};
 };
 
+// The controls a label can stand for: it names them to a screen reader.
 inline bool IsField(TControlKind kind) {
     return kind == TControlKind::Edit || kind == TControlKind::ComboBox ||
-           kind == TControlKind::ListBox || kind == TControlKind::Static;
+           kind == TControlKind::ListBox;
 }
 
-// The name a screen reader announces for control `index` of `tmpl`: the
-// explicit accessible name, else the control's own text, else (for fields
-// and statics without text) the text of the nearest static label before it
-// in template order. Frames get no name.
-inline std::string_view AccessibleNameOf(const TDialogTemplate& tmpl, std::size_t index) {
-    const TControlTemplate& c = tmpl.Controls[index];
-    if (!c.AccessibleName.empty()) return c.AccessibleName;
-    if (!c.Text.empty()) return c.Text;
-    if (!IsField(c.Kind)) return {};
+inline constexpr std::size_t kNoLabel = static_cast<std::size_t>(-1);
+
+// The nearest static label (no id, with text) before control `index` in
+// template order, or kNoLabel.
+inline std::size_t LabelBefore(const TDialogTemplate& tmpl, std::size_t index) {
     for (std::size_t i = index; i-- > 0;) {
         const TControlTemplate& label = tmpl.Controls[i];
-        if (label.Kind == TControlKind::Static && label.Id == -1 && !label.Text.empty())
-            return label.Text;
+        if (label.Kind == TControlKind::Static && label.Id == -1 && !label.Text.empty()) return i;
     }
-    return {};
+    return kNoLabel;
+}
+
+// The label that stands for field `index` (its buddy): the label before it,
+// unless the field has a name of its own or is no field. kNoLabel otherwise.
+inline std::size_t LabelOf(const TDialogTemplate& tmpl, std::size_t index) {
+    const TControlTemplate& c = tmpl.Controls[index];
+    if (!IsField(c.Kind) || !c.AccessibleName.empty() || !c.Text.empty()) return kNoLabel;
+    return LabelBefore(tmpl, index);
+}
+
+// The name a screen reader announces for control `index` of `tmpl`. A static
+// is named by the text it shows, so this is its template text and, on the
+// form, whatever text it is given. A field: its explicit accessible name,
+// else its own text, else the text of its label (LabelOf). Other controls
+// their text; frames get no name.
+inline std::string_view AccessibleNameOf(const TDialogTemplate& tmpl, std::size_t index) {
+    const TControlTemplate& c = tmpl.Controls[index];
+    if (c.Kind == TControlKind::Static) return c.Text;
+    if (!c.AccessibleName.empty()) return c.AccessibleName;
+    if (!c.Text.empty()) return c.Text;
+    const std::size_t label = LabelOf(tmpl, index);
+    return label == kNoLabel ? std::string_view() : tmpl.Controls[label].Text;
+}
+
+// What a screen reader may add about a static the program fills in (one with
+// an id): its explicit description, else the text of the label before it
+// ("Status" for the status line). Empty for every other control.
+inline std::string_view AccessibleDescriptionOf(const TDialogTemplate& tmpl, std::size_t index) {
+    const TControlTemplate& c = tmpl.Controls[index];
+    if (c.Kind != TControlKind::Static || c.Id == -1) return {};
+    if (!c.AccessibleDescription.empty()) return c.AccessibleDescription;
+    const std::size_t label = LabelBefore(tmpl, index);
+    return label == kNoLabel ? std::string_view() : tmpl.Controls[label].Text;
 }
 
 // The ids of the controls that the TAB key visits, in the order it visits them.

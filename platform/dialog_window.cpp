@@ -5,17 +5,24 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 #include "platform/dialog.h"
+#include "platform/text.h"
 
 namespace quelt {
 
 // ---- TDialogWindow --------------------------------------------------------
 
 TDialogWindow::TDialogWindow(TDialog& owner, QWidget* parent, bool thinBorder)
-    : QDialog(parent), owner_(owner), thinBorder_(thinBorder) {}
+    : QDialog(parent), owner_(owner), thinBorder_(thinBorder) {
+    setAcceptDrops(true);
+}
 
 void TDialogWindow::done(int result) {
     running_ = false;
@@ -39,6 +46,41 @@ void TDialogWindow::paintEvent(QPaintEvent* event) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+std::vector<std::string> DraggedFiles(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return {};
+        paths.push_back(PathFromQString(QDir::toNativeSeparators(url.toLocalFile())));
+    }
+    return paths;
+}
+
+bool TDialogWindow::Takes(QDropEvent* event) const {
+    const std::vector<std::string> paths = DraggedFiles(event->mimeData());
+    return !paths.empty() && owner_.CanDrop(paths);
+}
+
+void TDialogWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (Takes(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDialogWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (Takes(event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TDialogWindow::dropEvent(QDropEvent* event) {
+    if (!Takes(event)) return event->ignore();
+    event->acceptProposedAction();
+    owner_.Drop(DraggedFiles(event->mimeData()));
+}
+
 // ---- TLineEdit ------------------------------------------------------------
 
 TLineEdit::TLineEdit(QWidget* parent, bool autoScroll) : QLineEdit(parent) {
@@ -55,6 +97,21 @@ TLineEdit::TLineEdit(QWidget* parent, bool autoScroll) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (Fits(text)) lastFitting_ = text;
     });
+}
+
+void TLineEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) return event->ignore();
+    QLineEdit::dragEnterEvent(event);
+}
+
+void TLineEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) return event->ignore();
+    QLineEdit::dragMoveEvent(event);
+}
+
+void TLineEdit::dropEvent(QDropEvent* event) {
+    if (event->mimeData()->hasUrls()) return event->ignore();
+    QLineEdit::dropEvent(event);
 }
 
 bool TLineEdit::Fits(const QString& text) const {

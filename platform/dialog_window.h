@@ -5,6 +5,7 @@
 // TTabDelegate.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+
+class QMimeData;
 
 namespace quelt {
 
@@ -32,8 +35,15 @@ class TDialogWindow : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Files dragged over the window: the form's CanDrop decides whether the
+    // cursor shows them taken, its Drop takes them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    bool Takes(QDropEvent* event) const;
+
     TDialog& owner_;
     bool thinBorder_;
     bool running_ = true;
@@ -45,10 +55,20 @@ class TLineEdit : public QLineEdit {
   public:
     TLineEdit(QWidget* parent, bool autoScroll);
 
+  protected:
+    // Dragged files are the form's (TDialogWindow), never text for the field.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
   private:
     bool Fits(const QString& text) const;
     QString lastFitting_;
 };
+
+// The local files of a drag, as 8-bit paths; empty when it carries no URLs
+// or any URL that is not a local file.
+std::vector<std::string> DraggedFiles(const QMimeData* mime);
 
 // Push button that is never made the default by the focus. Enter pressed
 // while it has the focus presses it, as Space does; elsewhere in the dialog

@@ -19,13 +19,34 @@ void BuildMenuBar(QMenuBar& bar, const TMenuTemplate& menu, std::function<void(i
                 popupMenu->addSeparator();
                 continue;
             }
-            QAction* action = popupMenu->addAction(QStringFromUtf8(item.Text));
+            QAction* action = item.Submenu
+                                  ? popupMenu->addMenu(QStringFromUtf8(item.Text))->menuAction()
+                                  : popupMenu->addAction(QStringFromUtf8(item.Text));
             action->setProperty(kCommandProperty, item.Command);
             if (!item.Hint.empty()) action->setStatusTip(QStringFromUtf8(item.Hint));
+            if (item.Submenu) {
+                action->setEnabled(false);  // until it is filled
+                continue;
+            }
             QObject::connect(action, &QAction::triggered, &bar,
                              [onCommand, command = item.Command] { onCommand(command); });
         }
     }
+}
+
+void SetSubmenuItems(QMenuBar& bar, int command, const std::vector<TMenuEntry>& entries,
+                     const std::function<void(int)>& onCommand) {
+    QAction* action = FindMenuAction(bar, command);
+    QMenu* submenu = action ? action->menu() : nullptr;
+    if (!submenu) return;
+    submenu->clear();
+    for (const TMenuEntry& entry : entries) {
+        QAction* item = submenu->addAction(QStringFromUtf8(entry.Text));
+        item->setProperty(kCommandProperty, entry.Command);
+        QObject::connect(item, &QAction::triggered, &bar,
+                         [onCommand, c = entry.Command] { onCommand(c); });
+    }
+    action->setEnabled(!entries.empty());
 }
 
 int CommandOf(const QAction* action) {

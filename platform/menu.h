@@ -2,6 +2,8 @@
 // Menu bars from menu templates (platform/dialog_template.h).
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dialog_template.h"
 
@@ -15,6 +17,18 @@ namespace quelt {
 // item calls onCommand with its command number; its hint becomes the status
 // tip. Every item's action carries its command number (CommandOf).
 void BuildMenuBar(QMenuBar& bar, const TMenuTemplate& menu, std::function<void(int)> onCommand);
+
+// One item of a submenu the program fills.
+struct TMenuEntry {
+    int Command;
+    std::string Text;  // UTF-8; '&' marks the mnemonic, "&&" shows '&'
+};
+
+// Makes `entries` the items of the submenu `command` in `bar`, each calling
+// onCommand with its command number; with no entries the submenu is
+// disabled. Does nothing when `bar` has no such submenu.
+void SetSubmenuItems(QMenuBar& bar, int command, const std::vector<TMenuEntry>& entries,
+                     const std::function<void(int)>& onCommand);
 
 // The command number of a menu action built above; 0 for other actions.
 int CommandOf(const QAction* action);

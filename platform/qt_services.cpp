@@ -110,7 +110,9 @@ std::optional<std::string> TQtServices::RunFileDialog(QWidget* owner, const TFil
     TFileDialog dialog(owner, QStringFromUtf8(request.Title), request.Options & kPathMustExist);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setDirectory(QDir::currentPath());
+    const QString folder = QStringFromPath(request.Folder);
+    dialog.setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder
+                                                                       : QDir::currentPath());
     const QStringList filters = NameFiltersFromFilter(request.Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

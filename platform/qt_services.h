@@ -24,6 +24,8 @@ class TQtServices : public TServices {
               int context) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    // The user's own settings file, quelt/quelt.ini (DefaultUserSettingsFile).
+    TUserSettings& UserSettings() override { return userSettings_; }
 
     THelpViewer& HelpViewer() { return help_; }
 
@@ -32,6 +34,7 @@ class TQtServices : public TServices {
                                              TFileDialogKind kind);
     std::string settingsFile_;
     THelpViewer help_;
+    TIniUserSettings userSettings_;
 };
 
 }  // namespace quelt

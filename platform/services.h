@@ -1,6 +1,7 @@
 #pragma once
 // The services a form asks of the desktop: message boxes, file dialogs, the
-// settings file, the help viewer and the wait cursor. Forms receive a
+// settings file, the help viewer, the wait cursor and what is remembered for
+// the user. Forms receive a
 // TServices& and never call Qt's dialogs themselves, so that tests can run
 // them offscreen against the scripted twin (platform/testing).
 //
@@ -10,6 +11,8 @@
 
 #include <optional>
 #include <string>
+
+#include "platform/user_settings.h"
 
 class QWidget;
 
@@ -41,6 +44,9 @@ struct TFileRequest {
     std::string Filter;
     std::string DefaultExt;  // without the period; "" for none
     unsigned Options = 0;
+    // The folder the dialog opens in; "", or a folder that no longer exists:
+    // the process's current folder.
+    std::string Folder = {};
 };
 
 enum class THelpCommand { Contents, Context };
@@ -54,7 +60,7 @@ class TServices {
     virtual TAnswer MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                                TButtons buttons, TIcon icon) = 0;
 
-    // A modal file dialog, started in the process's current folder. Returns
+    // A modal file dialog, started in the request's folder. Returns
     // the chosen path, or nothing when the user cancels. With kMultiSelect
     // the answer is FormatFileSelection of the chosen files
     // (platform/file_dialog.h): one file gives its path, several give the
@@ -77,6 +83,14 @@ class TServices {
     // The wait cursor; calls nest.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+
+    // What is remembered for the user from one start to the next
+    // (platform/user_settings.h). Here it lasts as long as the services;
+    // TQtServices keeps it in the user's own settings file.
+    virtual TUserSettings& UserSettings() { return memory_; }
+
+  private:
+    TMemoryUserSettings memory_;
 };
 
 // Every Help command: shows the help file named by HelpDir in [Application]

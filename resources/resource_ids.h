@@ -47,6 +47,10 @@ inline constexpr int kCmFileNew = 24331;
 inline constexpr int kCmFileOpen = 24332;
 inline constexpr int kCmFileSave = 24333;
 inline constexpr int kCmFileSaveAs = 24334;
+// File / Recent Files: the submenu, and its entries, most recent first.
+inline constexpr int kCmFileRecent = 24335;
+inline constexpr int kCmFileRecentFirst = 24336;
+inline constexpr int kRecentFileCount = 8;
 inline constexpr int kCmConfigExit = 2207;
 inline constexpr int kCmFileImportFeatures = 2220;
 

@@ -100,7 +100,7 @@ constexpr TControlTemplate kAdjustControls[] = {
     {K::PushButton, kAdjustHelp, "Help", {165, 186, 50, 14}, kTabStop},
     {K::BlackFrame, -1, "", {39, 149, 162, 19}, 0},
     {K::Static, kAdjustStatus, "", {45, 154, 152, 11}, 0},
-    {K::Static, kAdjustDescription, "", {29, 63, 165, 25}, 0, "Description"},
+    {K::Static, kAdjustDescription, "", {29, 63, 165, 25}, 0, {}, "Description"},
     {K::BlackFrame, -1, "", {23, 44, 180, 50}, 0},
     {K::Static, -1, "Description", {30, 50, 43, 8}, 0},
 };
@@ -108,7 +108,7 @@ constexpr TControlTemplate kAdjustControls[] = {
 // About box.
 constexpr TControlTemplate kAboutControls[] = {
     {K::Static, -1, "Tamrel", {6, 4, 164, 8}, kCentered | kNoPrefix},
-    {K::Static, kAboutVersion, "", {9, 25, 160, 10}, kCentered | kNoPrefix, "Version"},
+    {K::Static, kAboutVersion, "", {9, 25, 160, 10}, kCentered | kNoPrefix, {}, "Version"},
     {K::DefPushButton, kIdOk, "OK", {67, 118, 40, 14}, kTabStop},
 };
 
@@ -139,6 +139,7 @@ constexpr TMenuItem kConfigFile[] = {
     {kCmFileImportFeatures, "&Import Features...", "Adds features of a data file to this config"},
     {kCmFileSave, "&Save", "Saves this Config"},
     {kCmFileSaveAs, "Save &As...", "Saves this config with a new name"},
+    {kCmFileRecent, "&Recent Files", "Opens a recently used config file", true},
     {0, ""},
     {kCmConfigExit, "E&xit"},
 };

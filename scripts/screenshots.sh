@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/: the main window, the Process form before and
-# after a batch run on examples/, the About box, the Configuration form's
-# Import Features dialog on examples/part1.dat, and the Results window after a
-# batch run on examples/lot/ (also docs/help/images/results-window.png), drawn
-# by the program's own windows on a virtual X display.
+# after a batch run on examples/, the Process form filled by files dropped on
+# it, the About box, the Configuration form's Import Features dialog on
+# examples/part1.dat, and the Results window after a batch run on
+# examples/lot/ (also docs/help/images/results-window.png), drawn by the
+# program's own windows on a virtual X display.
 #
 #   scripts/screenshots.sh [BUILD=build]
 set -euo pipefail

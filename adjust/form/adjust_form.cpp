@@ -7,6 +7,7 @@
 
 #include "config/config_file.h"
 #include "io/os.h"
+#include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 
@@ -16,6 +17,11 @@ namespace {
 
 constexpr const char* kBrowseTitle = "Select Config File";
 constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
+
+// User settings: the folder Browse was last left in, the config files last
+// used in the field.
+constexpr const char* kFolderKey = "AdjustForm/ConfigFolder";
+constexpr const char* kHistoryKey = "AdjustForm/ConfigHistory";
 
 int EditOf(TAdjustField field) {
     switch (field) {
@@ -41,6 +47,16 @@ TAdjust::TAdjust(TServices& services, QWidget* parent)
     Bind(res::kAdjustHelp, &TAdjust::CmHelp);
 }
 
+void TAdjust::SetupWindow() {
+    SetCompletions(res::kAdjustConfigFile, Services().UserSettings().ReadList(kHistoryKey));
+}
+
+void TAdjust::Remember(const std::string& path) {
+    TUserSettings& settings = Services().UserSettings();
+    RememberValue(settings, kHistoryKey, path, kFieldHistoryLength);
+    SetCompletions(res::kAdjustConfigFile, settings.ReadList(kHistoryKey));
+}
+
 void TAdjust::CmProcess() {
     const std::string path = GetPathText(res::kAdjustConfigFile);
     const std::string start = GetText(res::kAdjustStart);
@@ -52,7 +68,9 @@ void TAdjust::CmProcess() {
     if (!check.Passed) MessageBox(std::string(check.Message), "Error");
     // When every check passed, this is the config file edit.
     SetFocus(EditOf(check.Focus));
-    if (check.Passed) PostCommand(res::kCmAdjust);
+    if (!check.Passed) return;
+    Remember(path);
+    PostCommand(res::kCmAdjust);
 }
 
 void TAdjust::CmAdjust() {
@@ -69,19 +87,35 @@ void TAdjust::CmAdjust() {
 }
 
 void TAdjust::CmBrowse() {
+    TUserSettings& settings = Services().UserSettings();
     const TFileRequest request{kBrowseTitle, kConfigFilter, "cfg",
-                               kHideReadOnly | kPathMustExist | kFileMustExist};
+                               kHideReadOnly | kPathMustExist | kFileMustExist,
+                               LastFolder(settings, kFolderKey)};
     if (const std::optional<std::string> chosen = Services().FileOpen(Window(), request)) {
-        // A file that cannot be read shows an empty description, without a message.
-        ReadConfigDescription(os::PathFromBytes(*chosen), DescriptionText);
-        SetText(res::kAdjustDescription, DescriptionText);
-        SetPathText(res::kAdjustConfigFile, *chosen);
-        SetFocus(res::kAdjustStart);
+        RememberFolderOf(settings, kFolderKey, *chosen);
+        Fill(*chosen);
     } else {
         SetFocus(res::kAdjustConfigFile);
     }
     SetButtonStyle(res::kAdjustBrowse, TButtonStyle::Push);
     SetButtonStyle(res::kAdjustProcess, TButtonStyle::DefPush);
+}
+
+bool TAdjust::CanDrop(const std::vector<std::string>& paths) const {
+    return IsOneConfigFile(paths);
+}
+
+void TAdjust::Drop(const std::vector<std::string>& paths) {
+    Fill(paths.front());
+}
+
+void TAdjust::Fill(const std::string& path) {
+    // A file that cannot be read shows an empty description, without a message.
+    ReadConfigDescription(os::PathFromBytes(path), DescriptionText);
+    SetText(res::kAdjustDescription, DescriptionText);
+    SetPathText(res::kAdjustConfigFile, path);
+    Remember(path);
+    SetFocus(res::kAdjustStart);
 }
 
 void TAdjust::CmHelp() {

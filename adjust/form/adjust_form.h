@@ -6,6 +6,7 @@
 // range shifted, and keeps the old content in the temp file beside it.
 
 #include <string>
+#include <vector>
 
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
@@ -28,7 +29,19 @@ class TAdjust : public TDialog {
     void CmBrowse();
     void CmHelp();
 
+  protected:
+    void SetupWindow() override;
+    // A config file dropped on the form fills the config field as Browse does.
+    bool CanDrop(const std::vector<std::string>& paths) const override;
+    void Drop(const std::vector<std::string>& paths) override;
+
   private:
+    // The config field as a choice in the Browse dialog fills it: the path,
+    // its description, the focus on the start address.
+    void Fill(const std::string& path);
+    // `path` was used in the config field: first of its completions.
+    void Remember(const std::string& path);
+
     TAdjustValues Validated;
     std::string DescriptionText;
 };

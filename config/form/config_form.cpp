@@ -1,9 +1,11 @@
 #include "config/form/config_form.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <QDialog>
@@ -19,6 +21,7 @@
 #include "io/os.h"
 #include "platform/dialog_window.h"
 #include "platform/text.h"
+#include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 
@@ -48,6 +51,13 @@ constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*
 constexpr const char* kConfigExt = "cfg";
 constexpr const char* kDataFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||";
 constexpr const char* kDataExt = "dat";
+
+// User settings: the folders the open and save dialogs were last left in,
+// the files last opened or saved.
+constexpr const char* kOpenFolderKey = "ConfigurationForm/OpenFolder";
+constexpr const char* kSaveFolderKey = "ConfigurationForm/SaveFolder";
+constexpr const char* kRecentFilesKey = "ConfigurationForm/RecentFiles";
+
 
 // Column captions over the list, from the second field on: the SY's, then
 // each value kind's name. Each field of a line is drawn from the left edge
@@ -94,6 +104,8 @@ TConfig::TConfig(TServices& services, QWidget* parent)
     Bind(res::kCmFileSaveAs, &TConfig::CmFileSaveAs);
     Bind(res::kCmConfigExit, &TConfig::CmExit);
     Bind(res::kCmFileImportFeatures, &TConfig::CmFileImportFeatures);
+    for (int i = 0; i < res::kRecentFileCount; ++i)
+        Bind(res::kCmFileRecentFirst + i, [this, i] { CmFileRecent(static_cast<std::size_t>(i)); });
 }
 
 TConfig::~TConfig() = default;
@@ -115,6 +127,7 @@ void TConfig::SetupWindow() {
     ImportedNames.clear();
     if (auto* name = ControlAs<QLabel>(res::kConfigFileName)) name->setWordWrap(false);
     ShowFileName();
+    ShowRecentFiles();
 
     const TDialogTemplate& t = *Template();
     KindBoxes = KindBoxesOf(t);
@@ -278,10 +291,37 @@ void TConfig::CmFileNew() {
 void TConfig::CmFileOpen() {
     // A No at the prompt discards the entries only when a file is chosen.
     if (!ChangePrompt()) return;
+    TUserSettings& settings = Services().UserSettings();
     const std::optional<std::string> path = Services().FileOpen(
-        Window(), {"", kConfigFilter, kConfigExt, kFileMustExist | kPathMustExist | kHideReadOnly});
+        Window(), {"", kConfigFilter, kConfigExt, kFileMustExist | kPathMustExist | kHideReadOnly,
+                   LastFolder(settings, kOpenFolderKey)});
     if (!path) return;
+    RememberFolderOf(settings, kOpenFolderKey, *path);
     OpenChosen(*path);
+}
+
+// A file of the list that is gone says so and leaves the list; the others
+// open as File / Open opens them, through the change prompt.
+void TConfig::CmFileRecent(std::size_t index) {
+    const std::vector<std::string> recent = Services().UserSettings().ReadList(kRecentFilesKey);
+    if (index >= recent.size()) return;
+    const std::string path = recent[index];
+    std::error_code ec;
+    if (!std::filesystem::exists(os::PathFromBytes(path), ec)) {
+        ForgetValue(Services().UserSettings(), kRecentFilesKey, path);
+        ShowRecentFiles();
+        MessageBox(kOpenError, kError);
+        return;
+    }
+    OpenFile(path);
+}
+
+bool TConfig::CanDrop(const std::vector<std::string>& paths) const {
+    return IsOneConfigFile(paths);
+}
+
+void TConfig::Drop(const std::vector<std::string>& paths) {
+    OpenFile(paths.front());
 }
 
 void TConfig::OpenFile(const std::string& path) {
@@ -315,10 +355,12 @@ bool TConfig::SaveAs() {
         MessageBox(kNoRecords, kError);
         return false;
     }
+    TUserSettings& settings = Services().UserSettings();
     const std::optional<std::string> path = Services().FileSave(
-        Window(),
-        {"", kConfigFilter, kConfigExt, kOverwritePrompt | kPathMustExist | kHideReadOnly});
+        Window(), {"", kConfigFilter, kConfigExt, kOverwritePrompt | kPathMustExist | kHideReadOnly,
+                   LastFolder(settings, kSaveFolderKey)});
     if (!path) return false;
+    RememberFolderOf(settings, kSaveFolderKey, *path);
     CurrentFileName = *path;
     ShowFileName();
     // The file dialog has asked before a file is replaced.
@@ -333,7 +375,10 @@ bool TConfig::SaveLines(bool checkFile) {
     }
     const bool written = WriteFile(checkFile);
     // The flag stays set when the file could not be written.
-    if (written) ChangedFlag = 0;
+    if (written) {
+        ChangedFlag = 0;
+        RememberRecentFile();
+    }
     SetFocus(res::kConfigAddress);
     return written;
 }
@@ -387,7 +432,10 @@ void TConfig::ReadFile() {
             for (const std::string& line : Entries.Lines()) list->addItem(NewItem(line));
         }
     }
-    if (!read) MessageBox(kOpenError, kError);
+    if (read)
+        RememberRecentFile();
+    else
+        MessageBox(kOpenError, kError);
 }
 
 // ---- Import Features -------------------------------------------------------
@@ -472,10 +520,36 @@ void TConfig::ShowFileName() {
     if (!label) return;
     const QString name = QStringFromPath(CurrentFileName);
     // A long path loses its middle on the form; the tooltip shows it whole.
-    label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+    SetControlText(label, label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
     const bool titled = CurrentFileName != kUntitled;
     label->setToolTip(titled ? name : QString());
     label->setAccessibleDescription(titled ? name : QString());
+}
+
+// ---- Recent files ----------------------------------------------------------
+
+void TConfig::RememberRecentFile() {
+    // Kept whole, so that the entry still names the file from another folder.
+    std::error_code ec;
+    const std::filesystem::path whole =
+        std::filesystem::absolute(os::PathFromBytes(CurrentFileName), ec);
+    if (ec) return;
+    RememberValue(Services().UserSettings(), kRecentFilesKey, os::BytesFromPath(whole),
+                  res::kRecentFileCount);
+    ShowRecentFiles();
+}
+
+// "&1 /data/part.cfg", ...: the number is the entry's mnemonic.
+void TConfig::ShowRecentFiles() {
+    const std::vector<std::string> recent = Services().UserSettings().ReadList(kRecentFilesKey);
+    std::vector<TMenuEntry> entries;
+    for (std::size_t i = 0; i < recent.size() && i < res::kRecentFileCount; ++i) {
+        QString text = QStringFromPath(recent[i]);
+        text.replace(QLatin1Char('&'), QLatin1String("&&"));
+        entries.push_back({res::kCmFileRecentFirst + static_cast<int>(i),
+                           Utf8FromQString(QStringLiteral("&%1 %2").arg(i + 1).arg(text))});
+    }
+    SetSubmenu(res::kCmFileRecent, entries);
 }
 
 // ---- Helpers ---------------------------------------------------------------

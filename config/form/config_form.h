@@ -62,6 +62,8 @@ class TConfig : public TDialog {
     void OpenFile(const std::string& path);
     void CmFileSave();
     void CmFileSaveAs();
+    // Recent Files: entry `index`, 0 the most recent.
+    void CmFileRecent(std::size_t index);
     void CmExit();
     // File / Import Features: a data file chosen, then ImportFeaturesFrom.
     void CmFileImportFeatures();
@@ -74,6 +76,9 @@ class TConfig : public TDialog {
   protected:
     void SetupWindow() override;
     bool CanClose() override;
+    // A config file dropped on the form opens as File / Open opens it.
+    bool CanDrop(const std::vector<std::string>& paths) const override;
+    void Drop(const std::vector<std::string>& paths) override;
 
   private:
     // How text typed on the form becomes bytes: in the character set of the
@@ -98,6 +103,9 @@ class TConfig : public TDialog {
                      const std::string& dataName);
     void ShowEntries();
     void ShowNames();
+    // The file just read or written joins the front of Recent Files.
+    void RememberRecentFile();
+    void ShowRecentFiles();
 
     QListWidget* List() const;
     QListWidgetItem* SelectedItem() const;

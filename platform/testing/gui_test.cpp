@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDragEnterEvent>
 #include <QMessageBox>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,40 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+std::unique_ptr<QMimeData> FileDrag(const std::vector<std::string>& paths) {
+    auto mime = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    QStringList text;
+    for (const std::string& path : paths) {
+        urls << QUrl::fromLocalFile(QStringFromPath(path));
+        text << urls.back().toString();
+    }
+    mime->setUrls(urls);
+    mime->setText(text.join(QLatin1Char('\n')));
+    return mime;
+}
+
+bool DragOnto(QWidget* target, const QMimeData& mime) {
+    const QPoint middle = target->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(middle, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    return enter.isAccepted() && move.isAccepted();
+}
+
+bool DropOnto(QWidget* target, const QMimeData& mime) {
+    // Qt takes a drop only where a drag entered; one the cursor refused is
+    // dropped all the same.
+    DragOnto(target, mime);
+    QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction | Qt::MoveAction, &mime,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 int ExecuteWith(TDialog& dialog, std::function<void()> script) {

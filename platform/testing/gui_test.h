@@ -8,8 +8,12 @@
 // arms the watchdog around every test.
 
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include <QMimeData>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,6 +50,17 @@ int ExecuteWith(TDialog& dialog, std::function<void()> script);
 // Calls `action` once the next modal window (message box, file dialog, form)
 // has opened, from within its event loop; gives up after `timeoutMs`.
 void WhenModalOpens(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+
+// A drag of local files as a file manager starts it: their URLs, and their
+// text beside them.
+std::unique_ptr<QMimeData> FileDrag(const std::vector<std::string>& paths);
+// Synthetic drags of `mime` over the middle of `target`, delivered as Qt
+// delivers them (a widget that ignores one passes it to its parents).
+// DragOnto sends the enter and a move and tells whether the cursor shows the
+// drop taken; DropOnto drags and then drops, also where the cursor showed the
+// drop refused, and tells whether the drop was taken.
+bool DragOnto(QWidget* target, const QMimeData& mime);
+bool DropOnto(QWidget* target, const QMimeData& mime);
 
 // Fails the running test and closes the window when a modal window stays
 // open longer than the limit. The test main arms one around every test.

@@ -1,7 +1,11 @@
 // main() of every GUI test: a QApplication without native dialogs, offscreen
-// when there is no display, and the modal watchdog around each test.
+// when there is no display, the modal watchdog around each test, and a
+// configuration folder of its own, so that what the real services remember
+// for the user (quelt/quelt.ini) never reaches the user's own.
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,8 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_QPA_PLATFORMTHEME");
+    const QTemporaryDir configHome;
+    if (configHome.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);

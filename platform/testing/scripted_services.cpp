@@ -31,7 +31,8 @@ std::string DescribeMessage(const std::string& text, const std::string& caption,
 std::string DescribeFile(TFileDialogKind kind, const TFileRequest& r) {
     return std::string(kind == TFileDialogKind::Open ? "FileOpen" : "FileSave") +
            "(title=" + Quoted(r.Title) + ", filter=" + Quoted(r.Filter) +
-           ", defaultExt=" + Quoted(r.DefaultExt) + ", options=" + DescribeOptions(r.Options) + ")";
+           ", defaultExt=" + Quoted(r.DefaultExt) + ", options=" + DescribeOptions(r.Options) +
+           (r.Folder.empty() ? std::string() : ", folder=" + Quoted(r.Folder)) + ")";
 }
 
 std::string DescribeHelp(const std::string& file, THelpCommand command, int context) {
@@ -166,7 +167,8 @@ std::optional<std::string> TScriptedServices::FileDialog(QWidget* owner,
     expected_.pop_front();
     const TFileRequest& r = e.Request;
     if (r.Title != request.Title || r.Filter != request.Filter ||
-        r.DefaultExt != request.DefaultExt || r.Options != request.Options) {
+        r.DefaultExt != request.DefaultExt || r.Options != request.Options ||
+        r.Folder != request.Folder) {
         ADD_FAILURE() << "mismatched call: " << what << "\n  expected: " << Describe(e);
         return std::nullopt;
     }

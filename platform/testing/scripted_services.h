@@ -15,7 +15,8 @@
 //     services.SetSetting("Application", "HelpDir", "/usr/share/doc/quelt/help.html");
 //
 // Settings are not expectations: ReadSetting answers from SetSetting's map
-// (or the default) and is recorded.
+// (or the default) and is recorded. UserSettings() is kept in memory for the
+// twin's life; a test fills or reads it directly.
 
 #include <cstddef>
 #include <deque>
@@ -42,7 +43,7 @@ struct TExpectedMessage {
 
 struct TExpectedFile {
     TFileDialogKind Kind = TFileDialogKind::Open;
-    TFileRequest Request;  // title, filter, default extension and options are compared
+    TFileRequest Request;  // title, filter, default extension, options and folder are compared
     // Full paths of the files the user picks; empty: the user cancels. The
     // answer is formatted as the real dialog formats it.
     std::vector<std::string> Chosen;
@@ -105,6 +106,13 @@ class TScriptedServices : public TServices {
     std::map<std::pair<std::string, std::string>, std::string> settings_;
     int waitDepth_ = 0;
 };
+
+// `request` as made by a dialog that opens in `folder`, the folder the
+// dialog of that field was last left in.
+inline TFileRequest InFolder(TFileRequest request, std::string folder) {
+    request.Folder = std::move(folder);
+    return request;
+}
 
 // Describes a call or an expectation the way failures name them.
 std::string Describe(const TExpectedMessage& m);

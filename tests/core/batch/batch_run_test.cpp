@@ -132,6 +132,10 @@ constexpr RunCase kRunCases[] = {
      "a.dat,12.345,0.005\r\n"},
     {"QuotedPattern", R"("{root}/line 3/*.dat")", "",
      "P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete", "a.dat,12.345,0.005\r\n"},
+    // Typed by hand without quotes: "{root}/line" does not exist, the whole
+    // text is a pattern in a folder that does.
+    {"UnquotedPatternInFolderWithBlank", "{root}/line 3/*.dat", "",
+     "P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete", "a.dat,12.345,0.005\r\n"},
     {"LongNameWhole", "{root}/odd measurement-part-0001.dat", "",
      "P:503|P:500|S:Processing measurement-part-0001.dat . . .|P:503|P:502|S:Processing Complete",
      "measurement-part-0001.dat,12.345,0.005\r\n"},
@@ -378,17 +382,60 @@ TEST_F(BatchRunFailures, CommandsNotPostedByTheRunAreIgnored) {
     EXPECT_FALSE(fs::exists(Result()));
 }
 
-// The folder is the text up to the first blank, ".../line", which does not exist.
-TEST_F(BatchRunFailures, BlankInTheFolderPartSplitsTheFolder) {
+// The data folder of the fields' run cannot be entered: in either mode the
+// same message, and the current folder stays.
+TEST_F(BatchRunFailures, DataFolderThatCannotBeEnteredIsReported) {
+    const char* const fields[] = {
+        // The folder is the text up to the first blank, ".../line", which does not exist.
+        "{root}/line 3 a.dat", "{root}/no such/*.dat", "{root}/no such a.dat",
+        "{root}/data/a.dat/*.dat",  // a file where the folder should be
+    };
+    for (TFolderMode mode : {TFolderMode::MakeCurrent, TFolderMode::ResolveNames}) {
+        for (const char* field : fields) {
+            TScriptedOutlets outlets;
+            TBatchRun run(outlets, mode);
+            run.CmProcess(Config(), Result(), Field(field));
+            outlets.RunAll(run);
+            EXPECT_EQ(outlets.Log, std::string(kStartLog) +
+                                       "|E:Couldn't Set Directory for File to Process|P:502|"
+                                       "S:Processing Complete")
+                << field;
+            EXPECT_EQ(ResultBytes(), kHeaderRow12X) << field;
+            EXPECT_EQ(run.Report().FoldersNotSet, 1) << field;
+            EXPECT_EQ(fs::current_path(), before_) << field;
+        }
+    }
+}
+
+// The command-line tool's own sources: a missing folder is a pattern that
+// matches nothing, as its exit codes say.
+TEST_F(BatchRunFailures, MissingFolderOfAGivenSourceMatchesNothing) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::MakeCurrent);
-    run.CmProcess(Config(), Result(), Field("{root}/line 3 a.dat"));
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    run.Begin(Config(), Result(), {PatternList(Field("{root}/no such/*.dat"))});
     outlets.RunAll(run);
-    EXPECT_EQ(outlets.Log, std::string(kStartLog) +
-                               "|E:Couldn't Set Directory for File to Process|P:502|"
-                               "S:Processing Complete");
-    EXPECT_EQ(ResultBytes(), kHeaderRow12X);
-    EXPECT_EQ(fs::current_path(), before_);
+    EXPECT_EQ(outlets.Log,
+              "P:501|S:Processing Config File . . .|E:Couldn't Find File to Process|P:502|"
+              "S:Processing Complete");
+    EXPECT_EQ(run.Report().PatternsUnmatched, 1);
+    EXPECT_EQ(run.Report().FoldersNotSet, 0);
+}
+
+// Relative paths of the fields are taken from the folder given, at every
+// run, whatever the current folder is.
+TEST_F(BatchRunFailures, RelativePathsAreTakenFromTheFolderGiven) {
+    fs::current_path(dir_.Path() / "data" / "sub");
+    TScriptedOutlets outlets;
+    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    for (const char* files : {"data/a*.dat", "data a.dat", "line 3/*.dat"}) {
+        run.CmProcess("config.cfg", "relative.txt", files, dir_.Text());
+        outlets.RunAll(run);
+        EXPECT_EQ(run.Report().End, TRunEnd::Completed) << files;
+        EXPECT_EQ(ReadBytes(dir_.Path() / "relative.txt"),
+                  std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n")
+            << files;
+        EXPECT_EQ(fs::current_path(), dir_.Path() / "data" / "sub");
+    }
 }
 
 TEST_F(BatchRunFailures, RelativePatternIsSearchedInItsOwnFolder) {

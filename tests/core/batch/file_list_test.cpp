@@ -11,6 +11,7 @@
 
 #include "extract/file_list.h"
 #include "io/os.h"
+#include "tests/support/test_files.h"
 
 namespace quelt {
 namespace {
@@ -139,6 +140,106 @@ TEST_P(QuotedListTest, QuotesAreNeverPartOfAName) {
 
 INSTANTIATE_TEST_SUITE_P(FileList, QuotedListTest, testing::ValuesIn(kQuotedCases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Folders with a blank typed by hand, over root/CMM data (a.dat, b c.dat),
+// root/CMM, root/data (x.dat) and the file root/my part.dat. root/CMM, the
+// text before the first blank, exists: what counts is the list's own data
+// folder (root/CMM/data), which does not.
+struct BlankCase {
+    const char* name;
+    std::string_view field;  // "{root}" stands for the scratch folder
+    bool whole;              // taken as one pattern; otherwise split as ever
+};
+// Names the case in test output.
+void PrintTo(const BlankCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr BlankCase kBlankCases[] = {
+    {"PatternInFolderWithBlank", "{root}/CMM data/*.dat", true},
+    {"FileInFolderWithBlank", "{root}/CMM data/a.dat", true},
+    {"FileWithBlanksInFolderWithBlank", "{root}/CMM data/b c.dat", true},
+    {"FileWithBlankInItsName", "{root}/my part.dat", true},
+    {"PatternThatMatchesNothing", "{root}/CMM data/*.xyz", true},
+    {"QuestionMarkIsAWildcard", "{root}/CMM data/?.dat", true},
+    {"MissingFileStaysAList", "{root}/CMM data/none.dat", false},
+    {"PatternInMissingFolderStaysAList", "{root}/no such/CMM data/*.dat", false},
+    {"WildcardInTheFolderPartStaysAList", "{root}/CMM *a/a.dat", false},
+    {"ExistingFolderStaysAList", "{root}/data x.dat", false},
+    {"ExistingFolderWithBlankIsNotAFile", "{root}/CMM data", false},
+};
+
+class BlankInFolderTest : public testing::TestWithParam<BlankCase> {
+  protected:
+    BlankInFolderTest() {
+        dir_.Put("CMM data/a.dat", "");
+        dir_.Put("CMM data/b c.dat", "");
+        dir_.Put("data/x.dat", "");
+        dir_.Put("my part.dat", "");
+        std::filesystem::create_directory(dir_.Path() / "CMM");
+    }
+    std::string Field(std::string_view text) const {
+        std::string out(text);
+        if (out.starts_with("{root}")) out.replace(0, 6, dir_.Text());
+        return out;
+    }
+    testing_support::TScratchDir dir_;
+};
+
+TEST_P(BlankInFolderTest, WholeTextWhenOnlyItNamesSomething) {
+    const BlankCase& c = GetParam();
+    const std::string field = Field(c.field);
+    const TFileList got = ParseFileList(field);
+    if (c.whole) {
+        EXPECT_FALSE(got.ListMode);
+        EXPECT_EQ(got.Pattern, field);
+        EXPECT_EQ(got.Directory, field);
+        EXPECT_TRUE(got.Names.empty());
+    } else {
+        const TFileList walk = OldWalk(field);
+        EXPECT_TRUE(got.ListMode);
+        EXPECT_EQ(got.Directory, walk.Directory);
+        EXPECT_EQ(got.Names, walk.Names);
+    }
+    // A quoted text keeps to the quote rules.
+    EXPECT_TRUE(ParseFileList("\"" + field + "\" x.dat").ListMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileList, BlankInFolderTest, testing::ValuesIn(kBlankCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Relative texts are looked for in the folder given and come back taken from it.
+TEST_F(BlankInFolderTest, RelativeTextsAreTakenFromTheFolderGiven) {
+    const std::string root = dir_.Text();
+    const char sep = os::kPreferredSeparator;
+
+    const TFileList pattern = ParseFileList("CMM data/*.dat", root);
+    EXPECT_FALSE(pattern.ListMode);
+    EXPECT_EQ(pattern.Pattern, root + sep + "CMM data/*.dat");
+    EXPECT_EQ(pattern.Directory, pattern.Pattern);
+
+    const TFileList list = ParseFileList("data x.dat y.dat", root);
+    ASSERT_TRUE(list.ListMode);
+    EXPECT_EQ(list.Directory, root + sep + "data" + sep + "x.dat y.dat");
+    EXPECT_EQ(list.Names, (std::vector<std::string>{"x.dat", "y.dat"}));
+
+    const TFileList quoted = ParseFileList(R"("CMM data" a.dat)", root);
+    ASSERT_TRUE(quoted.ListMode);
+    EXPECT_EQ(quoted.Directory, root + sep + "CMM data" + sep);
+
+    // Absolute texts stay as they are. Without a folder the current one is
+    // looked in, which holds no "CMM data".
+    EXPECT_EQ(ParseFileList(root + "/data/*.dat", "/elsewhere").Pattern, root + "/data/*.dat");
+    EXPECT_TRUE(ParseFileList("CMM data/*.dat").ListMode);
+}
+
+TEST(PathFrom, TakesRelativePathsFromTheFolder) {
+    const char sep = os::kPreferredSeparator;
+    EXPECT_EQ(PathFrom("/start", "cfg/a.cfg"), std::string("/start") + sep + "cfg/a.cfg");
+    EXPECT_EQ(PathFrom("/start", "/abs/a.cfg"), "/abs/a.cfg");
+    EXPECT_EQ(PathFrom("/start", ""), "");
+    EXPECT_EQ(PathFrom("", "cfg/a.cfg"), "cfg/a.cfg");
+}
 
 }  // namespace
 }  // namespace quelt

@@ -89,11 +89,36 @@ TEST_P(EveryTemplate, TabOrderNamesTabStopsOnly) {
         }
 }
 
-TEST_P(EveryTemplate, EveryAddressedControlHasAnAccessibleName) {
+// Statics the program fills in are named by their text on the form; they
+// get a description instead.
+TEST_P(EveryTemplate, EveryAddressedControlHasAnAccessibleNameOrDescription) {
     for (std::size_t i = 0; i < T().Controls.size(); ++i) {
         const TControlTemplate& c = T().Controls[i];
         if (c.Kind == TControlKind::BlackFrame) continue;
-        EXPECT_FALSE(AccessibleNameOf(T(), i).empty()) << "control " << c.Id;
+        if (c.Kind == TControlKind::Static && c.Text.empty()) {
+            EXPECT_FALSE(AccessibleDescriptionOf(T(), i).empty()) << "control " << c.Id;
+        } else {
+            EXPECT_FALSE(AccessibleNameOf(T(), i).empty()) << "control " << c.Id;
+        }
+    }
+}
+
+// A label stands for the field after it, never for a static, a button or a
+// field that has a name of its own.
+TEST_P(EveryTemplate, LabelsStandForFieldsOnly) {
+    for (std::size_t i = 0; i < T().Controls.size(); ++i) {
+        const TControlTemplate& c = T().Controls[i];
+        const std::size_t label = LabelOf(T(), i);
+        if (c.Kind == TControlKind::Edit || c.Kind == TControlKind::ComboBox) {
+            ASSERT_NE(label, kNoLabel) << "control " << c.Id;
+            EXPECT_EQ(T().Controls[label].Kind, TControlKind::Static);
+            EXPECT_EQ(AccessibleNameOf(T(), i), T().Controls[label].Text);
+        } else if (c.Kind != TControlKind::ListBox) {
+            EXPECT_EQ(label, kNoLabel) << "control " << c.Id;
+        }
+        if (c.Kind == TControlKind::Static) {
+            EXPECT_EQ(AccessibleNameOf(T(), i), c.Text) << "control " << c.Id;
+        }
     }
 }
 
@@ -320,28 +345,53 @@ struct TNameCase {
 constexpr TNameCase kNames[] = {
     {"ProcessConfigField", &kProcessTemplate, kProcessConfigFile, "Config File"},
     {"ProcessDataFiles", &kProcessTemplate, kProcessDataFiles, "Files to Process"},
-    {"ProcessStatusLine", &kProcessTemplate, kProcessStatus, "Status"},
-    {"ProcessDescription", &kProcessTemplate, kProcessDescription, "Description"},
     {"AdjustAmount", &kAdjustTemplate, kAdjustAmount, "Amount to Adjust"},
-    {"AdjustStatusLine", &kAdjustTemplate, kAdjustStatus, "Status"},
-    {"AdjustDescription", &kAdjustTemplate, kAdjustDescription, "Description"},
-    {"ConfigFileName", &kConfigTemplate, kConfigFileName, "Config File :"},
     {"ConfigAddress", &kConfigTemplate, kConfigAddress, "Address Record"},
     {"ConfigSY", &kConfigTemplate, kConfigSY, "SY Value"},
     {"ConfigDescription", &kConfigTemplate, kConfigDescription, "Description"},
     {"ConfigCheckBox", &kConfigTemplate, kConfigNominal, "Nominal"},
+    {"ConfigList", &kConfigTemplate, kConfigList, "Entry list"},
+};
+
+// The statics the program fills in: named by their text, described by the
+// label beside them.
+constexpr TNameCase kDescriptions[] = {
+    {"ProcessStatusLine", &kProcessTemplate, kProcessStatus, "Status"},
+    {"ProcessDescription", &kProcessTemplate, kProcessDescription, "Description"},
+    {"AdjustStatusLine", &kAdjustTemplate, kAdjustStatus, "Status"},
+    {"AdjustDescription", &kAdjustTemplate, kAdjustDescription, "Description"},
+    {"ConfigFileName", &kConfigTemplate, kConfigFileName, "Config File :"},
     {"AboutVersion", &kAboutTemplate, kAboutVersion, "Version"},
 };
+
+std::size_t IndexOf(const TDialogTemplate& t, int id) {
+    for (std::size_t i = 0; i < t.Controls.size(); ++i)
+        if (t.Controls[i].Id == id) return i;
+    ADD_FAILURE() << "no control " << id;
+    return 0;
+}
 
 class AccessibleNames : public testing::TestWithParam<TNameCase> {};
 
 TEST_P(AccessibleNames, NameTheField) {
     const TDialogTemplate& t = *GetParam().Template;
-    for (std::size_t i = 0; i < t.Controls.size(); ++i)
-        if (t.Controls[i].Id == GetParam().Id) {
-            EXPECT_EQ(AccessibleNameOf(t, i), GetParam().Want);
-        }
+    const std::size_t i = IndexOf(t, GetParam().Id);
+    EXPECT_EQ(AccessibleNameOf(t, i), GetParam().Want);
+    EXPECT_EQ(AccessibleDescriptionOf(t, i), "");
 }
+
+class AccessibleDescriptions : public testing::TestWithParam<TNameCase> {};
+
+TEST_P(AccessibleDescriptions, DescribeTheStatic) {
+    const TDialogTemplate& t = *GetParam().Template;
+    const std::size_t i = IndexOf(t, GetParam().Id);
+    EXPECT_EQ(AccessibleNameOf(t, i), "");
+    EXPECT_EQ(AccessibleDescriptionOf(t, i), GetParam().Want);
+    EXPECT_EQ(LabelOf(t, i), kNoLabel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, AccessibleDescriptions, testing::ValuesIn(kDescriptions),
+                         [](const auto& i) { return std::string(i.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(Templates, AccessibleNames, testing::ValuesIn(kNames),
                          [](const auto& i) { return std::string(i.param.Name); });
@@ -379,20 +429,24 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
     struct Item {
         int Command;
         std::string_view Text, Hint;
+        bool Submenu = false;
     };
-    const Item want[] = {
-        {24331, "&New", "Create a new Config File"},
-        {24332, "&Open...", "Opens a config file"},
-        {2220, "&Import Features...", "Adds features of a data file to this config"},
-        {24333, "&Save", "Saves this Config"},
-        {24334, "Save &As...", "Saves this config with a new name"},
-        {0, "", ""},
-        {2207, "E&xit", ""}};
+    // Import Features follows Open; Recent Files is added before the
+    // separator; the items before keep their order and Exit stays last.
+    const Item want[] = {{24331, "&New", "Create a new Config File"},
+                         {24332, "&Open...", "Opens a config file"},
+                         {2220, "&Import Features...", "Adds features of a data file to this config"},
+                         {24333, "&Save", "Saves this Config"},
+                         {24334, "Save &As...", "Saves this config with a new name"},
+                         {24335, "&Recent Files", "Opens a recently used config file", true},
+                         {0, "", ""},
+                         {2207, "E&xit", ""}};
     ASSERT_EQ(m->Popups[0].Items.size(), std::size(want));
     for (std::size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(m->Popups[0].Items[i].Command, want[i].Command);
         EXPECT_EQ(m->Popups[0].Items[i].Text, want[i].Text);
         EXPECT_EQ(m->Popups[0].Items[i].Hint, want[i].Hint);
+        EXPECT_EQ(m->Popups[0].Items[i].Submenu, want[i].Submenu);
     }
 }
 

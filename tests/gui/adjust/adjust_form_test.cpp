@@ -157,7 +157,9 @@ class BrowseTest : public AdjustFormFixture, public ::testing::Test {};
 TEST_F(BrowseTest, CancelKeepsWhatAnEarlierBrowsePicked) {
     const std::string picked = Put("part1.cfg", kPart1);
     services.ExpectFileOpen(kBrowseRequest, {picked});
-    services.ExpectFileOpen(kBrowseRequest, {});
+    services.ExpectFileOpen(
+        testing::InFolder(kBrowseRequest, std::filesystem::path(picked).parent_path().string()),
+        {});
     RunForm([&] {
         Click(res::kAdjustBrowse);
         Click(res::kAdjustBrowse);

@@ -2,11 +2,14 @@
 // default-button restyle, the description, Help, the checks of Process, and
 // whole batch runs through the posted steps with the messages they raise.
 
+#include <QAccessible>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@ namespace quelt {
 namespace {
 
 using testing::ExecuteWith;
+using testing::InFolder;
 using testing::PumpUntil;
 using testing::TScratch;
 using testing::TScriptedServices;
@@ -176,6 +180,190 @@ TEST_F(ProcessForm, FileDialogsAreOwnedByTheForm) {
     });
 }
 
+// ---- Remembered paths --------------------------------------------------------
+
+// Each dialog opens where its own field's dialog was last left, at the next
+// opening of the form and in another Process form too.
+TEST_F(ProcessForm, EachDialogOpensWhereItsFieldsDialogWasLastLeft) {
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
+    services.ExpectFileSave(kResultRequest, {scratch.Text("out/result.txt")});
+    services.ExpectFileOpen(kFilesRequest,
+                            {scratch.Text("data/a.dat"), scratch.Text("data/b.dat")});
+    ExecuteWith(form, [&] {
+        Click(res::kProcessBrowseConfig);
+        Click(res::kProcessBrowseResult);
+        Click(res::kProcessBrowseFiles);
+    });
+    services.ExpectFileOpen(InFolder(kConfigRequest, scratch.Text("cfg")), {});
+    services.ExpectFileSave(InFolder(kResultRequest, scratch.Text("out")), {});
+    services.ExpectFileOpen(InFolder(kFilesRequest, scratch.Text("data")),
+                            {scratch.Text("cfg/test.cfg")});
+    services.ExpectFileOpen(InFolder(kFilesRequest, scratch.Text("cfg")), {});
+    TProcess other{services, nullptr};
+    ExecuteWith(other, [&] {
+        for (int button : {res::kProcessBrowseConfig, res::kProcessBrowseResult,
+                           res::kProcessBrowseFiles, res::kProcessBrowseFiles})
+            QTest::mouseClick(other.ControlAs<QPushButton>(button), Qt::LeftButton);
+    });
+}
+
+std::vector<std::string> Completions(const TDialog& form, int id) {
+    std::vector<std::string> values;
+    QCompleter* completer = form.ControlAs<QLineEdit>(id)->completer();
+    if (!completer) return values;
+    for (const QString& value : qobject_cast<QStringListModel*>(completer->model())->stringList())
+        values.push_back(value.toStdString());
+    return values;
+}
+
+// The values of the runs started and of the files picked, the latest first,
+// ten at most, offered while the user types what they hold.
+TEST_F(ProcessForm, FieldsOfferTheirLastTenValuesWhileTyping) {
+    std::vector<std::string> results;
+    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
+    ExecuteWith(form, [&] {
+        EXPECT_TRUE(Completions(form, res::kProcessResultFile).empty());
+        Click(res::kProcessBrowseConfig);
+        EXPECT_EQ(Completions(form, res::kProcessConfigFile),
+                  std::vector<std::string>{scratch.Text("cfg/test.cfg")});
+        for (int i = 0; i < 12; ++i) {
+            results.insert(results.begin(), scratch.Text("out/r" + std::to_string(i) + ".txt"));
+            FillDefaults(scratch.Text("data/a.dat"));
+            form.SetPathText(res::kProcessResultFile, results.front());
+            Click(res::kProcessButton);
+            ASSERT_TRUE(RunEnds());
+        }
+        // A press that starts no run uses nothing.
+        form.SetPathText(res::kProcessDataFiles, "");
+        Click(res::kProcessButton);
+    });
+    results.resize(10);
+    ExecuteWith(form, [&] {
+        EXPECT_EQ(Completions(form, res::kProcessResultFile), results);
+        EXPECT_EQ(Completions(form, res::kProcessConfigFile),
+                  std::vector<std::string>{scratch.Text("cfg/test.cfg")});
+        EXPECT_EQ(Completions(form, res::kProcessDataFiles),
+                  std::vector<std::string>{scratch.Text("data/a.dat")});
+        auto* edit = form.ControlAs<QLineEdit>(res::kProcessResultFile);
+        edit->setFocus();
+        QTest::keyClicks(edit, "/R1");                       // letters without regard to case
+        EXPECT_EQ(edit->completer()->completionCount(), 2);  // r11 and r10
+        EXPECT_EQ(edit->completer()->currentCompletion().toStdString(), results[0]);
+    });
+}
+
+// ---- Dropped files -----------------------------------------------------------
+
+struct TDropCase {
+    const char* Name;
+    std::vector<const char*> Files;  // relative to the scratch folder
+    int Field;                       // the field filled; 0: the drop is refused
+    const char* Text;                // what it shows; "{root}" is the scratch folder
+    int Focus;
+};
+
+void PrintTo(const TDropCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TDropCase kDropCases[] = {
+    {"ConfigFile",
+     {"cfg/test.cfg"},
+     res::kProcessConfigFile,
+     "{root}/cfg/test.cfg",
+     res::kProcessResultFile},
+    {"ConfigFileInCapitals",
+     {"cfg/UPPER.CFG"},
+     res::kProcessConfigFile,
+     "{root}/cfg/UPPER.CFG",
+     res::kProcessResultFile},
+    {"DataFiles",
+     {"data/a.dat", "data/b.dat"},
+     res::kProcessDataFiles,
+     "{root}/data a.dat b.dat",
+     res::kProcessButton},
+    {"DataFileInAFolderWithABlank",
+     {"line 3/part a.dat"},
+     res::kProcessDataFiles,
+     "\"{root}/line 3/part a.dat\"",
+     res::kProcessButton},
+    {"FilesOfAnyOtherName",
+     {"data/notes.txt"},
+     res::kProcessDataFiles,
+     "{root}/data/notes.txt",
+     res::kProcessButton},
+    {"TwoConfigFiles", {"cfg/test.cfg", "cfg/UPPER.CFG"}, 0, "", 0},
+    {"ConfigAndDataFiles", {"cfg/test.cfg", "data/a.dat"}, 0, "", 0},
+    {"DataFilesOfTwoFolders", {"data/a.dat", "line 3/part a.dat"}, 0, "", 0},
+    {"Folder", {"data"}, 0, "", 0},
+    {"FolderNamedLikeAConfig", {"folder.cfg"}, 0, "", 0},
+    {"FileThatIsGone", {"data/gone.dat"}, 0, "", 0},
+};
+
+class Drop : public ProcessForm, public ::testing::WithParamInterface<TDropCase> {
+  protected:
+    Drop() {
+        scratch.Write("cfg/UPPER.CFG", testing::kConfig);
+        scratch.Write("line 3/part a.dat", testing::DataFile());
+        scratch.Write("data/notes.txt", "notes");
+        std::filesystem::create_directories(scratch.Path("folder.cfg"));
+    }
+    std::string Root(std::string_view text) const {
+        std::string out(text);
+        if (const std::size_t at = out.find("{root}"); at != std::string::npos)
+            out.replace(at, 6, scratch.Text(""));
+        if (out.find("//") != std::string::npos) out.replace(out.find("//"), 2, "/");
+        return out;
+    }
+};
+
+// Taken as the field's Browse takes a choice; refused by the cursor and,
+// dropped all the same, not taken in part.
+TEST_P(Drop, FillsTheFieldItsFilesAreForOrIsRefused) {
+    const TDropCase& c = GetParam();
+    std::vector<std::string> files;
+    for (const char* file : c.Files) files.push_back(scratch.Text(file));
+    const auto drag = testing::FileDrag(files);
+    ExecuteWith(form, [&] {
+        Fill("typed.cfg", "typed.txt", "typed.dat");
+        const bool taken = testing::DragOnto(form.Control(res::kProcessResultFile), *drag);
+        EXPECT_EQ(taken, c.Field != 0);
+        EXPECT_EQ(testing::DropOnto(form.Window(), *drag), taken);
+        for (int field :
+             {res::kProcessConfigFile, res::kProcessResultFile, res::kProcessDataFiles}) {
+            const std::string before = field == res::kProcessConfigFile   ? "typed.cfg"
+                                       : field == res::kProcessResultFile ? "typed.txt"
+                                                                          : "typed.dat";
+            EXPECT_EQ(Text(field), field == c.Field ? Root(c.Text) : before) << field;
+        }
+        EXPECT_EQ(Text(res::kProcessDescription),
+                  c.Field == res::kProcessConfigFile ? "Bore 12 of the test part" : "");
+        if (c.Focus) {
+            EXPECT_EQ(form.FocusedId(), c.Focus);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, Drop, ::testing::ValuesIn(kDropCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+// Dropped files run as files picked through Browse do.
+TEST_F(ProcessForm, DroppedFilesRun) {
+    ExecuteWith(form, [&] {
+        ASSERT_TRUE(
+            testing::DropOnto(form.Window(), *testing::FileDrag({scratch.Text("cfg/test.cfg")})));
+        form.SetPathText(res::kProcessResultFile, scratch.Text("out/result.txt"));
+        ASSERT_TRUE(testing::DropOnto(
+            form.Window(),
+            *testing::FileDrag({scratch.Text("data/b.dat"), scratch.Text("data/a.dat")})));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+    });
+    EXPECT_EQ(Result(),
+              std::string(testing::kHeaderRow) + "b.dat,12.1,-0.2\r\na.dat,12.345,0.005\r\n");
+}
+
 struct TDescriptionCase {
     const char* Name;
     const char* Content;  // nullptr: the file does not exist
@@ -202,7 +390,8 @@ TEST_P(Description, ShowsTheFirstLineOfThePickedConfigFile) {
     const TDescriptionCase& c = GetParam();
     if (c.Content) scratch.Write("cfg/picked.cfg", c.Content);
     services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
-    services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/picked.cfg")});
+    services.ExpectFileOpen(InFolder(kConfigRequest, scratch.Text("cfg")),
+                            {scratch.Text("cfg/picked.cfg")});
     ExecuteWith(form, [&] {
         Click(res::kProcessBrowseConfig);
         EXPECT_EQ(Text(res::kProcessDescription), "Bore 12 of the test part");
@@ -304,6 +493,7 @@ TEST_F(ProcessForm, FieldsOfBlanksPassTheCheck) {
 // ---- Whole runs ---------------------------------------------------------------
 
 TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
+    const std::filesystem::path before = std::filesystem::current_path();
     services.ExpectFileOpen(kConfigRequest, {scratch.Text("cfg/test.cfg")});
     services.ExpectFileSave(kResultRequest, {scratch.Text("out/result.txt")});
     services.ExpectFileOpen(kFilesRequest,
@@ -332,8 +522,35 @@ TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
     });
     EXPECT_EQ(Result(),
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
-    // The data folder stays current: the file dialogs open there next time.
-    EXPECT_EQ(std::filesystem::current_path(), scratch.Path("data"));
+    // The form leaves the current folder alone.
+    EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+// A screen reader reads the status line's own text and hears it change.
+TEST_F(ProcessForm, StatusLineIsReadAndAnnouncedAsItChanges) {
+    std::vector<QString> heard;
+    const TAccessibleEventWatcher before =
+        WatchAccessibleEvents([&](const QAccessibleEvent& event) {
+            if (event.type() == QAccessible::NameChanged &&
+                event.object() == form.Control(res::kProcessStatus))
+                heard.push_back(qobject_cast<QLabel*>(event.object())->text());
+        });
+    ExecuteWith(form, [&] {
+        QAccessibleInterface* status =
+            QAccessible::queryAccessibleInterface(form.Control(res::kProcessStatus));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(QAccessible::Description), "Status");
+        Click(res::kProcessButton);
+        EXPECT_EQ(status->text(QAccessible::Name), "No Config File Entered");
+        FillDefaults(scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(status->text(QAccessible::Name), "Processing Complete");
+    });
+    WatchAccessibleEvents(before);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "Verifying Infomation");
+    EXPECT_EQ(heard.back(), "Processing Complete");
 }
 
 TEST_F(ProcessForm, NamesAndFoldersWithBlanksReachTheRunIntact) {
@@ -341,7 +558,8 @@ TEST_F(ProcessForm, NamesAndFoldersWithBlanksReachTheRunIntact) {
     scratch.Write("line 3/b.dat", testing::DataFile("2.5", "0.25"));
     services.ExpectFileOpen(kFilesRequest,
                             {scratch.Text("line 3/part a.dat"), scratch.Text("line 3/b.dat")});
-    services.ExpectFileOpen(kFilesRequest, {scratch.Text("line 3/part a.dat")});
+    services.ExpectFileOpen(InFolder(kFilesRequest, scratch.Text("line 3")),
+                            {scratch.Text("line 3/part a.dat")});
     ExecuteWith(form, [&] {
         Click(res::kProcessBrowseFiles);
         EXPECT_EQ(Text(res::kProcessDataFiles),
@@ -620,19 +838,31 @@ TEST_F(ProcessForm, ClosingBetweenTwoStepsAbandonsTheRunAndKeepsItsRows) {
     EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + "c.dat,3.0,0.3\r\n");
 }
 
-TEST_F(ProcessForm, RelativePathsOfTheNextRunResolveInTheDataFolder) {
-    scratch.Write("data/local.cfg", testing::kConfig);
-    ExecuteWith(form, [&] {
-        FillDefaults(scratch.Text("data/a.dat"));
-        Click(res::kProcessButton);
-        ASSERT_TRUE(RunEnds());
-        Fill("local.cfg", "relative.txt", "b.dat");
-        Click(res::kProcessButton);
-        ASSERT_TRUE(RunEnds());
-        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
-    });
-    EXPECT_EQ(scratch.Read("data/relative.txt"),
-              std::string(testing::kHeaderRow) + "b.dat,12.1,-0.2\r\n");
+// Relative paths are taken from the folder the program was started in, at
+// every run, whatever the current folder is meanwhile.
+TEST_F(ProcessForm, RelativePathsAreTakenFromTheStartFolderAtEveryRun) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.Path("out"));
+    TProcess started{services, nullptr, scratch.Text("")};
+    for (const char* files : {"data/?.dat", "data a.dat b.dat"}) {
+        ExecuteWith(started, [&] {
+            started.SetPathText(res::kProcessConfigFile, "cfg/test.cfg");
+            started.SetPathText(res::kProcessResultFile, "relative.txt");
+            started.SetPathText(res::kProcessDataFiles, files);
+            for (int run = 0; run < 2; ++run) {
+                QTest::mouseClick(started.ControlAs<QPushButton>(res::kProcessButton),
+                                  Qt::LeftButton);
+                ASSERT_TRUE(PumpUntil([&] { return !started.RunInProgress(); }));
+                EXPECT_EQ(started.GetPathText(res::kProcessStatus), "Processing Complete")
+                    << files << " run " << run;
+                EXPECT_EQ(std::filesystem::current_path(), scratch.Path("out"));
+                EXPECT_EQ(
+                    scratch.Read("relative.txt"),
+                    std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+            }
+        });
+    }
+    std::filesystem::current_path(before);
 }
 
 // ---- The real services ----------------------------------------------------------
@@ -677,6 +907,7 @@ TEST_F(ProcessFormOnQt, QuestionIsARealBoxOwnedByTheForm) {
 }
 
 TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
+    services.UserSettings().WriteList("ProcessForm/DataFolder", {scratch.Text("data")});
     std::string statusWhileOpen;
     ExecuteWith(form, [&] {
         form.SetPathText(res::kProcessConfigFile, scratch.Text("cfg/test.cfg"));
@@ -689,7 +920,8 @@ TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
             EXPECT_EQ(dialog->windowTitle(), "Select Files to Process");
             PumpUntil([&] { return !form.RunInProgress(); });
             statusWhileOpen = form.GetText(res::kProcessStatus);
-            // The run moved the current folder: the dialog opened there.
+            // Where the field's dialog was last left, as the user's own
+            // settings file remembers it.
             EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
                       std::filesystem::canonical(scratch.Path("data")).string());
             // Typed as a user would type it into the name field.
@@ -698,10 +930,6 @@ TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
             name->setText("b.dat");
             static_cast<QDialog*>(dialog)->accept();
         });
-        // A first run, so that the dialog opens in the data folder.
-        PumpUntil([&] { return !form.RunInProgress(); });
-        form.SetPathText(res::kProcessDataFiles, scratch.Text("data") + " a.dat b.dat");
-        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
         QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessBrowseFiles), Qt::LeftButton);
         EXPECT_EQ(form.GetPathText(res::kProcessDataFiles), scratch.Text("data/b.dat"));
         EXPECT_EQ(form.FocusedId(), res::kProcessButton);

@@ -1,7 +1,9 @@
 // Takes the pictures of the program for its documentation: the main window,
 // the Process form before and after a batch run on the example files (picked
-// as through its Browse buttons), and the About box. The forms are the
-// program's own; only the file dialogs' answers are given in advance.
+// as through its Browse buttons), the Process form filled by files dropped on
+// it, and the About box. The forms are the program's own; only the file
+// dialogs' answers are given in advance, and the drops are made up as a file
+// manager sends them.
 //
 //   quelt-screenshots EXAMPLES_FOLDER OUTPUT_FOLDER
 
@@ -9,22 +11,27 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/process.h"
 #include "platform/qt_services.h"
+#include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -57,8 +64,11 @@ class TAnsweredServices : public quelt::TQtServices {
     std::optional<std::string> FileSave(QWidget*, const quelt::TFileRequest&) override {
         return Next();
     }
+    // Nothing of the pictures' runs reaches the user's own settings file.
+    quelt::TUserSettings& UserSettings() override { return remembered_; }
 
   private:
+    quelt::TMemoryUserSettings remembered_;
     std::optional<std::string> Next() {
         if (Answers.empty()) return std::nullopt;
         std::string answer = Answers.front();
@@ -66,6 +76,21 @@ class TAnsweredServices : public quelt::TQtServices {
         return answer;
     }
 };
+
+// Drags `files` over `target` and drops them there, as a file manager does.
+bool DropFiles(QWidget* target, const std::vector<std::filesystem::path>& files) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::filesystem::path& file : files)
+        urls << QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    mime.setUrls(urls);
+    const QPoint middle = target->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return enter.isAccepted() && drop.isAccepted();
+}
 
 bool Save(QWidget* widget, const QString& file) {
     PumpEvents(100);
@@ -120,6 +145,18 @@ int main(int argc, char** argv) {
         form.Dispatch(quelt::res::kProcessButton);
         PumpUntil([&] { return !form.RunInProgress(); });
         ok = Save(form.Window(), out + "/screenshot-process-done.png") && ok;
+        form.EndDialog(quelt::kIdCancel);
+    });
+    window.Dispatch(quelt::res::kCmFunctionsProcess);
+
+    // Filled by drops: the config file, then the data files from the folder.
+    QTimer::singleShot(0, [&] {
+        ok = DropFiles(form.Window(), {examples / "example.cfg"}) && ok;
+        form.SetPathText(quelt::res::kProcessResultFile, "result.txt");
+        ok = DropFiles(form.Control(quelt::res::kProcessDataFiles),
+                       {examples / "part1.dat", examples / "part2.dat", examples / "part3.dat"}) &&
+             ok;
+        ok = Save(form.Window(), out + "/screenshot-process-drop.png") && ok;
         form.EndDialog(quelt::kIdCancel);
     });
     window.Dispatch(quelt::res::kCmFunctionsProcess);

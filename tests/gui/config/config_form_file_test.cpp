@@ -2,6 +2,7 @@
 // and closing, the change prompt guarding the entries, the file name display,
 // the wait cursor, and bytes kept as they were read.
 
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -478,8 +479,11 @@ TEST_P(ChangePromptTest, GuardsTheEntries) {
         // A file gone from the disk has changed since it was opened.
         if (c.Titled && c.FolderRemoved) ExpectReplacePrompt(TAnswer::Yes);
         if (c.OpenError) ExpectOpenError();
+        // The dialog opens where the titled file was picked.
         if (c.GoesOn && command.AsksForFile)
-            services.ExpectFileOpen(kOpenRequest, {PathOf(File::Other)});
+            services.ExpectFileOpen(
+                c.Titled ? testing::InFolder(kOpenRequest, Path("sub")) : kOpenRequest,
+                {PathOf(File::Other)});
         if (command.Command == kOpenFileCall)
             form.OpenFile(PathOf(File::Other));
         else
@@ -539,7 +543,7 @@ TEST_F(FileCommandTest, OpenOnAnUnchangedFormCancelledChangesNothing) {
     const std::string path = Put("a.cfg", FileText("Bore", {std::string(k7D)}));
     RunForm([&] {
         Open(path);
-        services.ExpectFileOpen(kOpenRequest, {});
+        services.ExpectFileOpen(testing::InFolder(kOpenRequest, dir.Text()), {});
         form.Dispatch(res::kCmFileOpen);
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(k7D)});
@@ -869,6 +873,28 @@ TEST_F(FileCommandTest, LongPathIsHeldWholeAndShownWithItsMiddleLeftOut) {
         EXPECT_EQ(services.PendingExpectations(), 0u);
     });
     EXPECT_EQ(ReadBytes(path), FileText("", {std::string(k12Z), "  13\tZ\tX\t \t \t \t \t "}));
+}
+
+// A screen reader reads the name shown and hears when it changes.
+TEST_F(FileCommandTest, FileNameIsReadAndAnnouncedAsItChanges) {
+    int announced = 0;
+    const TAccessibleEventWatcher before =
+        WatchAccessibleEvents([&](const QAccessibleEvent& event) {
+            if (event.type() == QAccessible::NameChanged && event.object() == NameLabel())
+                ++announced;
+        });
+    RunForm([&] {
+        QAccessibleInterface* name = QAccessible::queryAccessibleInterface(NameLabel());
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(QAccessible::Name), "Untitled");
+        EnterEntry("12", "Z", {kActual});
+        services.ExpectFileSave(kSaveRequest, {Path("part.cfg")});
+        form.Dispatch(res::kCmFileSaveAs);
+        EXPECT_EQ(name->text(QAccessible::Name), NameLabel()->text());
+        EXPECT_EQ(name->text(QAccessible::Description), QStringFromPath(Path("part.cfg")));
+        EXPECT_EQ(announced, 2);  // "Untitled" at the opening, then the name
+    });
+    WatchAccessibleEvents(before);
 }
 
 TEST_F(FileCommandTest, MessagesAndDialogsBelongToTheForm) {

@@ -1,8 +1,10 @@
 // TDialog over the real templates: controls by id, dialog units, names and
 // TAB order, the command table, posted commands, closing and default buttons.
 
+#include <algorithm>
 #include <ostream>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
@@ -11,8 +13,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -99,7 +103,9 @@ TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
                 EXPECT_EQ(dialog.Control(c.Id), w);
             }
             EXPECT_EQ(w->geometry(), dlu.Rect(c.Rect)) << "control " << c.Id;
-            EXPECT_EQ(w->accessibleName().toStdString(), AccessibleNameOf(t, i));
+            if (c.Kind != TControlKind::Static) {
+                EXPECT_EQ(w->accessibleName().toStdString(), AccessibleNameOf(t, i));
+            }
             EXPECT_EQ(w->isEnabled(), !(c.Style & kDisabled));
         }
         EXPECT_EQ(window->findChild<QMenuBar*>() != nullptr, t.Menu != nullptr);
@@ -107,6 +113,71 @@ TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplateBuilds, ::testing::ValuesIn(EveryTemplate()),
+                         [](const auto& i) { return std::to_string(i.param.Template->Number); });
+
+// The name-change events sent while it lives, by object.
+class TNameChanges {
+  public:
+    TNameChanges() {
+        previous_ = WatchAccessibleEvents([this](const QAccessibleEvent& event) {
+            if (event.type() == QAccessible::NameChanged) changed_.push_back(event.object());
+        });
+    }
+    ~TNameChanges() { WatchAccessibleEvents(std::move(previous_)); }
+    int For(const QObject* object) const {
+        return static_cast<int>(std::count(changed_.begin(), changed_.end(), object));
+    }
+
+  private:
+    std::vector<const QObject*> changed_;
+    TAccessibleEventWatcher previous_;
+};
+
+std::string Read(QAccessibleInterface* a, QAccessible::Text what) {
+    return a ? a->text(what).toStdString() : std::string("<no interface>");
+}
+
+// What a screen reader reads of every control, through QAccessible: a static
+// its own text, and its new text, announced, once it is set; a field the text
+// of the label that stands for it, which is its label relation.
+class EveryTemplateSpeaks : public ::testing::TestWithParam<TTemplateCase> {};
+
+TEST_P(EveryTemplateSpeaks, StaticsByTheirTextFieldsByTheirLabel) {
+    TScriptedServices services;
+    const TDialogTemplate& t = *GetParam().Template;
+    TRecordingDialog dialog(services, t);
+    TNameChanges changes;
+    ExecuteWith(dialog, [&] {
+        for (std::size_t i = 0; i < t.Controls.size(); ++i) {
+            const TControlTemplate& c = t.Controls[i];
+            QWidget* w = dialog.ControlAt(i);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr) << "control " << i;
+            if (c.Kind == TControlKind::Static) {
+                EXPECT_EQ(a->role(), QAccessible::StaticText);
+                EXPECT_EQ(Read(a, QAccessible::Name), c.Text) << "control " << i;
+                EXPECT_EQ(Read(a, QAccessible::Description), AccessibleDescriptionOf(t, i));
+                if (c.Id == -1) continue;
+                dialog.SetText(c.Id, "Processing Complete");
+                EXPECT_EQ(Read(a, QAccessible::Name), "Processing Complete") << c.Id;
+                EXPECT_EQ(changes.For(w), 1) << c.Id;
+                dialog.SetPathText(c.Id, "Processing Complete");  // no change: no event
+                dialog.SetText(c.Id, "");
+                EXPECT_EQ(Read(a, QAccessible::Name), "") << c.Id;
+                EXPECT_EQ(changes.For(w), 2) << c.Id;
+                continue;
+            }
+            const std::size_t label = LabelOf(t, i);
+            if (label == kNoLabel) continue;
+            EXPECT_EQ(Read(a, QAccessible::Name), t.Controls[label].Text) << "control " << c.Id;
+            const auto labels = a->relations(QAccessible::Label);
+            ASSERT_EQ(labels.size(), 1) << "control " << c.Id;
+            EXPECT_EQ(labels.front().first->object(), dialog.ControlAt(label));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, EveryTemplateSpeaks, ::testing::ValuesIn(EveryTemplate()),
                          [](const auto& i) { return std::to_string(i.param.Template->Number); });
 
 TEST(DialogUnits, FollowTheFontMetrics) {
@@ -669,6 +740,87 @@ TEST(NestedLoops, WatchdogClosesABoxNobodyAnswers) {
                             "Nobody answers");
     watchdog.Stop();
     EXPECT_EQ(answer, TAnswer::No);
+}
+
+// ---- Dropped files ----------------------------------------------------------
+
+// A form that takes what `Takes` says, recording what it was asked and given.
+class TDropDialog : public TRecordingDialog {
+  public:
+    using TRecordingDialog::TRecordingDialog;
+    std::function<bool(const std::vector<std::string>&)> Takes;
+    mutable std::vector<std::vector<std::string>> Asked;
+    std::vector<std::vector<std::string>> Dropped;
+
+  protected:
+    bool CanDrop(const std::vector<std::string>& paths) const override {
+        Asked.push_back(paths);
+        return Takes && Takes(paths);
+    }
+    void Drop(const std::vector<std::string>& paths) override { Dropped.push_back(paths); }
+};
+
+// Files dragged anywhere over the form are the form's to take or refuse,
+// also over an edit, which never takes them as text.
+TEST(Drops, FilesAnywhereOverTheFormAreTheFormsToTake) {
+    TScriptedServices services;
+    TDropDialog dialog(services, res::kProcessTemplate);
+    dialog.Takes = [](const std::vector<std::string>& paths) { return paths.size() == 1; };
+    ExecuteWith(dialog, [&] {
+        const std::vector<std::string> one = {"/data/line 3/a.dat"};
+        const auto drag = testing::FileDrag(one);
+        for (QWidget* target :
+             {static_cast<QWidget*>(dialog.Window()), dialog.Control(res::kProcessConfigFile),
+              dialog.Control(res::kProcessStatus)}) {
+            EXPECT_TRUE(testing::DragOnto(target, *drag)) << target->objectName().toStdString();
+            EXPECT_TRUE(testing::DropOnto(target, *drag));
+        }
+        EXPECT_EQ(dialog.Dropped, (std::vector<std::vector<std::string>>(3, one)));
+        EXPECT_EQ(dialog.GetText(res::kProcessConfigFile), "");
+
+        // Refused by the form: the cursor says so, and a drop all the same
+        // is not handed on.
+        const auto two = testing::FileDrag({"/data/a.dat", "/data/b.dat"});
+        EXPECT_FALSE(testing::DragOnto(dialog.Control(res::kProcessDataFiles), *two));
+        EXPECT_FALSE(testing::DropOnto(dialog.Control(res::kProcessDataFiles), *two));
+        EXPECT_EQ(dialog.Dropped.size(), 3u);
+        EXPECT_EQ(dialog.GetText(res::kProcessDataFiles), "");
+    });
+}
+
+// What is not local files never reaches the form; text still goes into an edit.
+TEST(Drops, OnlyLocalFilesReachTheForm) {
+    TScriptedServices services;
+    TDropDialog dialog(services, res::kProcessTemplate);
+    dialog.Takes = [](const std::vector<std::string>&) { return true; };
+    ExecuteWith(dialog, [&] {
+        QMimeData remote;
+        remote.setUrls({QUrl::fromLocalFile("/data/a.dat"), QUrl("https://example.org/b.dat")});
+        QMimeData text;
+        text.setText("typed.cfg");
+        EXPECT_FALSE(testing::DragOnto(dialog.Window(), remote));
+        EXPECT_FALSE(testing::DropOnto(dialog.Window(), remote));
+        EXPECT_FALSE(testing::DragOnto(dialog.Window(), text));
+        EXPECT_TRUE(dialog.Asked.empty());
+        EXPECT_TRUE(dialog.Dropped.empty());
+
+        QWidget* edit = dialog.Control(res::kProcessConfigFile);
+        EXPECT_TRUE(testing::DragOnto(edit, text));
+        EXPECT_TRUE(testing::DropOnto(edit, text));
+        EXPECT_EQ(dialog.GetText(res::kProcessConfigFile), "typed.cfg");
+        EXPECT_TRUE(dialog.Dropped.empty());
+    });
+}
+
+// A form that takes no drops refuses them all.
+TEST(Drops, FormsRefuseDropsUnlessTheyTakeThem) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, res::kAboutTemplate);
+    ExecuteWith(dialog, [&] {
+        const auto drag = testing::FileDrag({"/data/a.cfg"});
+        EXPECT_FALSE(testing::DragOnto(dialog.Window(), *drag));
+        EXPECT_FALSE(testing::DropOnto(dialog.Window(), *drag));
+    });
 }
 
 }  // namespace

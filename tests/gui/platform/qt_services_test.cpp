@@ -78,6 +78,25 @@ TEST_F(QtFileDialog, OpenStartsInTheCurrentFolderWithTheFilters) {
     EXPECT_EQ(services_.FileOpen(nullptr, request), folder_.toStdString() + "/part.cfg");
 }
 
+// The folder the field's dialog was last left in; one that is gone leaves
+// the dialog in the current folder.
+TEST_F(QtFileDialog, OpensInTheRequestsFolderWhileItExists) {
+    ASSERT_TRUE(QDir(folder_).mkdir("sub dir"));
+    TFileRequest request{"Select Config File", "Config Files (*.cfg)|*.cfg||", "cfg",
+                         kHideReadOnly | kPathMustExist | kFileMustExist,
+                         folder_.toStdString() + "/sub dir"};
+    for (const QString& want : {folder_ + "/sub dir", folder_}) {
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), want);
+            dialog->reject();
+        });
+        EXPECT_EQ(services_.FileOpen(nullptr, request), std::nullopt);
+        request.Folder = folder_.toStdString() + "/gone";
+    }
+}
+
 TEST_F(QtFileDialog, MultipleSelectionGivesFolderAndQuotedNames) {
     const TFileRequest request{"Select Files to Process",
                                "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||", "dat",

@@ -41,8 +41,7 @@ class ResultsMenu : public ::testing::Test {
         fs::current_path(scratch.Root());
     }
 
-    // One run of the Process form; its result file named relative to the
-    // current folder, which the run then moves to the data folder.
+    // One run of the Process form.
     std::string Run(const std::string& config, const std::string& result) {
         std::string status;
         ExecuteWith(window.Process(), [&] {
@@ -107,8 +106,8 @@ TEST_F(ResultsMenu, WindowsStillOpenAtTheEndKeepTheirSize) {
 }
 
 TEST_F(ResultsMenu, ANewWindowShowsTheResultOfTheLastCompletedRun) {
-    ASSERT_EQ(Run(scratch.Text("test.cfg"), "out/result.txt"), "Processing Complete");
-    ASSERT_NE(fs::current_path(), scratch.Root());  // the run moved it
+    ASSERT_EQ(Run(scratch.Text("test.cfg"), scratch.Text("out/result.txt")), "Processing Complete");
+    ASSERT_EQ(fs::current_path(), scratch.Root());  // a run leaves the current folder
     EXPECT_TRUE(fs::equivalent(window.Process().LastResult(), scratch.Path("out/result.txt")));
     TResultsWindow* results = OpenResults();
     ASSERT_TRUE(PumpUntil([&] { return results->ReadCount() == 1; }));

@@ -1,0 +1,89 @@
+// The Config Adjust form's paths: Browse opens where it was last left, the
+// config field offers the files last used in it, and a config file dropped
+// on the form fills it.
+
+#include <QCompleter>
+#include <QStringListModel>
+
+#include <string>
+#include <vector>
+
+#include "adjust_form_fixture.h"
+
+namespace quelt::adjust_test {
+namespace {
+
+using testing::InFolder;
+
+class AdjustFormPaths : public AdjustFormFixture, public ::testing::Test {
+  protected:
+    std::vector<std::string> Completions() const {
+        std::vector<std::string> values;
+        QCompleter* completer = Edit(kConfigEdit)->completer();
+        if (!completer) return values;
+        for (const QString& value :
+             qobject_cast<QStringListModel*>(completer->model())->stringList())
+            values.push_back(PathFromQString(value));
+        return values;
+    }
+};
+
+TEST_F(AdjustFormPaths, BrowseOpensWhereItWasLastLeft) {
+    const std::string picked = Put("line 3/part1.cfg", kPart1);
+    services.ExpectFileOpen(kBrowseRequest, {picked});
+    RunForm([&] { Click(res::kAdjustBrowse); });
+    // Another opening, another form: the same folder.
+    services.ExpectFileOpen(InFolder(kBrowseRequest, Path("line 3")), {});
+    TAdjust other{services, nullptr};
+    testing::ExecuteWith(other, [&] {
+        QTest::mouseClick(other.ControlAs<QPushButton>(res::kAdjustBrowse), Qt::LeftButton);
+    });
+}
+
+// Files picked and files of runs that passed the checks, the latest first.
+TEST_F(AdjustFormPaths, ConfigFieldOffersTheFilesLastUsed) {
+    const std::string picked = Put("picked.cfg", kPart1);
+    const std::string typed = Put("typed.cfg", kPart1);
+    services.ExpectFileOpen(kBrowseRequest, {picked});
+    services.ExpectMessage("No Start Number Entered", "Error", TButtons::Ok, TIcon::None,
+                           TAnswer::Ok);
+    RunForm([&] {
+        EXPECT_TRUE(Completions().empty());
+        Click(res::kAdjustBrowse);
+        EXPECT_EQ(Completions(), std::vector<std::string>{picked});
+        Fill(Path("refused.cfg"), "", "20", "5");
+        Process();
+        Fill(typed, "10", "20", "5");
+        Process();
+    });
+    RunForm([&] { EXPECT_EQ(Completions(), (std::vector<std::string>{typed, picked})); });
+}
+
+// As Browse fills the field; anything but one config file is refused by the
+// cursor and not taken.
+TEST_F(AdjustFormPaths, DroppedConfigFileFillsTheConfigField) {
+    const std::string config = Put("line 3/part1.cfg", kPart1);
+    const std::string data = Put("part.dat", "ADR|\r\n");
+    RunForm([&] {
+        form.SetPathText(kConfigEdit, "typed.cfg");
+        for (const std::vector<std::string>& refused :
+             {std::vector<std::string>{data}, {config, config}, {Path("line 3")}}) {
+            const auto drag = testing::FileDrag(refused);
+            EXPECT_FALSE(testing::DragOnto(Edit(kStartEdit), *drag)) << refused.front();
+            EXPECT_FALSE(testing::DropOnto(form.Window(), *drag)) << refused.front();
+        }
+        EXPECT_EQ(form.GetPathText(kConfigEdit), "typed.cfg");
+        EXPECT_EQ(Text(res::kAdjustDescription), "");
+
+        const auto drag = testing::FileDrag({config});
+        EXPECT_TRUE(testing::DragOnto(Edit(kConfigEdit), *drag));
+        EXPECT_TRUE(testing::DropOnto(Edit(kConfigEdit), *drag));
+        EXPECT_EQ(form.GetPathText(kConfigEdit), config);
+        EXPECT_EQ(Text(res::kAdjustDescription), "Housing A, bore positions");
+        EXPECT_EQ(form.FocusedId(), kStartEdit);
+        EXPECT_EQ(Completions(), std::vector<std::string>{config});
+    });
+}
+
+}  // namespace
+}  // namespace quelt::adjust_test
