@@ -252,9 +252,8 @@ void TResultsWindow::CmStopWatch() {
 }
 
 void TResultsWindow::WatchChanged() {
-    const TWatchState& state = watch_->State();
     // The result file exists once the watch's first look has passed.
-    if (!watchShown_ && state.End == TWatchEnd::Watching) {
+    if (!watchShown_ && watch_->Started()) {
         watchShown_ = true;
         Open(watch_->Settings().ResultPath);
     }

@@ -14,6 +14,7 @@
 #include "extract/file_list.h"
 #include "io/os.h"
 #include "platform/text.h"
+#include "resources/resource_ids.h"
 
 namespace quelt {
 
@@ -59,7 +60,8 @@ TWatchDialog::TWatchDialog(TServices& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setWindowTitle(tr("Watch"));
     setObjectName(QStringLiteral("watchDialog"));
-    const QString labels[] = {tr("&Config File:"), tr("&Result File:"), tr("&Files to Process:")};
+    // The Process form's labels.
+    const QString labels[] = {tr("Config File"), tr("Result File"), tr("Files to Process")};
     auto* form = new QFormLayout;
     for (int f = kConfigField; f <= kDataField; ++f) {
         fields_[f] = new QLineEdit(this);
@@ -75,10 +77,12 @@ TWatchDialog::TWatchDialog(TServices& services, QWidget* parent)
     }
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("&Watch"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TWatchDialog::CmOk);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &TWatchDialog::CmHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(status_);
@@ -109,6 +113,11 @@ void TWatchDialog::CmOk() {
     }
     status_->clear();
     accept();
+}
+
+void TWatchDialog::CmHelp() {
+    services_.Help(this, services_.ReadSetting("Application", "HelpDir", ""), THelpCommand::Context,
+                   res::kHelpContextResults);
 }
 
 std::string TWatchDialog::Text(TField field) const {

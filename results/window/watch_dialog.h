@@ -33,6 +33,8 @@ class TWatchDialog : public QDialog {
     void Browse(TField field);
     // OK: checks the fields; accepts the dialog when none is empty.
     void CmOk();
+    // Help: the Results window's section of the help file.
+    void CmHelp();
 
     // The watch of the fields' texts, local 8-bit as the Process form takes
     // them; relative paths are taken from `base`. The data files field is

@@ -18,6 +18,7 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
     TOutlets(TWatchRunner& runner, unsigned generation)
         : runner_(runner), generation_(generation) {}
     void Bind(const TWatch& watch) { watch_ = &watch; }
+    void SetStarted(bool started) { started_ = started; }
 
     void RowWritten(std::string_view, bool) override { Send(false); }
     void FolderGone(std::string_view folder) override {
@@ -39,12 +40,15 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
         state.LastError = lastError_;
         TWatchRunner* runner = &runner_;
         const unsigned generation = generation_;
+        const bool started = started_;
         // Dropped by Qt should the runner be gone; the runner joins this
         // thread before it goes, so `runner` is valid whenever the call runs.
         QMetaObject::invokeMethod(
             runner,
-            [runner, generation, state = std::move(state), ended]() mutable {
-                if (generation == runner->generation_) runner->Report(std::move(state), ended);
+            [runner, generation, state = std::move(state), ended, started]() mutable {
+                if (generation != runner->generation_) return;
+                runner->started_ = started;
+                runner->Report(std::move(state), ended);
             },
             Qt::QueuedConnection);
     }
@@ -54,6 +58,7 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
     unsigned generation_;
     const TWatch* watch_ = nullptr;
     std::string lastError_;
+    bool started_ = false;
 };
 
 TWatchRunner::TWatchRunner(QObject* parent) : QObject(parent) {}
@@ -68,6 +73,7 @@ void TWatchRunner::Start(TWatchSettings settings) {
     Stop();
     settings_ = settings;
     state_ = {};
+    started_ = false;
     ended_ = false;
     stop_ = false;
     const unsigned generation = ++generation_;
@@ -75,9 +81,11 @@ void TWatchRunner::Start(TWatchSettings settings) {
         TOutlets outlets(*this, generation);
         TWatch watch(std::move(settings), outlets);
         outlets.Bind(watch);
-        // The folders watched show before the first look's rows.
+        // The first look makes the result file (or finds it of other
+        // columns); the window opens it once told so, before the first rows.
+        outlets.SetStarted(watch.Start());
         outlets.Send(false);
-        watch.RunUntilStopped(stop_);
+        watch.RunUntilStopped(stop_);  // goes on from the first look
         outlets.Send(true);
     });
 }

@@ -33,6 +33,9 @@ class TWatchRunner : public QObject {
 
     // A watch has been started and has not ended.
     bool Running() const { return thread_.joinable() && !ended_; }
+    // The watch's first look has passed and the watch goes on: the result
+    // file is there.
+    bool Started() const { return started_ && state_.End == TWatchEnd::Watching; }
     // The state as last reported by the watch.
     const TWatchState& State() const { return state_; }
     const TWatchSettings& Settings() const { return settings_; }
@@ -52,6 +55,7 @@ class TWatchRunner : public QObject {
     TWatchState state_;
     std::atomic<bool> stop_{false};
     bool ended_ = true;
+    bool started_ = false;
     unsigned generation_ = 0;  // of the watch whose reports are taken
     std::thread thread_;
 };
