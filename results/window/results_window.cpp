@@ -247,8 +247,7 @@ void TResultsWindow::CmWatch() {
 void TResultsWindow::CmStopWatch() {
     // The thread ends within one step of the watch and then reports.
     watch_->RequestStop();
-    stopWatchAction_->setEnabled(false);
-    watchState_->setText(tr("Stopping the watch ..."));
+    ShowWatchState();
 }
 
 void TResultsWindow::WatchChanged() {
@@ -277,8 +276,8 @@ QString TResultsWindow::WatchText() const {
 void TResultsWindow::ShowWatchState() {
     const bool running = watch_->Running();
     watchAction_->setEnabled(!running);
-    stopWatchAction_->setEnabled(running);
-    watchState_->setText(WatchText());
+    stopWatchAction_->setEnabled(running && !watch_->Stopping());
+    watchState_->setText(watch_->Stopping() ? tr("Stopping the watch ...") : WatchText());
 }
 
 void TResultsWindow::CmHelp() {

@@ -33,6 +33,8 @@ class TWatchRunner : public QObject {
 
     // A watch has been started and has not ended.
     bool Running() const { return thread_.joinable() && !ended_; }
+    // Asked to end and not ended yet.
+    bool Stopping() const { return Running() && stop_.load(); }
     // The watch's first look has passed and the watch goes on: the result
     // file is there.
     bool Started() const { return started_ && state_.End == TWatchEnd::Watching; }

@@ -207,9 +207,12 @@ TEST_F(ResultsWatch, AddsARowForEachNewDataFileThatTheWindowShows) {
     EXPECT_EQ(StatusBarText(), window.WatchText());
 
     FileItem(window, "S&top Watch")->trigger();
+    EXPECT_FALSE(FileItem(window, "S&top Watch")->isEnabled());
+    EXPECT_EQ(StatusBarText(), "Stopping the watch ...");
     ASSERT_TRUE(PumpUntil([&] { return !window.Watch().Running(); }));
     EXPECT_EQ(window.Watch().State().End, TWatchEnd::Stopped);
     EXPECT_EQ(window.WatchText(), "Watch ended \u2014 2 rows \u2014 last: b.dat");
+    EXPECT_EQ(StatusBarText(), window.WatchText());
     EXPECT_TRUE(FileItem(window, "&Watch...")->isEnabled());
     EXPECT_FALSE(FileItem(window, "S&top Watch")->isEnabled());
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")),
