@@ -11,7 +11,7 @@
 #   platform                itself only (Qt)
 #   config/form             the core up to config, platform, resources
 #   adjust/form             the core up to adjust, platform, resources
-#   results/window          io, results, platform, resources
+#   results/window          io, extract (its watch), results, platform, resources
 #   app, cli                everything above (cli: the core only)
 # Tests, benchmarks and fuzz targets may include anything.
 #
@@ -30,7 +30,7 @@ declare -A allowed=(
   [platform]="platform"
   [config/form]="$core_up_to_config config/form platform resources"
   [adjust/form]="$core_up_to_config adjust adjust/form platform resources"
-  [results/window]="io results results/window platform resources"
+  [results/window]="io extract results results/window platform resources"
   [app]="$core_up_to_config adjust results config/form adjust/form results/window platform resources app"
   [cli]="$core_up_to_config adjust results cli"
 )

@@ -29,6 +29,8 @@
 #include "results/window/result_charts.h"
 #include "results/window/result_table_model.h"
 #include "results/window/summary_model.h"
+#include "results/window/watch_dialog.h"
+#include "results/window/watch_runner.h"
 
 namespace quelt {
 
@@ -63,7 +65,17 @@ QString SummaryLine(const TResultFigures& data) {
                       .arg(Count(s.OutRows, "row", "rows"));
 }
 
+// Taken while the program starts, before any run can move the current folder.
+const std::filesystem::path kStartFolder = [] {
+    std::error_code ec;
+    return std::filesystem::current_path(ec);
+}();
+
 }  // namespace
+
+const std::filesystem::path& ProgramStartFolder() {
+    return kStartFolder;
+}
 
 std::unique_ptr<QSettings> ResultsWindowSettings() {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
@@ -75,7 +87,9 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
       services_(services),
       openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
       tableModel_(std::make_unique<TResultTableModel>()),
-      summaryModel_(std::make_unique<TSummaryModel>()) {
+      summaryModel_(std::make_unique<TSummaryModel>()),
+      watch_(std::make_unique<TWatchRunner>()),
+      startFolder_(ProgramStartFolder()) {
     setWindowTitle(tr("Results"));
     setObjectName(QStringLiteral("resultsWindow"));
     tabs_ = new QTabWidget(this);
@@ -89,10 +103,15 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
     tabs_->addTab(BuildSummaryTab(), tr("S&ummary"));
     tabs_->addTab(charts_, tr("C&harts"));
     setCentralWidget(tabs_);
+    watchState_ = new QLabel(this);
+    watchState_->setObjectName(QStringLiteral("watchState"));
+    statusBar()->addPermanentWidget(watchState_);
     fileState_ = new QLabel(this);
     statusBar()->addPermanentWidget(fileState_);
     BuildMenus();
 
+    connect(watch_.get(), &TWatchRunner::Changed, this, &TResultsWindow::WatchChanged);
+    connect(watch_.get(), &TWatchRunner::Ended, this, &TResultsWindow::WatchChanged);
     connect(&live_, &TLiveResult::Read, this, &TResultsWindow::OnRead);
     connect(&live_, &TLiveResult::Judged, this, &TResultsWindow::OnJudged);
     connect(tabs_, &QTabWidget::currentChanged, this,
@@ -110,6 +129,7 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
 }
 
 TResultsWindow::~TResultsWindow() {
+    watch_.reset();
     // The views go before the models they show.
     delete tabs_;
 }
@@ -149,6 +169,13 @@ void TResultsWindow::BuildMenus() {
     saveChartAction_ =
         file->addAction(tr("Save &Chart As..."), this, &TResultsWindow::CmSaveChartAs);
     saveChartAction_->setStatusTip(tr("Saves the charts of the selected column as a PNG picture"));
+    file->addSeparator();
+    watchAction_ = file->addAction(tr("&Watch..."), this, &TResultsWindow::CmWatch);
+    watchAction_->setStatusTip(
+        tr("Adds a row to a result file for each new data file and shows the file"));
+    stopWatchAction_ = file->addAction(tr("S&top Watch"), this, &TResultsWindow::CmStopWatch);
+    stopWatchAction_->setStatusTip(tr("Ends the watch; every row written is whole"));
+    stopWatchAction_->setEnabled(false);
     file->addSeparator();
     file->addAction(tr("&Close"), QKeySequence::Close, this, &QWidget::close)
         ->setStatusTip(tr("Closes this window"));
@@ -204,6 +231,53 @@ void TResultsWindow::CmSaveChartAs() {
     tabs_->setCurrentIndex(kChartsTab);  // the charts are drawn while shown
     if (!charts_->SavePng(QStringFromPath(*chosen)))
         services_.MessageBox(this, "Error Writing Chart File", "Error", TButtons::Ok, TIcon::None);
+}
+
+void TResultsWindow::CmWatch() {
+    if (watch_->Running()) return;
+    TWatchDialog dialog(services_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    TWatchSettings settings = dialog.Settings(startFolder_);
+    settings.Interval = watchInterval_;
+    watchShown_ = false;
+    watch_->Start(std::move(settings));
+    ShowWatchState();
+}
+
+void TResultsWindow::CmStopWatch() {
+    // The thread ends within one step of the watch and then reports.
+    watch_->RequestStop();
+    ShowWatchState();
+}
+
+void TResultsWindow::WatchChanged() {
+    // The result file exists once the watch's first look has passed.
+    if (!watchShown_ && watch_->Started()) {
+        watchShown_ = true;
+        Open(watch_->Settings().ResultPath);
+    }
+    ShowWatchState();
+}
+
+QString TResultsWindow::WatchText() const {
+    const TWatchState& state = watch_->State();
+    if (!watch_->Running() && state.End == TWatchEnd::Watching) return QString();
+    const bool ended = !watch_->Running() || state.End != TWatchEnd::Watching;
+    QString text = ended ? tr("Watch ended")
+                         : tr("Watching %1").arg(Count(state.Folders, "folder", "folders"));
+    if (state.FoldersGone > 0) text += tr(" (%1 gone)").arg(state.FoldersGone);
+    text += QStringLiteral(" \u2014 ") + Count(state.Rows, "row", "rows");
+    if (!state.LastFile.empty())
+        text += QStringLiteral(" \u2014 last: ") + QStringFromPath(state.LastFile);
+    if (!state.LastError.empty()) text += QStringLiteral(" \u2014 ") + Q(state.LastError);
+    return text;
+}
+
+void TResultsWindow::ShowWatchState() {
+    const bool running = watch_->Running();
+    watchAction_->setEnabled(!running);
+    stopWatchAction_->setEnabled(running && !watch_->Stopping());
+    watchState_->setText(watch_->Stopping() ? tr("Stopping the watch ...") : WatchText());
 }
 
 void TResultsWindow::CmHelp() {
@@ -411,6 +485,9 @@ void TResultsWindow::SaveSettings() const {
 }
 
 void TResultsWindow::closeEvent(QCloseEvent* event) {
+    // A watch lives no longer than its window; the thread ends within one
+    // step of the watch.
+    watch_->Stop();
     SaveSettings();
     QMainWindow::closeEvent(event);
 }

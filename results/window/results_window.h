@@ -12,8 +12,14 @@
 // selection and the scroll position (live_result.h). It asks the desktop
 // through TServices (file dialogs, messages, help), so tests can script it;
 // its geometry is kept in quelt/quelt.ini in the user's settings folder.
+//
+// File / Watch... starts a folder watch (extract/watch.h) on a worker thread
+// over the files named in a TWatchDialog, shows its result file and its
+// state in the status bar; File / Stop Watch or closing the window ends it.
 
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +45,7 @@ class TFrozenTableView;
 class TResultCharts;
 class TResultTableModel;
 class TSummaryModel;
+class TWatchRunner;
 
 class TResultsWindow : public QMainWindow {
     Q_OBJECT
@@ -75,11 +82,22 @@ class TResultsWindow : public QMainWindow {
     TResultTableModel& TableModel() const { return *tableModel_; }
     TSummaryModel& SummaryModel() const { return *summaryModel_; }
     QAction* OutOfToleranceFirstAction() const { return outFirstAction_; }
+    TWatchRunner& Watch() const { return *watch_; }
+    // The watch's state as the status bar shows it; "" when none was started.
+    QString WatchText() const;
+
+    // Relative names of File / Watch... are taken from this folder: the one
+    // the program was started in (a Process run moves the current folder).
+    void SetStartFolder(std::filesystem::path folder) { startFolder_ = std::move(folder); }
+    // The time between two looks of a watch started here (2 s).
+    void SetWatchInterval(std::chrono::milliseconds interval) { watchInterval_ = interval; }
 
     void CmFileOpen();
     void CmReload();
     void CmOpenInSpreadsheet();
     void CmSaveChartAs();
+    void CmWatch();
+    void CmStopWatch();
     void CmHelp();
     void CmHelpContents();
     void SetOutOfToleranceFirst(bool first);
@@ -112,6 +130,8 @@ class TResultsWindow : public QMainWindow {
     void GoToColumn(int column);
     void RestoreSettings();
     void SaveSettings() const;
+    void WatchChanged();
+    void ShowWatchState();
 
     TServices& services_;
     TLiveResult live_;
@@ -133,7 +153,17 @@ class TResultsWindow : public QMainWindow {
     QAction* reloadAction_ = nullptr;
     QAction* spreadsheetAction_ = nullptr;
     QAction* saveChartAction_ = nullptr;
+    QAction* watchAction_ = nullptr;
+    QAction* stopWatchAction_ = nullptr;
+    QLabel* watchState_ = nullptr;
+    std::unique_ptr<TWatchRunner> watch_;
+    bool watchShown_ = false;  // the watch's result file has been opened here
+    std::filesystem::path startFolder_;
+    std::chrono::milliseconds watchInterval_{2000};
 };
+
+// The current folder when the program started.
+const std::filesystem::path& ProgramStartFolder();
 
 // The settings file of the Results windows: quelt/quelt.ini in the user's
 // settings folder ($XDG_CONFIG_HOME, else ~/.config).

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -208,6 +209,21 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
 
 INSTANTIATE_TEST_SUITE_P(ResultsWindow, LiveReading, ::testing::ValuesIn(kLiveCases),
                          [](const auto& i) { return std::string(i.param.Name); });
+
+TEST_F(ResultsWindow, FollowsItsFileAsRowsAreAdded) {
+    window.show();
+    OpenAndWait(scratch.Write("live.txt", kResult));
+    // Appended in place, as a watch or an appending run adds a row.
+    {
+        std::ofstream out(scratch.Path("live.txt"), std::ios::binary | std::ios::app);
+        out << "e.dat,25.001,25.000,0.020,-0.020,0.001,80.000,,5.000\r\n";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }, 8000));
+    EXPECT_EQ(window.TableModel().rowCount(), 5);
+    EXPECT_EQ(Cell(4, 0), "e.dat");
+    EXPECT_EQ(Cell(4, 1), "25.001");
+    EXPECT_EQ(Cell(1, 1), "25.032");
+}
 
 TEST_F(ResultsWindow, AFileUnreadableForAWhileLeavesTheTableAsItWas) {
     window.show();

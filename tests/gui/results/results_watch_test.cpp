@@ -1,0 +1,258 @@
+// File / Watch... of the Results window: the dialog's fields, Browse dialogs
+// and checks; a watch on a scratch folder that adds rows the window then
+// shows, its state in the status bar, and its end on Stop Watch, on an error
+// and when the window closes.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
+#include "results/window/result_table_model.h"
+#include "results/window/results_window.h"
+#include "results/window/watch_dialog.h"
+#include "results/window/watch_runner.h"
+#include "tests/gui/app/app_test_support.h"
+#include "tests/gui/results/results_test_support.h"
+
+namespace quelt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::PumpEvents;
+using testing::PumpUntil;
+using testing::TResultsScratch;
+using testing::TScriptedServices;
+using testing::WhenModalOpens;
+
+QAction* FileItem(QMainWindow& window, const QString& item) {
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->text() != "&File" || !top->menu()) continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text() == item) return action;
+    }
+    ADD_FAILURE() << "no menu item File / " << item.toStdString();
+    static QAction none;
+    return &none;
+}
+
+// ---- The dialog -------------------------------------------------------------
+
+struct TCheckCase {
+    const char* Name;
+    const char* Config;
+    const char* Result;
+    const char* Data;
+    const char* Status;  // nullptr: accepted
+    TWatchDialog::TField Focus;
+};
+
+void PrintTo(const TCheckCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TCheckCase kCheckCases[] = {
+    {"AllEmpty", "", "", "", "No Config File Entered", TWatchDialog::kConfigField},
+    {"NoResult", "a.cfg", "", "*.dat", "No Result File Entered", TWatchDialog::kResultField},
+    {"NoData", "a.cfg", "r.txt", "", "No Files To Process", TWatchDialog::kDataField},
+    // As in the Process form only emptiness is checked: blanks pass.
+    {"Blanks", " ", " ", " ", nullptr, TWatchDialog::kConfigField},
+    {"AllThere", "a.cfg", "r.txt", "*.dat", nullptr, TWatchDialog::kConfigField},
+};
+
+class WatchDialogChecks : public ::testing::TestWithParam<TCheckCase> {};
+
+TEST_P(WatchDialogChecks, NameTheFirstEmptyFieldAndKeepTheDialogOpen) {
+    const TCheckCase& c = GetParam();
+    TScriptedServices services;
+    TWatchDialog dialog(services);
+    dialog.Field(TWatchDialog::kConfigField)->setText(c.Config);
+    dialog.Field(TWatchDialog::kResultField)->setText(c.Result);
+    dialog.Field(TWatchDialog::kDataField)->setText(c.Data);
+    dialog.CmOk();
+    if (c.Status == nullptr) {
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.StatusLine()->text(), "");
+        return;
+    }
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.StatusLine()->text(), c.Status);
+    EXPECT_EQ(dialog.focusWidget(), dialog.Field(c.Focus));
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultsWatch, WatchDialogChecks, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(WatchDialog, BrowseOpensTheDialogsOfTheProcessForm) {
+    TScriptedServices services;
+    TWatchDialog dialog(services);
+    const unsigned open = kHideReadOnly | kPathMustExist | kFileMustExist;
+    services.ExpectFileOpen(
+        {"Select Config File", "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||", "cfg", open},
+        {"/lot/housing.cfg"});
+    services.ExpectFileSave({"Select Result File", "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+                             "", kHideReadOnly | kPathMustExist | kOverwritePrompt},
+                            {"/lot/lot7.txt"});
+    services.ExpectFileOpen(
+        {"Select Files to Process", "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||", "dat",
+         open | kMultiSelect},
+        {"/lot/data/a.dat", "/lot/data/b.dat"});
+    // Cancelled: the field keeps its text.
+    services.ExpectFileOpen(
+        {"Select Config File", "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||", "cfg", open},
+        {});
+    dialog.Browse(TWatchDialog::kConfigField);
+    dialog.Browse(TWatchDialog::kResultField);
+    dialog.Browse(TWatchDialog::kDataField);
+    dialog.Browse(TWatchDialog::kConfigField);
+    EXPECT_EQ(dialog.Field(TWatchDialog::kConfigField)->text(), "/lot/housing.cfg");
+    EXPECT_EQ(dialog.Field(TWatchDialog::kResultField)->text(), "/lot/lot7.txt");
+    EXPECT_EQ(dialog.Field(TWatchDialog::kDataField)->text(), "/lot/data a.dat b.dat");
+    // The data files field is read as the Process form's run reads it.
+    const TWatchSettings settings = dialog.Settings("/elsewhere");
+    ASSERT_EQ(settings.Sources.size(), 1u);
+    EXPECT_TRUE(settings.Sources[0].ListMode);
+    EXPECT_EQ(settings.Sources[0].Names, (std::vector<std::string>{"a.dat", "b.dat"}));
+    EXPECT_EQ(settings.ConfigPath, "/lot/housing.cfg");
+
+    services.SetSetting("Application", "HelpDir", "/doc/quelt.html");
+    services.ExpectHelp("/doc/quelt.html", THelpCommand::Context, res::kHelpContextResults);
+    dialog.CmHelp();
+}
+
+TEST(WatchDialog, RelativeNamesAreTakenFromTheStartFolder) {
+    TScriptedServices services;
+    TWatchDialog dialog(services);
+    dialog.Field(TWatchDialog::kConfigField)->setText("cfg/a.cfg");
+    dialog.Field(TWatchDialog::kResultField)->setText("/out/r.txt");
+    dialog.Field(TWatchDialog::kDataField)->setText("data a.dat");
+    TWatchSettings list = dialog.Settings("/start");
+    EXPECT_EQ(list.ConfigPath, "/start/cfg/a.cfg");
+    EXPECT_EQ(list.ResultPath, "/out/r.txt");
+    EXPECT_EQ(list.Sources[0].Directory, "/start/data/a.dat");
+    dialog.Field(TWatchDialog::kDataField)->setText("data/*.dat");
+    TWatchSettings pattern = dialog.Settings("/start");
+    EXPECT_EQ(pattern.Sources[0].Pattern, "/start/data/*.dat");
+    EXPECT_EQ(pattern.Sources[0].Directory, "/start/data/*.dat");
+}
+
+// ---- A watch from the window ------------------------------------------------
+
+class ResultsWatch : public ::testing::Test {
+  protected:
+    ResultsWatch() {
+        scratch.Write("test.cfg", testing::kConfig);
+        fs::create_directories(scratch.Path("data"));
+        window.SetStartFolder(scratch.Root());
+        window.SetWatchInterval(200ms);
+        window.resize(820, 520);
+        window.show();
+    }
+
+    // File / Watch... with the fields as given, then OK.
+    void StartWatch(const char* config, const char* result, const char* data) {
+        WhenModalOpens([=](QWidget* modal) {
+            auto* dialog = qobject_cast<TWatchDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->Field(TWatchDialog::kConfigField)->setText(config);
+            dialog->Field(TWatchDialog::kResultField)->setText(result);
+            dialog->Field(TWatchDialog::kDataField)->setText(data);
+            dialog->CmOk();
+        });
+        FileItem(window, "&Watch...")->trigger();
+        ASSERT_TRUE(window.Watch().Running());
+    }
+    int Rows() const { return window.TableModel().rowCount(); }
+    QString Name(int row) const {
+        const TResultTableModel& m = window.TableModel();
+        return m.data(m.index(row, 0), Qt::DisplayRole).toString();
+    }
+    QString StatusBarText() const {
+        return window.findChild<QLabel*>(QStringLiteral("watchState"))->text();
+    }
+
+    TResultsScratch scratch;
+    TScriptedServices services;
+    TResultsWindow window{services};
+};
+
+TEST_F(ResultsWatch, AddsARowForEachNewDataFileThatTheWindowShows) {
+    scratch.Write("data/a.dat", testing::DataFile("12.345", "0.005"));
+    // Relative to the start folder, not to the current one.
+    ASSERT_NE(fs::current_path(), scratch.Root());
+    StartWatch("test.cfg", "lot.txt", "data/*.dat");
+    ASSERT_TRUE(PumpUntil([&] { return Rows() == 1; }, 8000));
+    EXPECT_EQ(Name(0), "a.dat");
+    EXPECT_EQ(window.Shown()->Path, scratch.Path("lot.txt"));
+    EXPECT_FALSE(FileItem(window, "&Watch...")->isEnabled());
+    EXPECT_TRUE(FileItem(window, "S&top Watch")->isEnabled());
+
+    scratch.Write("data/b.dat", testing::DataFile("12.1", "-0.2"));
+    ASSERT_TRUE(PumpUntil([&] { return Rows() == 2; }, 8000));
+    EXPECT_EQ(Name(1), "b.dat");
+    EXPECT_EQ(window.WatchText(), "Watching 1 folder \u2014 2 rows \u2014 last: b.dat");
+    EXPECT_EQ(StatusBarText(), window.WatchText());
+
+    FileItem(window, "S&top Watch")->trigger();
+    EXPECT_FALSE(FileItem(window, "S&top Watch")->isEnabled());
+    EXPECT_EQ(StatusBarText(), "Stopping the watch ...");
+    ASSERT_TRUE(PumpUntil([&] { return !window.Watch().Running(); }));
+    EXPECT_EQ(window.Watch().State().End, TWatchEnd::Stopped);
+    EXPECT_EQ(window.WatchText(), "Watch ended \u2014 2 rows \u2014 last: b.dat");
+    EXPECT_EQ(StatusBarText(), window.WatchText());
+    EXPECT_TRUE(FileItem(window, "&Watch...")->isEnabled());
+    EXPECT_FALSE(FileItem(window, "S&top Watch")->isEnabled());
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")),
+              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+}
+
+TEST_F(ResultsWatch, ClosingTheWindowEndsTheWatch) {
+    StartWatch(scratch.Text("test.cfg").c_str(), scratch.Text("lot.txt").c_str(),
+               scratch.Text("data/*.dat").c_str());
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown() != nullptr; }, 8000));
+    window.close();
+    EXPECT_FALSE(window.Watch().Running());
+    scratch.Write("data/late.dat", testing::DataFile());
+    PumpEvents(800);  // four intervals
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")), testing::kHeaderRow);
+}
+
+TEST_F(ResultsWatch, AnErrorThatEndsTheWatchShowsInTheStatusBar) {
+    scratch.Write("lot.txt", "File Name,ADR:99 SY:X ACT\r\n");
+    StartWatch("test.cfg", "lot.txt", "data/*.dat");
+    ASSERT_TRUE(PumpUntil([&] { return !window.Watch().Running(); }, 8000));
+    EXPECT_EQ(window.Watch().State().End, TWatchEnd::OtherColumns);
+    EXPECT_EQ(window.WatchText(), "Watch ended \u2014 0 rows \u2014 Result File has other columns");
+    EXPECT_EQ(window.Shown(), nullptr);
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")), "File Name,ADR:99 SY:X ACT\r\n");
+}
+
+TEST_F(ResultsWatch, AFolderGoneIsTheLastErrorUntilItIsBack) {
+    StartWatch("test.cfg", "lot.txt", "data/*.dat");
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown() != nullptr; }, 8000));
+    fs::rename(scratch.Path("data"), scratch.Path("data.away"));
+    ASSERT_TRUE(PumpUntil([&] { return window.Watch().State().FoldersGone == 1; }, 8000));
+    EXPECT_EQ(window.WatchText(),
+              "Watching 1 folder (1 gone) \u2014 0 rows \u2014 Data folder gone, watching for its "
+              "return: " +
+                  QString::fromStdString(scratch.Text("data")));
+    fs::rename(scratch.Path("data.away"), scratch.Path("data"));
+    ASSERT_TRUE(PumpUntil([&] { return window.Watch().State().FoldersGone == 0; }, 8000));
+    EXPECT_EQ(window.WatchText(), "Watching 1 folder \u2014 0 rows");
+}
+
+}  // namespace
+}  // namespace quelt
