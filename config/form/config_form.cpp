@@ -316,12 +316,19 @@ void TConfig::CmFileRecent(std::size_t index) {
     OpenFile(path);
 }
 
+// One config file opens; one other file is taken for a data file whose
+// features are imported.
 bool TConfig::CanDrop(const std::vector<std::string>& paths) const {
-    return IsOneConfigFile(paths);
+    if (paths.size() != 1) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(os::PathFromBytes(paths.front()), ec);
 }
 
 void TConfig::Drop(const std::vector<std::string>& paths) {
-    OpenFile(paths.front());
+    if (IsOneConfigFile(paths))
+        OpenFile(paths.front());
+    else
+        ImportFeaturesFrom(paths.front());
 }
 
 void TConfig::OpenFile(const std::string& path) {

@@ -137,7 +137,8 @@ TEST_F(ConfigFormPaths, OpenAndSaveDialogsOpenWhereEachWasLastLeft) {
 // ---- Dropped files --------------------------------------------------------------
 
 // A config file dropped on the form opens as File / Open opens it, through
-// the change prompt; anything else is refused by the cursor and not taken.
+// the change prompt; one other file is a data file whose features are
+// imported; anything else is refused by the cursor and not taken.
 TEST_F(ConfigFormPaths, DroppedConfigFileOpensThroughTheChangePrompt) {
     const std::string config = Put("Dropped.CFG", FileText("Radius", {std::string(k12Z)}));
     const std::string data = Put("part.dat", "ADR|\r\n");
@@ -145,7 +146,7 @@ TEST_F(ConfigFormPaths, DroppedConfigFileOpensThroughTheChangePrompt) {
     RunForm([&] {
         EnterEntry("30", "R", {kActual});
         QWidget* list = form.Control(res::kConfigList);
-        for (const std::vector<std::string>& refused : {std::vector<std::string>{data},
+        for (const std::vector<std::string>& refused : {std::vector<std::string>{data, data},
                                                         {config, config},
                                                         {Path("folder.cfg")},
                                                         {Path("gone.cfg")}}) {
@@ -169,6 +170,23 @@ TEST_F(ConfigFormPaths, DroppedConfigFileOpensThroughTheChangePrompt) {
         EXPECT_EQ(form.FileName(), config);
         EXPECT_EQ(Text(res::kConfigDescription), "Radius");
         EXPECT_EQ(Entries(), std::vector<std::string>{"&1 " + config});
+    });
+}
+
+TEST_F(ConfigFormPaths, DroppedDataFileOpensTheImportDialog) {
+    const std::string data = Put("part.dat", "ADR|\r\n  10BORE 1              X      25.012\r\n");
+    RunForm([&] {
+        bool shown = false;
+        testing::WhenModalOpens([&](QWidget* modal) {
+            shown = modal->objectName() == QStringLiteral("importFeatures");
+            modal->close();
+        });
+        const auto drag = testing::FileDrag({data});
+        EXPECT_TRUE(testing::DragOnto(form.Control(res::kConfigList), *drag));
+        EXPECT_TRUE(testing::DropOnto(form.Window(), *drag));
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(form.EntryLines().empty());  // cancelled: nothing taken
+        EXPECT_FALSE(form.IsChanged());
     });
 }
 
