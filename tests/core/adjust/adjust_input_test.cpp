@@ -4,12 +4,13 @@
 
 #include <string>
 #include <string_view>
+#include "tests/support/print_case.h"
 
 namespace quelt {
 namespace {
 
 struct FieldCase {
-    const char* name;
+    const char* Name;
     std::string_view text;
     bool empty;
     int value;
@@ -47,10 +48,10 @@ TEST_P(NumberFieldTest, ReadsAsTheFormDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, NumberFieldTest, testing::ValuesIn(kFields),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 struct CheckCase {
-    const char* name;
+    const char* Name;
     TAdjustFields fields;
     std::string_view message;  // empty: every check passes
     TAdjustField focus;
@@ -139,7 +140,7 @@ TEST_P(CheckFieldsTest, FirstFailingCheckSpeaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, CheckFieldsTest, testing::ValuesIn(kChecks),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(CheckFieldsTest, StoresEachValueAsConverted) {
     TAdjustValues values;

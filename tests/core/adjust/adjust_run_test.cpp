@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../config/test_files.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
 namespace {
@@ -22,7 +23,7 @@ using namespace std::string_view_literals;
 // ---- Temp path --------------------------------------------------------------
 
 struct TempPathCase {
-    const char* name;
+    const char* Name;
     std::string_view config;
     std::string_view temp;  // empty: no period in the file name
 };
@@ -54,7 +55,7 @@ TEST_P(TempPathTest, ReplacesCharacterAfterPeriodOfName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, TempPathTest, testing::ValuesIn(kTempPaths),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Runs on config files ---------------------------------------------------
 
@@ -75,7 +76,7 @@ struct Outlets {
 };
 
 struct RunCase {
-    const char* name;
+    const char* Name;
     std::string_view before;
     int start;
     int end;
@@ -199,7 +200,7 @@ TEST_P(AdjustRunTest, RewritesOrLeavesConfigFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, AdjustRunTest, testing::ValuesIn(kRuns),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(AdjustRunTest, LongDescriptionAndRestCopiedWhole) {
     // Longer than the 79 and 127 characters the fields were once read with.
@@ -224,7 +225,7 @@ TEST(AdjustRunTest, LargeOddContent) {
     std::replace(noCtrlZ.begin(), noCtrlZ.end(), '\x1a', '\x1b');
     const std::string millionDigits(1000000, '9');
     struct LargeCase {
-        const char* name;
+        const char* Name;
         std::string before;
         TAdjustEnd want;
         std::string after;
@@ -245,9 +246,9 @@ TEST(AdjustRunTest, LargeOddContent) {
         WriteBytes(config, c.before);
         Outlets out;
         EXPECT_EQ(AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error()), c.want)
-            << c.name;
-        EXPECT_TRUE(ReadBytes(config) == (c.want == kDone ? c.after : c.before)) << c.name;
-        EXPECT_EQ(fs::exists(folder.Path() / "part1.~fg"), c.want == kDone) << c.name;
+            << c.Name;
+        EXPECT_TRUE(ReadBytes(config) == (c.want == kDone ? c.after : c.before)) << c.Name;
+        EXPECT_EQ(fs::exists(folder.Path() / "part1.~fg"), c.want == kDone) << c.Name;
     }
 }
 
@@ -380,7 +381,7 @@ enum class Trouble {
 };
 
 struct TroubleCase {
-    const char* name;
+    const char* Name;
     Trouble trouble;
     TAdjustEnd want;
     std::string_view message;
@@ -513,7 +514,7 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, AdjustTroubleTest, testing::ValuesIn(kTroubles),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt

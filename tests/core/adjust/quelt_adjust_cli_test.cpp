@@ -18,6 +18,7 @@
 #include "../config/test_files.h"
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
 namespace {
@@ -119,7 +120,7 @@ int FinishAdjust(pid_t child) {
 }
 
 struct CliCase {
-    const char* name;
+    const char* Name;
     std::string_view config;  // the CONFIG argument, a name in the test folder
     std::string_view start;
     std::string_view end;
@@ -192,7 +193,7 @@ TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, QueltAdjustTest, testing::ValuesIn(kCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(QueltAdjustTest, HelpAndVersion) {
     TScratchDir folder;

@@ -18,8 +18,11 @@
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
 #include "scripted_outlets.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,17 +72,13 @@ class BatchRunFixture {
 };
 
 struct RunCase {
-    const char* name;
+    const char* Name;
     std::string_view files;    // the data files field
     std::string_view answers;  // to the questions, in order
     std::string_view log;      // what follows kStartLog
     std::string_view rows;     // what follows the header row
 };
 // Names the case in test output.
-void PrintTo(const RunCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr RunCase kRunCases[] = {
     {"ListTwoFiles", "{root}/data a.dat b.dat", "",
      "P:503|P:500|S:Processing a.dat . . .|P:503|P:500|S:Processing b.dat . . .|P:503|P:502|"
@@ -176,22 +175,18 @@ INSTANTIATE_TEST_SUITE_P(Batch, BatchRunTest,
                                           testing::Values(TFolderMode::MakeCurrent,
                                                           TFolderMode::ResolveNames)),
                          [](const auto& i) {
-                             return std::string(std::get<0>(i.param).name) +
+                             return std::string(std::get<0>(i.param).Name) +
                                     (std::get<1>(i.param) == TFolderMode::MakeCurrent
                                          ? "_MakeCurrent"
                                          : "_ResolveNames");
                          });
 
 struct VerifyCase {
-    const char* name;
+    const char* Name;
     std::string_view config, result, files;
     std::string_view log;
 };
 // Names the case in test output.
-void PrintTo(const VerifyCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr VerifyCase kVerifyCases[] = {
     {"NoConfig", "", "r.txt", "a.dat",
      "S:Verifying Infomation|S:No Config File Entered|F:ConfigFile"},
@@ -215,7 +210,7 @@ TEST_P(VerifyTest, OnlyEmptinessIsTested) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Batch, VerifyTest, testing::ValuesIn(kVerifyCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 class BatchRunFailures : public BatchRunFixture, public testing::Test {};
 
@@ -534,24 +529,19 @@ TEST_F(BatchRunAppend, UnfinishedLastRowIsCutWithANote) {
     EXPECT_EQ(report_.CutBytes, 10u);
 }
 
-
 // ---- The result file is never a data file, nor replaced without consent ----
 
 // Besides the fixture's files: data/link.txt a symbolic link to a.dat,
 // data/hard.txt a hard link to b.dat, notes.txt (no result file), old.txt
 // (an earlier result) and empty.txt.
 struct GuardCase {
-    const char* name;
+    const char* Name;
     const char* result;  // below the scratch folder
     const char* files;   // the data files field
     const char* answers;
     const char* log;  // what follows kStartLog
     TRunEnd end;
 };
-
-void PrintTo(const GuardCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr const char* kRefused = "|E:Error Opening Result File|F:ResultFile";
 constexpr const char* kOneRow = "|P:500|S:Processing a.dat . . .|P:503|P:502|S:Processing Complete";
@@ -618,7 +608,7 @@ INSTANTIATE_TEST_SUITE_P(Batch, ResultGuardTest,
                                           testing::Values(TFolderMode::MakeCurrent,
                                                           TFolderMode::ResolveNames)),
                          [](const auto& i) {
-                             return std::string(std::get<0>(i.param).name) +
+                             return std::string(std::get<0>(i.param).Name) +
                                     (std::get<1>(i.param) == TFolderMode::MakeCurrent
                                          ? "_MakeCurrent"
                                          : "_ResolveNames");
@@ -675,14 +665,10 @@ TEST_F(BatchRunFailures, AbandonWhileTheReplaceQuestionIsUpWritesNothing) {
 // ---- Files that give the error row, and why ----------------------------------
 
 struct BadFileCase {
-    const char* name;
+    const char* Name;
     const char* file;  // below data/, made by the test when it starts with "fifo" or "mem"
     const char* reason;
 };
-
-void PrintTo(const BadFileCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr BadFileCase kBadFileCases[] = {
     {"NoHeaderLine", "nohead.dat", "no header line"},
@@ -722,7 +708,7 @@ TEST_P(BadFileTest, GetsTheErrorRowWithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Batch, BadFileTest, testing::ValuesIn(kBadFileCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt

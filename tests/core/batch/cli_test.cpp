@@ -28,8 +28,11 @@
 #include "extract/batch_run.h"
 #include "extract/extract.h"
 #include "scripted_outlets.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,7 +146,7 @@ class CliFixture {
 };
 
 struct CliCase {
-    const char* name;
+    const char* Name;
     std::string_view args;
     int exitCode;
     std::string_view stderrText;
@@ -152,10 +155,6 @@ struct CliCase {
     const char* resultFile = "result.txt";
 };
 // Names the case in test output.
-void PrintTo(const CliCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr std::string_view kRowA = "a.dat,12.345,0.005\r\n";
 
 constexpr CliCase kCliCases[] = {
@@ -277,21 +276,17 @@ TEST_P(CliTest, Runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliTest, testing::ValuesIn(kCliCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // --append over a result file that is there (or not: "-").
 struct AppendCase {
-    const char* name;
+    const char* Name;
     std::string_view before;
     std::string_view args;
     int exitCode;
     std::string_view stderrText;
     std::string_view after;  // the whole result file afterwards
 };
-void PrintTo(const AppendCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 #define QUELT_HEADER "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"
 #define QUELT_ROW_A "a.dat,12.345,0.005\r\n"
 #define QUELT_ROW_B "b.dat, , \r\n"
@@ -336,7 +331,7 @@ TEST_P(CliAppendTest, AddsWhatIsNew) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliAppendTest, testing::ValuesIn(kAppendCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 class CliRun : public CliFixture, public testing::Test {};
 

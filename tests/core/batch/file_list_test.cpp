@@ -11,9 +11,12 @@
 
 #include "extract/file_list.h"
 #include "io/os.h"
+#include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 // The old program's own walk over a list without quotes, step by step: the
@@ -45,16 +48,12 @@ TFileList OldWalk(std::string_view field) {
 }
 
 struct UnquotedCase {
-    const char* name;
+    const char* Name;
     std::string_view field;
     bool listMode;
     std::string_view names;  // list mode: the names joined by '|' ("" is one empty name)
 };
 // Names the case in test output.
-void PrintTo(const UnquotedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr UnquotedCase kUnquotedCases[] = {
     {"Pattern", "/data/*.dat", false, ""},
     {"SingleFile", "/data/f1.dat", false, ""},
@@ -99,20 +98,16 @@ TEST_P(UnquotedListTest, AgreesWithTheOldWalk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileList, UnquotedListTest, testing::ValuesIn(kUnquotedCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 struct QuotedCase {
-    const char* name;
+    const char* Name;
     std::string_view field;
     bool listMode;
     std::string_view folderOrPattern;
     std::string_view names;
 };
 // Names the case in test output.
-void PrintTo(const QuotedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr QuotedCase kQuotedCases[] = {
     {"FolderAndNames", R"("/data/line 3" a.dat "b c.dat")", true, "/data/line 3", "a.dat|b c.dat"},
     {"OnePattern", R"("/data/line 3/*.dat")", false, "/data/line 3/*.dat", ""},
@@ -139,22 +134,18 @@ TEST_P(QuotedListTest, QuotesAreNeverPartOfAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileList, QuotedListTest, testing::ValuesIn(kQuotedCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // Folders with a blank typed by hand, over root/CMM data (a.dat, b c.dat),
 // root/CMM, root/data (x.dat) and the file root/my part.dat. root/CMM, the
 // text before the first blank, exists: what counts is the list's own data
 // folder (root/CMM/data), which does not.
 struct BlankCase {
-    const char* name;
+    const char* Name;
     std::string_view field;  // "{root}" stands for the scratch folder
     bool whole;              // taken as one pattern; otherwise split as ever
 };
 // Names the case in test output.
-void PrintTo(const BlankCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr BlankCase kBlankCases[] = {
     {"PatternInFolderWithBlank", "{root}/CMM data/*.dat", true},
     {"FileInFolderWithBlank", "{root}/CMM data/a.dat", true},
@@ -206,7 +197,7 @@ TEST_P(BlankInFolderTest, WholeTextWhenOnlyItNamesSomething) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileList, BlankInFolderTest, testing::ValuesIn(kBlankCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // Relative texts are looked for in the folder given and come back taken from it.
 TEST_F(BlankInFolderTest, RelativeTextsAreTakenFromTheFolderGiven) {

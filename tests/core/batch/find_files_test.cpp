@@ -13,25 +13,24 @@
 #endif
 
 #include "extract/find_files.h"
+#include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using testing_support::TScratchDir;
 using testing_support::WriteBytes;
 
 struct WildcardCase {
-    const char* name;
+    const char* Name;
     std::string_view pattern;
     std::string_view candidate;
     bool want;
 };
 // Names the case in test output.
-void PrintTo(const WildcardCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr WildcardCase kWildcardCases[] = {
     {"StarExtension", "*.dat", "a.dat", true},
     {"CaseOfName", "*.dat", "A.DAT", true},
@@ -66,7 +65,7 @@ TEST_P(WildcardTest, Matches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Find, WildcardTest, testing::ValuesIn(kWildcardCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // A folder with files of mixed case, a hidden file, a subdirectory and a long name.
 class FindFilesTest : public testing::Test {
@@ -147,14 +146,10 @@ TEST_F(FindFilesTest, PatternWithoutFolderSearchesTheCurrentFolder) {
 // A name without wildcards means the entry of exactly that name when there
 // is one; only otherwise is it matched without regard to case.
 struct PlainNameCase {
-    const char* name;
+    const char* Name;
     const char* pattern;
     Names found;
 };
-
-void PrintTo(const PlainNameCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const PlainNameCase kPlainNameCases[] = {
     {"ExactNameAloneThoughAnotherCaseExists", "P910.DAT", {"P910.DAT"}},
@@ -179,7 +174,7 @@ TEST_P(PlainNameTest, TakesExactlyTheNamedEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Find, PlainNameTest, testing::ValuesIn(kPlainNameCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 #ifndef _WIN32
 // Every kind of entry is found, so that the run can give it its error row.

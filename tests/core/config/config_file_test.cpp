@@ -12,8 +12,11 @@
 
 #include "io/text_stream.h"
 #include "test_files.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,7 +31,7 @@ constexpr std::string_view kLine12ZA = "  12\tZA\t \t \t \t \t \tX";
 // ---- Reading ----------------------------------------------------------------
 
 struct ReadCase {
-    const char* name;
+    const char* Name;
     std::string_view bytes;
     std::string_view description;
     std::vector<std::string_view> lines;
@@ -97,7 +100,7 @@ TEST_P(ReadConfigTest, GivesDescriptionAndLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, ReadConfigTest, testing::ValuesIn(kReadCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(ReadConfigTest, DescriptionLongerThan79SpillsIntoCount) {
     // The 80th character is read as the count: "7" then the rest of that line.
@@ -120,7 +123,7 @@ TEST(ReadConfigFileTest, MissingFileFailsAndLeavesNothing) {
 }
 
 struct DescriptionCase {
-    const char* name;
+    const char* Name;
     std::string_view bytes;
     std::string_view want;
 };
@@ -148,7 +151,7 @@ TEST_P(ReadDescriptionTest, TakesFirstLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, ReadDescriptionTest, testing::ValuesIn(kDescriptions),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(ReadDescriptionTest, UnreadableFileGivesEmptyDescription) {
     TScratchDir folder;
@@ -170,7 +173,7 @@ TEST(ConfigFileTextTest, WritesLayoutWithCrLf) {
 }
 
 struct RoundTripCase {
-    const char* name;
+    const char* Name;
     std::string_view description;
     std::vector<std::string_view> lines;
 };
@@ -208,7 +211,7 @@ TEST_P(RoundTripTest, WrittenFileReadsBackTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, RoundTripTest, testing::ValuesIn(kRoundTrips),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(RoundTripTest, OpenAndSaveThroughTheSortedListKeepsBytes) {
     // A file in the layout the form writes: lines in list order, 8-bit text.
@@ -249,7 +252,7 @@ enum class DiskChange {
 };
 
 struct SaveCheckCase {
-    const char* name;
+    const char* Name;
     DiskChange change;
     bool check;  // the save is to be made over the file as it was read
     TConfigSave want;
@@ -264,10 +267,6 @@ constexpr SaveCheckCase kSaveChecks[] = {
     {"WithoutCheckReplacesAChangedFile", DiskChange::Content, false, TConfigSave::Saved},
     {"LockHeldByAnotherProcess", DiskChange::LockHeld, true, TConfigSave::Failed},
 };
-
-void PrintTo(const SaveCheckCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class SaveCheckTest : public testing::TestWithParam<SaveCheckCase> {};
 
@@ -356,12 +355,12 @@ TEST_P(SaveCheckTest, SavesOnlyOverTheFileAsItWasRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, SaveCheckTest, testing::ValuesIn(kSaveChecks),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // ---- List order -------------------------------------------------------------
 
 struct OrderCase {
-    const char* name;
+    const char* Name;
     std::string_view a;
     std::string_view b;
     int want;  // sign of CompareEntryLines(a, b)
@@ -401,7 +400,7 @@ TEST_P(OrderTest, ComparesAsTheListDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, OrderTest, testing::ValuesIn(kOrderCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt

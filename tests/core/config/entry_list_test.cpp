@@ -62,7 +62,7 @@ TEST_P(FormatEntryLineTest, GivesTheFormsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryList, FormatEntryLineTest, testing::ValuesIn(kFormatCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Taking a line apart ----------------------------------------------------------
 
@@ -104,7 +104,7 @@ TEST_P(ParseEntryLineTest, GivesTheFieldsTheFormLoads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryList, ParseEntryLineTest, testing::ValuesIn(kParseCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // Every set of kinds comes back from the line made of it.
 TEST(ParseEntryLineTest, ReadsBackEveryFlagTheLineWasMadeWith) {
@@ -159,7 +159,7 @@ TEST_P(FindEntryTest, FindsTheSameAddressAndSY) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryList, FindEntryTest, testing::ValuesIn(kFindCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Keeping the order --------------------------------------------------------------
 

@@ -14,8 +14,11 @@
 #include "io/os.h"
 
 #include "test_files.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,7 +57,7 @@ enum class Failure {
 };
 
 struct FailureCase {
-    const char* name;
+    const char* Name;
     Failure failure;
 };
 
@@ -121,7 +124,7 @@ TEST_P(SafeSaveFailureTest, LeavesOldFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveFailureTest, testing::ValuesIn(kFailures),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Saves that succeed ---------------------------------------------------
 
@@ -190,7 +193,7 @@ TEST_P(SafeSaveModeTest, KeepsPermissionsOfOldFile) {
 INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveModeTest, testing::ValuesIn(kModes));
 
 struct LinkCase {
-    const char* name;
+    const char* Name;
     const char* linkTarget;  // as stored in the link, relative to the link's folder
     const char* file;        // the file it reaches, relative to the test folder
     bool fileExists;
@@ -234,7 +237,7 @@ TEST_P(SafeSaveLinkTest, ReplacesFileBehindLinkAndKeepsLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveLinkTest, testing::ValuesIn(kLinks),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // A copy kept under a fixed name: a link planted there is replaced as a
 // name, and what it points to stays untouched (or is never created).
@@ -291,16 +294,12 @@ struct Planted {
 };
 
 struct LeftoverCase {
-    const char* name;
+    const char* Name;
     std::string target;            // the file saved
     int numbered;                  // leftovers ".<target>.save<N>~" for N below this
     std::vector<Planted> planted;  // more files beside it
     std::set<std::string> kept;    // what stays beside the target
 };
-
-void PrintTo(const LeftoverCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const std::string kLongName = std::string(220, 'p') + ".cfg";
 
@@ -361,7 +360,7 @@ TEST_P(LeftoverTest, SaveRemovesThoseOfKilledSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SafeSave, LeftoverTest, testing::ValuesIn(kLeftovers),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // The temporary file of a save in progress, in another process, is no
 // leftover; once that process has ended without renaming it, it is one.
@@ -401,7 +400,7 @@ enum class Holder {
 };
 
 struct LockCase {
-    const char* name;
+    const char* Name;
     Holder holder;
     int waitMs;
     bool taken;
@@ -422,10 +421,6 @@ constexpr LockCase kLocks[] = {
     {"LockNameTakenByAFolder", Holder::LockNameIsFolder, 100, false, ".part.cfg.lock~: ", false},
     {"NoFolderNoLockNeeded", Holder::FolderMissing, 0, true, "", false},
 };
-
-void PrintTo(const LockCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class SaveLockTest : public testing::TestWithParam<LockCase> {};
 
@@ -501,7 +496,7 @@ TEST_P(SaveLockTest, OneHolderAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SafeSave, SaveLockTest, testing::ValuesIn(kLocks),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // Processes that each read a number, add one and save it under the lock, all
 // at once and many times over, lose no addition: the lock holds across the

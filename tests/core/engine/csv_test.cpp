@@ -19,22 +19,21 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include "tests/support/print_case.h"
 #endif
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 struct CellCase {
-    const char* name;
+    const char* Name;
     std::string_view cell;
     std::string_view written;
 };
 
 // Failure messages name the case.
-void PrintTo(const CellCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr CellCase kCellCases[] = {
     {"Plain", "12.345", "12.345"},
     {"SingleBlankStaysBare", " ", " "},
@@ -65,7 +64,7 @@ TEST_P(WriteCellTest, QuotesOnlyWhatWouldSplitTheCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, WriteCellTest, testing::ValuesIn(kCellCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 class CsvWriterTest : public testing::Test {
   protected:
@@ -124,16 +123,12 @@ TEST_F(CsvWriterTest, FailedWriteShowsAfterItsRow) {
 
 // What ReadCsvRows finds: header cells and first cells each joined by '|'.
 struct ReadCase {
-    const char* name;
+    const char* Name;
     std::string_view text;
     std::string_view header;
     std::string_view firstCells;
     std::uint64_t unfinished;
 };
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr ReadCase kReadCases[] = {
     {"Empty", "", "", "", 0},
     {"HeaderOnly", "File Name,ADR:1 SY:X ACT\r\n", "File Name|ADR:1 SY:X ACT", "", 0},
@@ -174,7 +169,7 @@ TEST_P(ReadCsvRowsTest, HeaderFirstCellsAndTheUnfinishedRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, ReadCsvRowsTest, testing::ValuesIn(kReadCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // Writing rows through the append writer, into files that exist or not.
 class CsvAppendTest : public CsvWriterTest {
@@ -344,14 +339,10 @@ TEST_F(CsvWriterTest, FullDeviceGivesItsReason) {
 
 // Which existing files a run may empty as an earlier result without asking.
 struct HeadCase {
-    const char* name;
+    const char* Name;
     std::string_view bytes;
     bool result;
 };
-
-void PrintTo(const HeadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr HeadCase kHeadCases[] = {
     {"Empty", "", true},
@@ -376,7 +367,7 @@ TEST_P(IsResultFileTest, TellsAnEarlierResultFromOtherFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, IsResultFileTest, testing::ValuesIn(kHeadCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(CsvWriterTest, WhatCannotBeReadIsNoResultFile) {
     EXPECT_FALSE(IsResultFile(dir_.Path()));  // a folder

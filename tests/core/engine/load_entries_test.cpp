@@ -6,8 +6,11 @@
 
 #include "engine_test_util.h"
 #include "extract/extract.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 // The table as text: address, SY text and the six Wanted flags of every
@@ -27,17 +30,13 @@ std::string Render(const TExtract& engine) {
 }
 
 struct LoadCase {
-    const char* name;
+    const char* Name;
     std::string_view config;
     bool ok;
     std::string_view table;
 };
 
 // Failure messages name the case.
-void PrintTo(const LoadCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 // The entry line for address 12, SY Z, ACT and DEV wanted, as the
 // Configuration form writes it.
 #define LINE_12_Z "  12\tZ\tX\t \t \t \tX\t \r\n"
@@ -121,7 +120,7 @@ TEST_P(LoadEntriesTest, Table) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loader, LoadEntriesTest, testing::ValuesIn(kLoadCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(LoadEntries, WantedValuesStartAsSingleBlank) {
     TExtract engine;

@@ -8,8 +8,11 @@
 
 #include "engine_test_util.h"
 #include "extract/extract.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using testing_util::Lines;
@@ -31,17 +34,13 @@ constexpr std::string_view kCfgNothingWanted = "d\n1\n   7\tZ\t \t \t \t \t \t \
 constexpr std::string_view kCfgEmpty = "d\n0\n";
 
 struct ScanCase {
-    const char* name;
+    const char* Name;
     std::string_view config;
     std::string_view data;  // in the notation of Lines()
     std::string_view cells;
 };
 
 // Failure messages name the case.
-void PrintTo(const ScanCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr ScanCase kScanCases[] = {
     {"Found", kCfg7Z, "ADR|\n   7~~Z ~12.345~~~~0.005\n", ",12.345,0.005"},
     {"HeaderSectionNotExamined", kCfg7Z, "   7~~Z ~9~~~~9\nPart 1\nADR| ADDRESS\n   7~~Z ~1~~~~2\n",
@@ -103,7 +102,7 @@ TEST_P(ScanTest, Cells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ScanTest, testing::ValuesIn(kScanCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // What each ReadLine leaves behind: characters stored, characters taken,
 // CurrentAddress.
@@ -114,17 +113,13 @@ struct ReadLineStep {
 };
 
 struct ReadLineCase {
-    const char* name;
+    const char* Name;
     std::string_view data;
     ReadLineStep steps[3];
     int count;
 };
 
 // Failure messages name the case.
-void PrintTo(const ReadLineCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 #define A77 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
 #define A76 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
 
@@ -169,19 +164,15 @@ TEST_P(ReadLineTest, Steps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ReadLineTest, testing::ValuesIn(kReadLineCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 struct HeaderRowCase {
-    const char* name;
+    const char* Name;
     std::string_view config;
     std::string_view row;
 };
 
 // Failure messages name the case.
-void PrintTo(const HeaderRowCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr HeaderRowCase kHeaderRowCases[] = {
     {"Example", "d\n1\n  12\tX\tX\t \t \t \tX\t \n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"},
@@ -212,7 +203,7 @@ TEST_P(HeaderRowTest, Row) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, HeaderRowTest, testing::ValuesIn(kHeaderRowCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(FindHeader, StreamThatDidNotOpen) {
     TExtract engine;

@@ -7,19 +7,18 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 struct ShownCase {
-    const char* name;
+    const char* Name;
     std::string_view bytes;
     std::string_view shown;
 };
-
-void PrintTo(const ShownCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr ShownCase kShownCases[] = {
     {"Plain", "part-0001.dat", "part-0001.dat"},
@@ -55,7 +54,7 @@ TEST_P(TerminalTextTest, EscapesControlsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalText, TerminalTextTest, testing::ValuesIn(kShownCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt

@@ -15,14 +15,17 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include "tests/support/print_case.h"
 #endif
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 // One bounded read and the state it leaves behind.
 struct BoundedCase {
-    const char* name;
+    const char* Name;
     std::string_view text;
     std::size_t limit;
     char delim;
@@ -34,10 +37,6 @@ struct BoundedCase {
 };
 
 // Failure messages name the case.
-void PrintTo(const BoundedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr BoundedCase kBoundedCases[] = {
     {"DelimiterConsumed", "ab\ncd", 5, '\n', "ab", 3, false, false, 2},
     {"TabDelimiter", "12\tZ", 5, '\t', "12", 3, false, false, 1},
@@ -77,7 +76,7 @@ TEST_P(BoundedReadTest, StoresTakesAndSetsState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stream, BoundedReadTest, testing::ValuesIn(kBoundedCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(BoundedRead, AfterEndEveryReadIsEmptyAndFails) {
     TInStream in;
@@ -131,7 +130,7 @@ TEST(ReadLineHead, KeepsHeadAndConsumesWholeLine) {
 }
 
 struct IntCase {
-    const char* name;
+    const char* Name;
     std::string_view text;
     bool ok;
     long long value;  // what the target holds afterwards; it starts at -7
@@ -140,10 +139,6 @@ struct IntCase {
 };
 
 // Failure messages name the case.
-void PrintTo(const IntCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr IntCase kIntCases[] = {
     {"Plain", "42\n", true, 42, 1, false},
     {"SkipsBlanksTabsLineEnds", " \t\n \n17\tX", true, 17, 2, false},
@@ -173,7 +168,7 @@ TEST_P(ReadIntTest, ReadsDecimal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stream, ReadIntTest, testing::ValuesIn(kIntCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(ReadInt, ThenBoundedReadOfTheRest) {
     TInStream in;
@@ -241,17 +236,13 @@ TEST_F(FileStreamTest, FullDiskIsReported) {
 // gives, read for read, also where a line, a run of CR bytes, a number or
 // the byte 26 meets the end of a piece.
 struct PieceCase {
-    const char* name;
+    const char* Name;
     std::string text;
     // The reads, repeated until the end of the text: 'b' a bounded line
     // read of 81, 't' a bounded read of 5 up to a TAB, 'h' the head of a
     // line (4 characters), 'i' an integer.
     std::string_view reads;
 };
-
-void PrintTo(const PieceCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr std::size_t kPiece = TInStream::kBufferSize;
 
@@ -311,7 +302,7 @@ TEST_P(PieceTest, FileReadInPiecesGivesWhatTheWholeTextGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextStream, PieceTest, testing::ValuesIn(PieceCases()),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(FileStreamTest, BufferIsKeptFromFileToFile) {
     const auto big = dir_ / "big.dat";
@@ -333,15 +324,11 @@ TEST_F(FileStreamTest, BufferIsKeptFromFileToFile) {
 // Only a regular file is read as a data file, and opening none of the
 // others waits: a FIFO without writer, a device, a folder, a link to a device.
 struct SpecialCase {
-    const char* name;
+    const char* Name;
     const char* target;  // made by the test: "fifo", "folder", or a device path
     bool link;           // opened through a symbolic link to it
     int error;
 };
-
-void PrintTo(const SpecialCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 constexpr SpecialCase kSpecialCases[] = {
     {"Fifo", "fifo", false, os::kErrorNotRegularFile},
@@ -376,7 +363,7 @@ TEST_P(SpecialFileTest, IsRefusedWithoutWaiting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextStream, SpecialFileTest, testing::ValuesIn(kSpecialCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 // A read that fails after the file opened ends the text there and says so:
 // reading this process's memory from address 0 fails with EIO.
@@ -394,16 +381,12 @@ TEST_F(FileStreamTest, FailedReadIsTold) {
 
 // OpenWhole reads a config of any kind of file, but never more than its limit.
 struct WholeCase {
-    const char* name;
+    const char* Name;
     std::string text;  // written to the file; "/dev/zero" opens that device
     std::size_t limit;
     bool opens;
     std::string_view read;  // the first line, when it opens
 };
-
-void PrintTo(const WholeCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 std::vector<WholeCase> WholeCases() {
     return {
@@ -439,7 +422,7 @@ TEST_P(WholeTest, KeepsToItsLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextStream, WholeTest, testing::ValuesIn(WholeCases()),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 #ifndef _WIN32
 // A FIFO without writer reads as an empty text instead of waiting for one.

@@ -8,22 +8,21 @@
 #include "engine_test_util.h"
 #include "extract/extract.h"
 #include "io/os.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 struct FolderCase {
-    const char* name;
+    const char* Name;
     std::string_view path;
     bool found;
     std::string_view folder;
 };
 
 // Failure messages name the case.
-void PrintTo(const FolderCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr FolderCase kFolderCases[] = {
     {"NoSeparator", "a.dat", false, ""},
     {"Pattern", "data/line 3/*.DAT", true, "data/line 3"},
@@ -49,7 +48,7 @@ TEST_P(FolderOfPathTest, Folder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, FolderOfPathTest, testing::ValuesIn(kFolderCases),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(FolderOfPath, BackslashOnlyWhereItSeparates) {
     bool found = false;

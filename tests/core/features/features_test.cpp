@@ -157,7 +157,7 @@ TEST_P(ListTest, Features) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, ListTest, testing::ValuesIn(kListCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(Features, UnreadableFileFailsToOpen) {
     TScratchDir dir;

@@ -104,7 +104,7 @@ TEST_P(MergeTest, Lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, MergeTest, testing::ValuesIn(kMergeCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(Features, EntryLineKeyIsTheEnginesView) {
     EXPECT_EQ(EntryLineKey("  10\tX\tX\t \t \t \t \t "), "  10X ");

@@ -170,7 +170,7 @@ TEST_P(CliTest, Runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QueltConfig, CliTest, testing::ValuesIn(kCliCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 class QueltConfigRun : public QueltConfig, public testing::Test {};
 

@@ -13,8 +13,11 @@
 
 #include "platform/help_viewer.h"
 #include "platform/testing/gui_test.h"
+#include "tests/support/print_case.h"
 
 namespace {
+
+using quelt::testing_support::PrintTo;
 
 using quelt::THelpCommand;
 using quelt::THelpViewer;
@@ -27,7 +30,7 @@ QString TopHeading(QTextBrowser& browser) {
 }
 
 struct Request {
-    const char* name;
+    const char* Name;
     THelpCommand command;
     int context;
     const char* heading;  // words of the heading the window must show first
@@ -39,10 +42,6 @@ constexpr Request kRequests[] = {
     {"ProcessForm", THelpCommand::Context, 2, "The Process form"},
     {"ConfigAdjustForm", THelpCommand::Context, 3, "The Config Adjust form"},
 };
-
-void PrintTo(const Request& r, std::ostream* os) {
-    *os << r.name;
-}
 
 class HelpWindow : public testing::TestWithParam<Request> {};
 
@@ -65,7 +64,7 @@ TEST_P(HelpWindow, ShowsTheSectionAtTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, HelpWindow, testing::ValuesIn(kRequests),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quelt::testing_support::CaseName);
 
 TEST(HelpWindowPictures, EveryPictureLoads) {
     THelpViewer viewer;

@@ -134,7 +134,7 @@ TEST_P(ReportCliTest, Runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, ReportCliTest, testing::ValuesIn(kReportCliCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 class ReportCliRun : public ReportCli, public testing::Test {};
 

@@ -96,7 +96,7 @@ TEST_P(SameTable, AsThePlainFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultReader, SameTable, testing::ValuesIn(kSameTableCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(ResultReader, QuotedCellsHoldCommasQuotesAndLineEnds) {
     const TTable table = Parse(
@@ -212,7 +212,7 @@ TEST_P(NotAResult, IsAClearError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultReader, NotAResult, testing::ValuesIn(kNotAResultCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(ResultReader, HeaderAloneIsAResult) {
     const TTable table = Parse("File Name");
@@ -301,7 +301,7 @@ TEST_P(NumberText, CellGivesItsTextBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultReader, NumberText, testing::ValuesIn(kNumberCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // The fast path of the common cell agrees with the general reading on
 // every text it takes, and takes the usual ones.

@@ -130,7 +130,7 @@ TEST_P(Verdict, Judges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, Verdict, testing::ValuesIn(kVerdictCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(Verdict, GivesTheLimitsItUsed) {
     const TTable table = Parse(

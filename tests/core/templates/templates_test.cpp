@@ -169,7 +169,7 @@ TEST_P(DialogTranscription, CaptionPlaceSizeAndCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DialogTranscription, testing::ValuesIn(kDialogs),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 struct TControlCase {
     const char* Name;
@@ -298,7 +298,7 @@ TEST_P(ControlTranscription, MatchesTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, ControlTranscription, testing::ValuesIn(kControls),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(TemplateOrder, ProcessFormKeepsItsTableOrder) {
     const TDialogTemplate& t = kProcessTemplate;
@@ -391,10 +391,10 @@ TEST_P(AccessibleDescriptions, DescribeTheStatic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, AccessibleDescriptions, testing::ValuesIn(kDescriptions),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Templates, AccessibleNames, testing::ValuesIn(kNames),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(Menus, MainMenuHasFunctionsThenHelp) {
     const TMenuTemplate* m = &kMainMenuTemplate;
@@ -433,14 +433,15 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
     };
     // Import Features follows Open; Recent Files is added before the
     // separator; the items before keep their order and Exit stays last.
-    const Item want[] = {{24331, "&New", "Create a new Config File"},
-                         {24332, "&Open...", "Opens a config file"},
-                         {2220, "&Import Features...", "Adds features of a data file to this config"},
-                         {24333, "&Save", "Saves this Config"},
-                         {24334, "Save &As...", "Saves this config with a new name"},
-                         {24335, "&Recent Files", "Opens a recently used config file", true},
-                         {0, "", ""},
-                         {2207, "E&xit", ""}};
+    const Item want[] = {
+        {24331, "&New", "Create a new Config File"},
+        {24332, "&Open...", "Opens a config file"},
+        {2220, "&Import Features...", "Adds features of a data file to this config"},
+        {24333, "&Save", "Saves this Config"},
+        {24334, "Save &As...", "Saves this config with a new name"},
+        {24335, "&Recent Files", "Opens a recently used config file", true},
+        {0, "", ""},
+        {2207, "E&xit", ""}};
     ASSERT_EQ(m->Popups[0].Items.size(), std::size(want));
     for (std::size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(m->Popups[0].Items[i].Command, want[i].Command);

@@ -7,22 +7,21 @@
 
 #include "adjust/adjust_run.h"
 #include "adjust_form_fixture.h"
+#include "tests/support/print_case.h"
 
 namespace quelt::adjust_test {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 struct SameCase {
-    const char* name;
+    const char* Name;
     const char* content;
     std::string_view start;
     std::string_view end;
     std::string_view amount;
     std::string_view message;  // empty: the run completes
 };
-void PrintTo(const SameCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr const char* kUnpaddedAndBlank =
     "Bracket\n"
     " 010 \n"
@@ -92,7 +91,7 @@ TEST_P(SameAsCli, ConfigAndTempFileBytesAndMessageAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, SameAsCli, ::testing::ValuesIn(kSameCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt::adjust_test

@@ -7,8 +7,11 @@
 
 #include "adjust/adjust_run.h"
 #include "adjust_form_fixture.h"
+#include "tests/support/print_case.h"
 
 namespace quelt::adjust_test {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 // kPart1 after start 5, end 12, amount 100: only the shifted address fields
@@ -114,7 +117,7 @@ TEST_F(RunTest, WaitsWhileAnotherRunHoldsTheLock) {
 // ---- Failures of the run ----------------------------------------------------
 
 struct FailCase {
-    const char* name;
+    const char* Name;
     const char* file;     // the config file, in the test folder
     const char* content;  // its bytes; nullptr: there is no such file
     const char* temp;     // its temp file; nullptr: none can be derived
@@ -126,10 +129,6 @@ struct FailCase {
     std::string_view status;  // what the status line holds afterwards
     bool focusToConfig;       // else the focus stays where it was
 };
-void PrintTo(const FailCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr const char* kInvalidAddress =
     "Housing A\r\n"
     "2\r\n"
@@ -193,7 +192,7 @@ TEST_P(RunFailure, MessageBoxReportsItAndTheFileIsLeftAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, RunFailure, ::testing::ValuesIn(kFailCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt::adjust_test

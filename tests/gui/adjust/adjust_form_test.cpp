@@ -2,8 +2,11 @@
 // Browse, Help, Cancel and a fresh form at every opening.
 
 #include "adjust_form_fixture.h"
+#include "tests/support/print_case.h"
 
 namespace quelt::adjust_test {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using testing::PumpEvents;
@@ -11,7 +14,7 @@ using testing::PumpEvents;
 // ---- Process: the checks ----------------------------------------------------
 
 struct FieldCase {
-    const char* name;
+    const char* Name;
     bool config;  // a config file name in the field, or the field empty
     std::string_view start;
     std::string_view end;
@@ -23,10 +26,6 @@ struct FieldCase {
     std::int16_t storedEnd;
     std::int16_t storedAmount;
 };
-void PrintTo(const FieldCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr FieldCase kFieldCases[] = {
     {"NoConfigFile", false, "5", "12", "100", "No Config File Entered", kConfigEdit, 0, 0, 0},
     {"NoStart", true, "", "12", "100", "No Start Number Entered", kStartEdit, 0, 0, 0},
@@ -99,22 +98,18 @@ TEST_P(ProcessChecks, FirstFailingCheckIsReportedAndFocused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, ProcessChecks, ::testing::ValuesIn(kFieldCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Browse -----------------------------------------------------------------
 
 struct BrowseCase {
-    const char* name;
+    const char* Name;
     const char* content;  // the picked file's bytes; nullptr: it cannot be read
     bool cancel;
     std::string_view description;  // the bytes kept
     std::string_view shown;        // the static's text, UTF-8
     int focus;
 };
-void PrintTo(const BrowseCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 constexpr BrowseCase kBrowseCases[] = {
     {"Confirmed", "Housing A, bore positions\r\n0\r\n", false, "Housing A, bore positions",
      "Housing A, bore positions", kStartEdit},
@@ -150,7 +145,7 @@ TEST_P(Browse, ShowsTheFirstLineMovesTheFocusAndRestyles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adjust, Browse, ::testing::ValuesIn(kBrowseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         quelt::testing_support::CaseName);
 
 class BrowseTest : public AdjustFormFixture, public ::testing::Test {};
 

@@ -25,8 +25,11 @@
 #include "platform/text.h"
 #include "resources/resource_ids.h"
 #include "tests/gui/app/app_test_support.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using TAction = TCommandLine::TAction;
@@ -42,10 +45,6 @@ struct TLineCase {
     std::vector<std::string> WantFiles;
     std::string WantError;
 };
-
-void PrintTo(const TLineCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 const TLineCase kLineCases[] = {
     {"Nothing", {}, TAction::Run, {}, ""},
@@ -88,7 +87,7 @@ TEST_P(CommandLine, ReadsActionFilesAndError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(App, CommandLine, ::testing::ValuesIn(kLineCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- The built program --------------------------------------------------------
 

@@ -22,8 +22,11 @@
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
 #include "tests/gui/app/app_test_support.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using testing::ExecuteWith;
@@ -119,10 +122,6 @@ struct TBrowseCase {
     const char* AfterEnter;  // status after Enter: Process was pressed
 };
 
-void PrintTo(const TBrowseCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 constexpr TBrowseCase kBrowseCases[] = {
     {"ConfigOk", res::kProcessBrowseConfig, false, &kConfigRequest, "cfg/test.cfg",
      res::kProcessConfigFile, res::kProcessResultFile, "No Result File Entered"},
@@ -169,7 +168,7 @@ TEST_P(Browse, FillsTheFieldMovesTheFocusAndLeavesProcessTheDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, Browse, ::testing::ValuesIn(kBrowseCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ProcessForm, FileDialogsAreOwnedByTheForm) {
     services.ExpectFileOpen(kConfigRequest, {});
@@ -262,10 +261,6 @@ struct TDropCase {
     int Focus;
 };
 
-void PrintTo(const TDropCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TDropCase kDropCases[] = {
     {"ConfigFile",
      {"cfg/test.cfg"},
@@ -345,7 +340,7 @@ TEST_P(Drop, FillsTheFieldItsFilesAreForOrIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, Drop, ::testing::ValuesIn(kDropCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // Dropped files run as files picked through Browse do.
 TEST_F(ProcessForm, DroppedFilesRun) {
@@ -369,10 +364,6 @@ struct TDescriptionCase {
     const char* Content;  // nullptr: the file does not exist
     const char* Want;
 };
-
-void PrintTo(const TDescriptionCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 constexpr TDescriptionCase kDescriptionCases[] = {
     {"FirstLineWithoutItsLineEnd", "Flange of part 4711\r\n2\r\n", "Flange of part 4711"},
@@ -402,7 +393,7 @@ TEST_P(Description, ShowsTheFirstLineOfThePickedConfigFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, Description, ::testing::ValuesIn(kDescriptionCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ProcessForm, SeveralDataFilesGiveTheFolderAndTheNames) {
     services.ExpectFileOpen(kFilesRequest,
@@ -450,10 +441,6 @@ struct TVerifyCase {
     int Focus;
 };
 
-void PrintTo(const TVerifyCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 constexpr TVerifyCase kVerifyCases[] = {
     {"AllEmpty", "", "", "", "No Config File Entered", res::kProcessConfigFile},
     {"NoConfig", "", "r.txt", "*.dat", "No Config File Entered", res::kProcessConfigFile},
@@ -477,7 +464,7 @@ TEST_P(Verify, EmptyFieldIsNamedOnTheStatusLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, Verify, ::testing::ValuesIn(kVerifyCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ProcessForm, FieldsOfBlanksPassTheCheck) {
     ExecuteWith(form, [&] {
@@ -606,10 +593,6 @@ struct TQuestionCase {
     const char* Rows;
 };
 
-void PrintTo(const TQuestionCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 constexpr TQuestionCase kQuestionCases[] = {
     {"YesWritesAnErrorRowAndGoesOn", TAnswer::Yes,
      "a.dat,12.345,0.005\r\nError in processing header for nohead.dat\r\nb.dat,12.1,-0.2\r\n"},
@@ -634,7 +617,7 @@ TEST_P(Question, DataFileWithoutHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, Question, ::testing::ValuesIn(kQuestionCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 struct TFailureCase {
     const char* Name;
@@ -646,10 +629,6 @@ struct TFailureCase {
     int Focus;                    // 0: not looked at
     const char* ResultAfterward;  // "": the header row alone; nullptr: not looked at
 };
-
-void PrintTo(const TFailureCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 constexpr TFailureCase kFailureCases[] = {
     {"ConfigRejected", "cfg/empty.cfg", "out/result.txt", "data/a.dat", nullptr,
@@ -697,7 +676,7 @@ TEST_P(Failure, IsReportedAndEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, Failure, ::testing::ValuesIn(kFailureCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // An existing file that is no result file is replaced only on Yes; No ends
 // the run before anything is written and puts the cursor in the result field.
@@ -706,10 +685,6 @@ struct TReplaceCase {
     TAnswer Answer;
     bool Replaced;
 };
-
-void PrintTo(const TReplaceCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 constexpr TReplaceCase kReplaceCases[] = {
     {"YesReplacesIt", TAnswer::Yes, true},
@@ -737,7 +712,7 @@ TEST_P(ReplaceResult, AsksBeforeAFileThatIsNoResultIsReplaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessForm, ReplaceResult, ::testing::ValuesIn(kReplaceCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ProcessForm, ResultThatIsOneOfTheDataFilesIsRefused) {
     services.ExpectMessage("Error Opening Result File", "Error", TButtons::Ok, TIcon::None,

@@ -25,8 +25,11 @@
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using testing::ExecuteWith;
@@ -41,10 +44,6 @@ struct TCentreCase {
     TRect Splash;
     TPoint Want;
 };
-
-void PrintTo(const TCentreCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 constexpr TCentreCase kCentreCases[] = {
     {"EvenSizes", {0, 0, 1280, 800}, {10, 20, 310, 220}, {490, 300}},
@@ -67,7 +66,7 @@ TEST_P(SplashCentre, HalfTheDesktopLessHalfTheSplash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Splash, SplashCentre, ::testing::ValuesIn(kCentreCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // Counts the timer messages that reach the splash.
 class TCountingSplash : public TTemporaryDialog {

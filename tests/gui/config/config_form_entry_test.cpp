@@ -11,6 +11,7 @@
 
 #include "config_form_fixture.h"
 #include "platform/menu.h"
+#include "tests/support/print_case.h"
 
 namespace quelt::config_test {
 namespace {
@@ -95,7 +96,7 @@ TEST_P(EnterLineTest, AddsTheEntryLineAndClearsTheForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Enter, EnterLineTest, ::testing::ValuesIn(kEnterCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Enter refused ---------------------------------------------------------
 
@@ -139,7 +140,7 @@ TEST_P(EnterRefusalTest, TellsWhyMovesTheFocusAndKeepsTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Enter, EnterRefusalTest, ::testing::ValuesIn(kRefusalCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- The same entry: found or not, replaced or kept ------------------------
 
@@ -247,7 +248,7 @@ TEST_P(SameEntryTest, AsksOnlyForTheSameAddressAndSY) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Enter, SameEntryTest, ::testing::ValuesIn(kSameEntryCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- List order --------------------------------------------------------------
 
@@ -357,7 +358,7 @@ TEST_P(LoadLineTest, DoubleClickFillsTheEntryForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Load, LoadLineTest, ::testing::ValuesIn(kLoadCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(EntryFormTest, LoadedLineEnteredAgainAsksToReplaceIt) {
     const std::string line = "  12\tZ\tX\t \t \t \tX\t ";
@@ -446,7 +447,7 @@ TEST_P(DeleteTest, AsksRemovesAndRestoresTheDefaultButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delete, DeleteTest, ::testing::ValuesIn(kDeleteCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Selection, Clear, Help, description -----------------------------------------
 
@@ -563,7 +564,7 @@ TEST_P(DefaultButtonTest, EnterKeyPressesEnter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultButton, DefaultButtonTest, ::testing::ValuesIn(kDefaultCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(EntryFormTest, TabVisitsTheFieldsBoxesButtonsAndDescriptionNotTheList) {
     RunForm([&] {
@@ -650,7 +651,7 @@ TEST_P(MenuTest, FileMenuItemRunsItsCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, MenuTest, ::testing::ValuesIn(kMenuCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt::config_test

@@ -20,8 +20,11 @@
 #endif
 
 #include "config_form_fixture.h"
+#include "tests/support/print_case.h"
 
 namespace quelt::config_test {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using namespace std::literals;
@@ -170,7 +173,7 @@ TEST_P(EmptyListTest, SaysNoRecordsAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, EmptyListTest, ::testing::ValuesIn(kEmptyListCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 #ifndef _WIN32
 // A write that falls short (the disk is full) keeps the old file and the
@@ -232,10 +235,6 @@ struct DiskChangeCase {
     DiskChange Change;
     TAnswer Answer;  // to "Replace it?", when asked
 };
-void PrintTo(const DiskChangeCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 constexpr DiskChangeCase kDiskChanges[] = {
     {"UnchangedIsSavedWithoutAsking", DiskChange::None, TAnswer::Yes},
     {"OtherContentYesReplacesIt", DiskChange::Content, TAnswer::Yes},
@@ -292,7 +291,7 @@ TEST_P(DiskChangeTest, SaveAsksBeforeReplacingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, DiskChangeTest, ::testing::ValuesIn(kDiskChanges),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // Save As has asked in its dialog before a file is replaced: no second question.
 TEST_F(FileCommandTest, SaveAsOverAChangedFileAsksNothingMore) {
@@ -607,7 +606,7 @@ TEST_P(CloseTest, ClosesAtOnceWhenUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Close, CloseTest, ::testing::ValuesIn(kCloseCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // Functions / Config makes a new form for every opening.
 TEST_F(FileCommandTest, ConfigTwiceInARowStartsAfreshEachTime) {
@@ -702,7 +701,7 @@ TEST_P(ReadTest, OpenShowsTheDescriptionAndTheCountedLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, ReadTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(FileCommandTest, FileThatCannotBeReadLeavesAnEmptyFormUnderItsName) {
     const std::string path = Path("missing.cfg");
@@ -767,7 +766,7 @@ TEST_P(RoundTripTest, OpenedAndSavedUneditedIsByteForByteTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, RoundTripTest, ::testing::ValuesIn(kRoundTripCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 constexpr std::string_view kLatin1File = "Bohrung \xD8\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n";
 constexpr std::string_view kUtf8File = "Bohrung \xC3\x98\r\n1\r\n  12\tZ\tX\t \t \t \t \t \r\n";
@@ -821,7 +820,7 @@ TEST_P(EditedDescriptionTest, IsWrittenInTheCharacterSetOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, EditedDescriptionTest, ::testing::ValuesIn(kEditCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(FileCommandTest, EntriesTypedIntoALatin1FileAreLatin1) {
     const std::string path = Put("a.cfg", kLatin1File);

@@ -22,6 +22,7 @@
 #include "config/form/import_dialog.h"
 #include "config_form_fixture.h"
 #include "tests/core/engine/engine_test_util.h"
+#include "tests/support/print_case.h"
 
 namespace quelt::config_test {
 namespace {
@@ -199,7 +200,7 @@ TEST_P(ImportFilterTest, NarrowsByAddressOrName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filter, ImportFilterTest, ::testing::ValuesIn(kFilterCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ImportDialogTest, CaptionClickActsOnTheRowsTheFilterShowsAndTicksStay) {
     TickRows(*dialog, {0}, kDev);
@@ -389,7 +390,7 @@ TEST_P(ImportDescriptionTest, OnlyAnEmptyDescriptionBecomesTheFilesName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Description, ImportDescriptionTest, ::testing::ValuesIn(kDescriptionCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ImportTest, TooltipsNameTheFeaturesOfTheLastImportedFile) {
     const std::string part1 = Put("part1.dat", kPart1);

@@ -381,7 +381,7 @@ TEST_P(EveryKind, MakesItsWidget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, EveryKind, ::testing::ValuesIn(kKinds),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Opening twice -------------------------------------------------------------
 
@@ -500,7 +500,7 @@ TEST_P(CloseWays, AskCanCloseAndHonourTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialog, CloseWays, ::testing::ValuesIn(kCloseWays),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(Closing, OkButtonEndsWithOk) {
     TScriptedServices services;

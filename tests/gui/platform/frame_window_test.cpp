@@ -120,7 +120,7 @@ TEST_P(RemoveMenuItems, LeaveTidySeparators) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameWindow, RemoveMenuItems, ::testing::ValuesIn(kRemoveCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt

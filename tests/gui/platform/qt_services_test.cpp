@@ -214,7 +214,7 @@ TEST_P(QtMessageBox, ShowsButtonsAndIconAndReturnsThePress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, QtMessageBox, ::testing::ValuesIn(kBoxes),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt

@@ -81,7 +81,7 @@ TEST_P(IniReader, ReadsAsTheProfileCallDid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, IniReader, ::testing::ValuesIn(kIniCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(IniReaderLength, LongValueIsNeverCut) {
     const std::string path = "/" + std::string(300, 'p') + "/help.html";
@@ -194,7 +194,7 @@ TEST_P(FilterConversion, GivesQtNameFilters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileDialog, FilterConversion, ::testing::ValuesIn(kFilterCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 struct TSelectionCase {
     const char* Name;
@@ -224,7 +224,7 @@ TEST_P(SelectionFormat, FolderAndNamesSeparatedByBlanks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileDialog, SelectionFormat, ::testing::ValuesIn(kSelectionCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Text conversions --------------------------------------------------------
 
@@ -249,7 +249,7 @@ TEST_P(ContentText, DecodesUtf8OrLatin1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, ContentText, ::testing::ValuesIn(kContentCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(PathText, RoundTrips) {
     const std::string path = "/tmp/Caf\xC3\xA9 dir/f.dat";
@@ -364,7 +364,7 @@ TEST_P(HelpMessages, NameTheFileInTheHelpWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Help, HelpMessages, ::testing::ValuesIn(kHelpMessages),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Scripted twin -----------------------------------------------------------
 

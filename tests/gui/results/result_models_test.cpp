@@ -13,8 +13,11 @@
 #include "results/window/result_table_model.h"
 #include "results/window/summary_model.h"
 #include "tests/gui/results/results_test_support.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using testing::kResult;
@@ -44,10 +47,6 @@ struct TCellCase {
     std::optional<QColor> Background;  // none: no background of its own
     std::vector<const char*> Tip;      // lines the tooltip holds, in order
 };
-
-void PrintTo(const TCellCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 const QColor kOut = TResultTableModel::kOutColor;
 const QColor kPale = TResultTableModel::kOutFeatureColor;
@@ -124,7 +123,7 @@ TEST_P(TableCells, TextColourAndTooltip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultModels, TableCells, ::testing::ValuesIn(kCellCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ResultModels, ShapeAndHeaders) {
     EXPECT_EQ(table.rowCount(), 4);

@@ -26,8 +26,11 @@
 #include "results/window/watch_runner.h"
 #include "tests/gui/app/app_test_support.h"
 #include "tests/gui/results/results_test_support.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,10 +63,6 @@ struct TCheckCase {
     TWatchDialog::TField Focus;
 };
 
-void PrintTo(const TCheckCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TCheckCase kCheckCases[] = {
     {"AllEmpty", "", "", "", "No Config File Entered", TWatchDialog::kConfigField},
     {"NoResult", "a.cfg", "", "*.dat", "No Result File Entered", TWatchDialog::kResultField},
@@ -94,7 +93,7 @@ TEST_P(WatchDialogChecks, NameTheFirstEmptyFieldAndKeepTheDialogOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultsWatch, WatchDialogChecks, ::testing::ValuesIn(kCheckCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST(WatchDialog, BrowseOpensTheDialogsOfTheProcessForm) {
     TScriptedServices services;

@@ -30,8 +30,11 @@
 #include "results/window/results_window.h"
 #include "results/window/summary_model.h"
 #include "tests/gui/results/results_test_support.h"
+#include "tests/support/print_case.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 namespace {
 
 using testing::kResult;
@@ -108,10 +111,6 @@ struct TFailureCase {
     std::string (*Message)(const std::string& path);
 };
 
-void PrintTo(const TFailureCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
 const TFailureCase kFailureCases[] = {
     {"NotAResult", "notes.txt", "Shopping list\r\nmilk\r\n",
      [](const std::string& p) { return "Not a Result File\n\n" + p; }},
@@ -143,7 +142,7 @@ TEST_P(OpenFailures, AreReportedAndTheWindowKeepsItsFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultsWindow, OpenFailures, ::testing::ValuesIn(kFailureCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 // ---- Reading again ------------------------------------------------------------
 
@@ -154,10 +153,6 @@ struct TLiveCase {
     TWrite Write;
     bool Watcher;  // off: the poll alone notices the change
 };
-
-void PrintTo(const TLiveCase& c, std::ostream* os) {
-    *os << c.Name;
-}
 
 const TLiveCase kLiveCases[] = {
     {"WrittenInPlace", TWrite::InPlace, true},
@@ -208,7 +203,7 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultsWindow, LiveReading, ::testing::ValuesIn(kLiveCases),
-                         [](const auto& i) { return std::string(i.param.Name); });
+                         quelt::testing_support::CaseName);
 
 TEST_F(ResultsWindow, FollowsItsFileAsRowsAreAdded) {
     window.show();
