@@ -12,6 +12,7 @@
 #include "extract/file_list.h"
 #include "extract/watch.h"
 #include "io/os.h"
+#include "io/terminal_text.h"
 
 namespace quelt::cli {
 namespace {
@@ -45,12 +46,13 @@ void InstallWatchStopSignals() {
     std::signal(SIGTERM, OnStopSignal);
 }
 
+// Control characters of names are escaped on the terminal, as in a run.
 void PutMessage(std::string_view text, std::string_view detail) {
     std::string line(kTool);
-    line.append(text);
+    line.append(TerminalText(text));
     if (!detail.empty()) {
         line.append(": ");
-        line.append(detail);
+        line.append(TerminalText(detail));
     }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -70,7 +72,7 @@ class TWatchLine {
         text += ", " + std::to_string(state.Rows) + (state.Rows == 1 ? " row" : " rows");
         if (!state.LastFile.empty()) {
             // Long names are shortened on the screen only.
-            text += ", last " + state.LastFile.substr(0, 40);
+            text += ", last " + TerminalText(state.LastFile.substr(0, 40));
             if (state.LastFile.size() > 40) text += "...";
         }
         std::fprintf(stderr, "\r\033[K%s", text.c_str());
