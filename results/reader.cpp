@@ -195,13 +195,25 @@ const char* TParser::TakeHeader(const char* p, const char* end, bool last) {
 }
 
 void TParser::SetHeader() {
+    std::vector<std::string_view> titles(headerCells_.begin() + 1, headerCells_.end());
     std::vector<TColumn> columns;
     std::vector<TFeature> features;
+    LayOutColumns(titles, columns, features);
+    headerCells_.clear();
+    table_.SetColumns(std::move(columns), std::move(features));
+    header_ = true;
+    if (sink_ != nullptr) sink_->Columns(table_);
+}
+
+void LayOutColumns(std::span<const std::string_view> titles, std::vector<TColumn>& columns,
+                   std::vector<TFeature>& features) {
+    columns.clear();
+    features.clear();
     std::map<std::pair<std::string, std::string>, std::size_t> lastFeature;
-    columns.reserve(headerCells_.size() - 1);
-    for (std::size_t i = 1; i < headerCells_.size(); ++i) {
+    columns.reserve(titles.size());
+    for (const std::string_view title : titles) {
         TColumn column;
-        column.Title = std::move(headerCells_[i]);
+        column.Title = std::string(title);
         TFeature parsed;
         if (ParseTitle(column.Title, parsed, column.Kind)) {
             // A column joins the last feature of its address and SY unless
@@ -221,10 +233,6 @@ void TParser::SetHeader() {
         }
         columns.push_back(std::move(column));
     }
-    headerCells_.clear();
-    table_.SetColumns(std::move(columns), std::move(features));
-    header_ = true;
-    if (sink_ != nullptr) sink_->Columns(table_);
 }
 
 }  // namespace quelt::results
@@ -233,31 +241,8 @@ namespace quelt::results {
 
 void TParser::StoreCell(std::int64_t& value, std::uint8_t& kind, std::uint64_t cell,
                         std::string_view text) {
-    value = 0;
-    if (text.empty()) {
-        kind = tag::kEmpty;
-        return;
-    }
-    if (text.find_first_not_of(' ') == std::string_view::npos) {
-        kind = tag::kNotInFile;
-        return;
-    }
-    TNumberText read;
-    if (ReadNumber(text, read)) {
-        if (ToUnits(read.Value, read.Decimals, value)) {
-            kind = static_cast<std::uint8_t>(read.Decimals);
-            // "-0.000" keeps its text, which the units cannot tell from "0.000".
-            if (read.Plain && !(value == 0 && std::signbit(read.Value))) return;
-            kind = static_cast<std::uint8_t>(tag::kTextBase + read.Decimals);
-        } else {
-            value = std::bit_cast<std::int64_t>(read.Value);
-            kind = static_cast<std::uint8_t>(tag::kDoubleBase +
-                                             std::min<int>(read.Decimals, tag::kMaxDoubleDecimals));
-        }
-    } else {
-        kind = tag::kText;
-    }
-    table_.textCells_.push_back(TTable::TTextCell{cell, table_.Intern(text)});
+    if (tag::OfText(text, value, kind))
+        table_.textCells_.push_back(TTable::TTextCell{cell, table_.Intern(text)});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ std::string_view FailureText(TReadFailure failure);
 // The first cell of a result file, and the text of an error row before NAME.
 inline constexpr std::string_view kFileNameTitle = "File Name";
 inline constexpr std::string_view kErrorRowText = "Error in processing header for ";
+
+// The value columns of a header row's titles (its cells after "File Name"),
+// grouped into features as the reader groups them.
+void LayOutColumns(std::span<const std::string_view> titles, std::vector<TColumn>& columns,
+                   std::vector<TFeature>& features);
 
 // Told of the table as it grows, so that work on each row can be done
 // while the row is fresh (verdicts, statistics).
