@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "formats/result_format.h"
 #include "io/os.h"
 
 namespace quelt {
@@ -181,7 +182,7 @@ bool TBatchRun::OpenResult() {
     std::error_code ec;
     const bool isConfig =
         std::filesystem::equivalent(result, os::PathFromBytes(configPath_), ec) && !ec;
-    if (!isConfig) result_ = MakeResultWriter(TResultFormat::Csv, result);
+    if (!isConfig) result_ = MakeResultWriter(format_, result);
     if (result_ != nullptr) return true;
     // The entries stay loaded until the next load replaces them.
     ErrorBox(TBatchMessage::ResultOpenFailed);

@@ -110,6 +110,11 @@ class TBatchRun {
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
 
+    // The format of the result files of the runs to come (formats/
+    // result_format.h chooses one for a name); CSV unless set.
+    void SetResultFormat(TResultFormat format) { format_ = format; }
+    TResultFormat ResultFormat() const { return format_; }
+
     // The Process button: shows "Verifying Infomation", checks that no field
     // is empty (status text and focus for the first empty one), takes the
     // three texts and posts 501. Does nothing while a run is in progress.
@@ -181,6 +186,7 @@ class TBatchRun {
     std::string dataFolder_;  // ResolveNames: folder of the current source
     bool hasDataFolder_ = false;
     TRunReport report_;
+    TResultFormat format_ = TResultFormat::Csv;
 };
 
 }  // namespace quelt

@@ -4,18 +4,19 @@
 // title. How cells are separated, quoted and ended, and how the file is
 // finished, is the writer's business.
 //
-// A new format is one more writer class and one more case in
-// MakeResultWriter.
+// A new format is one more value of TResultFormat, one more writer class and
+// one more case in MakeResultWriter (formats/result_format.cpp), which sees
+// every writer.
 
-#include <filesystem>
-#include <memory>
 #include <span>
 #include <string_view>
 
 namespace quelt {
 
 enum class TResultFormat {
-    Csv,  // comma-separated text, CR LF line ends (io/csv.h)
+    Csv,              // comma-separated text, CR LF line ends (io/csv.h)
+    CsvDecimalComma,  // the same for decimal-comma spreadsheets: semicolons (io/csv.h)
+    Workbook,         // an .xlsx workbook (workbook/workbook_writer.h)
 };
 
 class TResultWriter {
@@ -38,10 +39,5 @@ class TResultWriter {
     // an earlier write failed.
     virtual bool Close() = 0;
 };
-
-// Creates the result file at `path` in `format`, or empties it when it
-// exists; null when it cannot be opened.
-std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
-                                                const std::filesystem::path& path);
 
 }  // namespace quelt
