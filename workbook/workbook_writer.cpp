@@ -273,8 +273,7 @@ void TWorkbookWriter::TBook::SummaryCell(lxw_row_t row, lxw_col_t col, std::stri
     }
     const double x = results::tag::Number(value, tag);
     const int decimals = results::tag::Decimals(tag);
-    Check(percent ? worksheet_write_number(Summary, row, col, x / 100,
-                                           PercentFormatOf(std::max(decimals - 2, 0)))
+    Check(percent ? worksheet_write_number(Summary, row, col, x / 100, PercentFormatOf(decimals))
                   : worksheet_write_number(Summary, row, col, x, NumberFormatOf(decimals, false)));
 }
 
