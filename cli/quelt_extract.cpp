@@ -13,6 +13,7 @@
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
+#include "formats/result_format.h"
 #include "io/os.h"
 
 namespace {
@@ -133,6 +134,20 @@ std::size_t CountMatches(const std::vector<std::string>& data) {
     return total;
 }
 
+// The result format: --format's, else the one RESULT's name asks for. False,
+// with the message printed, when this build lacks it or its file cannot go
+// to `target`.
+bool ChooseFormat(const std::string& option, const std::string& resultPath, TResultTarget target,
+                  TResultFormat& format) {
+    format = option.empty() ? FormatForName(resultPath) : *FormatFromName(option);
+    std::string_view refusal = RefusalOf(format, target);
+    if (refusal.empty() && !FormatBuilt(format))
+        refusal = "this quelt-extract was built without the workbook format (xlsx)";
+    if (refusal.empty()) return true;
+    std::fprintf(stderr, "quelt-extract: %.*s\n", static_cast<int>(refusal.size()), refusal.data());
+    return false;
+}
+
 constexpr const char* kDescription =
     "Extracts the values of the features listed in CONFIG from every DATA file into one\n"
     "comma-separated RESULT file: a header row naming each value, then one row per data\n"
@@ -142,7 +157,10 @@ constexpr const char* kDescription =
     "letters matched without regard to case, '*.*' matching every name), processed in\n"
     "the order given; the matches of one pattern come in byte order of their names.\n"
     "Quote patterns so that the shell leaves them to quelt-extract. Each row names its\n"
-    "data file by its bare name. The current folder is not changed.";
+    "data file by its bare name. The current folder is not changed.\n"
+    "\n"
+    "RESULT is comma-separated text unless --format names another format or its name\n"
+    "ends in .xlsx (letters of any case), which makes it a workbook.";
 
 constexpr const char* kFooter =
     "A data file without header line gets the row \"Error in processing header for NAME\"\n"
@@ -178,6 +196,16 @@ int main(int argc, char** argv) {
     app.add_flag("--stop-on-bad-header", stopOnBadHeader,
                  "End the run at the first data file without header line (exit code 3)");
     app.add_flag("--quiet", quiet, "Show only errors: no progress bar");
+    std::string formatOption;
+    app.add_option("--format", formatOption,
+                   "Format of RESULT: csv (commas and decimal points, the default), "
+                   "csv-decimal-comma (semicolons and decimal commas, for spreadsheets set to "
+                   "German, French or Italian) or xlsx (a workbook); without it, a RESULT "
+                   "ending in .xlsx is a workbook")
+        ->check([](const std::string& name) {
+            return FormatFromName(name) ? std::string() : "FORMAT must be one of " + FormatNames();
+        })
+        ->option_text("FORMAT");
     app.add_option("CONFIG", configPath, "Config file (.cfg) listing the features")->required();
     app.add_option("RESULT", resultPath, "Result file (.txt) to write")->required();
     app.add_option("DATA", data, "Data files (.dat) or wildcard patterns")->required();
@@ -189,10 +217,14 @@ int main(int argc, char** argv) {
         return code == 0 ? kExitOk : kExitFailed;
     }
 
+    TResultFormat format = TResultFormat::Csv;
+    if (!ChooseFormat(formatOption, resultPath, TResultTarget::NewFile, format)) return kExitFailed;
+
     const bool showProgress = !quiet && os::IsTerminal(stderr);
     TProgress progress(showProgress, showProgress ? CountMatches(data) : 0);
     TCliOutlets outlets(progress, stopOnBadHeader, configPath, resultPath, data);
     TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
+    run.SetResultFormat(format);
     outlets.Attach(run);
 
     std::vector<TFileList> sources;

@@ -57,7 +57,7 @@ struct TWorkbookWriter::TBook {
     // The value columns of the current row out of tolerance, with their feature.
     std::vector<std::pair<std::size_t, std::size_t>> Out;
 
-    ~TBook() { Finish(); }
+    ~TBook() { Drop(); }
 
     // Finishes the library's file; false when it could not be written.
     bool Finish() {
@@ -65,6 +65,21 @@ struct TWorkbookWriter::TBook {
         const lxw_error error = workbook_close(Book);  // also frees it
         Book = nullptr;
         return error == LXW_NO_ERROR;
+    }
+
+    // Frees the workbook without writing it (after a failure, or when the
+    // writer goes unclosed). The library's free leaves the temporary files
+    // of constant-memory mode open: they are closed first.
+    void Drop() {
+        if (Book == nullptr) return;
+        for (lxw_worksheet* sheet : {Results, Summary}) {
+            if (sheet == nullptr || sheet->optimize_tmpfile == nullptr) continue;
+            std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+            sheet->file = nullptr;
+        }
+        lxw_workbook_free(Book);
+        Book = nullptr;
     }
 
     void Check(lxw_error error) {
@@ -140,7 +155,7 @@ bool TWorkbookWriter::Open(const std::filesystem::path& path) {
     b.Results = workbook_add_worksheet(b.Book, kResultsSheet);
     b.Summary = b.Results == nullptr ? nullptr : workbook_add_worksheet(b.Book, kSummarySheet);
     if (b.Summary == nullptr) {
-        b.Finish();
+        b.Drop();
         b.Save.Discard();
         return false;
     }
@@ -246,8 +261,9 @@ bool TWorkbookWriter::Close() {
         b.WriteSummary();
         b.Check(worksheet_set_column(b.Results, 0, 0, WidthOf(b.NameWidth), nullptr));
     }
-    const bool finished = b.Finish();
-    if (b.Failed || !finished) {
+    const bool finished = !b.Failed && b.Finish();
+    b.Drop();
+    if (!finished) {
         b.Failed = true;
         b.Save.Discard();
         return false;

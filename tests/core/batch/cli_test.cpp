@@ -17,7 +17,9 @@
 
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
+#include "io/csv.h"
 #include "scripted_outlets.h"
+#include "workbook/workbook_writer.h"
 
 namespace quelt {
 namespace {
@@ -158,7 +160,88 @@ TEST_P(CliTest, Runs) {
 INSTANTIATE_TEST_SUITE_P(Cli, CliTest, testing::ValuesIn(kCliCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// ---- --format and names ending in .xlsx ------------------------------------
+
+enum class TKind { Csv, DecimalComma, Workbook, None };
+
+struct FormatCase {
+    const char* name;
+    std::string_view args;
+    std::string_view file;  // the result file written
+    TKind kind;
+    int exitCode = 0;
+    std::string_view stderrText = "";
+};
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::string_view kRows12X = "a.dat,12.345,0.005\r\nb.dat, , \r\n";
+
+constexpr FormatCase kFormatCases[] = {
+    {"CsvByDefault", "config.cfg|result.txt|data/?.dat", "result.txt", TKind::Csv},
+    {"CsvNamed", "--format|csv|config.cfg|result.txt|data/?.dat", "result.txt", TKind::Csv},
+    {"DecimalComma", "--format|csv-decimal-comma|config.cfg|r.csv|data/?.dat", "r.csv",
+     TKind::DecimalComma},
+    {"WorkbookNamed", "--format|xlsx|config.cfg|r.data|data/?.dat", "r.data", TKind::Workbook},
+    {"WorkbookByName", "config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Workbook},
+    {"WorkbookByNameOfAnyCase", "config.cfg|r.XlSx|data/?.dat", "r.XlSx", TKind::Workbook},
+    {"FormatBeatsTheName", "--format|csv|config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Csv},
+    {"OtherEndsAreCsv", "config.cfg|r.xlsx.txt|data/?.dat", "r.xlsx.txt", TKind::Csv},
+    {"UnknownFormat", "--format|pdf|config.cfg|r.pdf|data/?.dat", "r.pdf", TKind::None, 1,
+     "--format: FORMAT must be one of csv|csv-decimal-comma|xlsx\n"
+     "Run with --help for more information.\n"},
+    {"WorkbookNotCreated", "config.cfg|no folder/r.xlsx|data/?.dat", "no folder/r.xlsx",
+     TKind::None, 1, "Error Opening Result File: no folder/r.xlsx\n"},
+    {"WorkbookOverAFolder", "--format|xlsx|config.cfg|data|data/?.dat", "data/r", TKind::None, 1,
+     "Error Opening Result File: data\n"},
+};
+
+class CliFormatTest : public CliFixture, public testing::TestWithParam<FormatCase> {};
+
+TEST_P(CliFormatTest, WritesTheFormatChosen) {
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(RunTool(c.args), c.exitCode);
+    EXPECT_EQ(Stderr(), c.stderrText);
+    const fs::path file = dir_.Path() / c.file;
+    const std::string bytes = ReadBytes(file);
+    switch (c.kind) {
+        case TKind::Csv:
+            EXPECT_EQ(bytes, std::string(kHeaderRow12X) + std::string(kRows12X));
+            break;
+        case TKind::DecimalComma:
+            EXPECT_EQ(bytes,
+                      "\xEF\xBB\xBF"
+                      "File Name;ADR:12 SY:X ACT;ADR:12 SY:X DEV\r\n"
+                      "a.dat;12,345;0,005\r\nb.dat;;\r\n");
+            break;
+        case TKind::Workbook:
+            EXPECT_TRUE(LooksLikeWorkbookResult(file));
+            break;
+        case TKind::None:
+            EXPECT_FALSE(fs::exists(file));
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFormatTest, testing::ValuesIn(kFormatCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 class CliRun : public CliFixture, public testing::Test {};
+
+// A workbook whose write fails leaves the old file as it was, and nothing
+// beside it.
+TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(dir_.Path() / "many" / ("part-" + std::to_string(1000 + i) + ".dat"),
+                   testing_support::DataWith12X());
+    WriteBytes(dir_.Path() / "r.xlsx", "old workbook");
+    EXPECT_EQ(RunTool("config.cfg|r.xlsx|many/*.dat", "trap - XFSZ; ulimit -f 8; "), 1);
+    EXPECT_EQ(Stderr(), "Error Writing Result File: r.xlsx\n");
+    EXPECT_EQ(ReadBytes(dir_.Path() / "r.xlsx"), "old workbook");
+    for (const auto& e : fs::directory_iterator(dir_.Path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".r.xlsx")) << e.path();
+}
 
 TEST_F(CliRun, ConfigFailureLeavesAnOldResultFileAlone) {
     WriteBytes(dir_.Path() / "result.txt", "old rows\r\n");

@@ -160,13 +160,19 @@ TEST_F(WorkbookTest, WrittenBesideAndRenamedWhenClosed) {
     EXPECT_EQ(fs::status(Book()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    // A writer dropped without Close leaves the file as it was.
+    // A writer dropped without Close leaves the file as it was, and no file
+    // of the library open.
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = openFiles();
     writer = MakeResultWriter(TResultFormat::Workbook, Book());
     ASSERT_NE(writer, nullptr);
     writer->Header(header);
-    const std::string before = ReadBytes(Book());
+    const std::string bytes = ReadBytes(Book());
     writer.reset();
-    EXPECT_EQ(ReadBytes(Book()), before);
+    EXPECT_EQ(ReadBytes(Book()), bytes);
+    EXPECT_EQ(openFiles(), before);
     EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"result.xlsx"});
 }
 
