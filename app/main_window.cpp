@@ -6,7 +6,9 @@
 
 #include "adjust/form/adjust_form.h"
 #include "app/about.h"
+#include "app/options.h"
 #include "app/process.h"
+#include "app/user_settings.h"
 #include "config/form/config_form.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
@@ -30,15 +32,20 @@ QIcon MainIcon() {
 
 }  // namespace
 
-TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
+TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title,
+                                 TUserSettings* settings)
     : TFrameWindow(services, title, &res::kMainMenuTemplate),
+      ownSettings_(settings == nullptr ? std::make_unique<TQtUserSettings>() : nullptr),
+      settings_(settings == nullptr ? *ownSettings_ : *settings),
       process_(std::make_unique<TProcess>(services, this)) {
     setWindowIcon(MainIcon());
+    process_->SetUserSettings(&settings_);
     Bind(res::kCmFunctionsProcess, &TQueltDlgWindow::CmFunctionsProcess);
     Bind(res::kCmHelpContents, &TQueltDlgWindow::CmHelpContents);
     Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
     Bind(res::kCmFunctionsConfig, &TQueltDlgWindow::CmFunctionsConfig);
     Bind(res::kCmFunctionsAdjust, &TQueltDlgWindow::CmFunctionsAdjust);
+    Bind(res::kCmFunctionsOptions, &TQueltDlgWindow::CmFunctionsOptions);
 }
 
 TQueltDlgWindow::~TQueltDlgWindow() = default;
@@ -67,6 +74,11 @@ void TQueltDlgWindow::CmFunctionsProcess() {
 void TQueltDlgWindow::CmFunctionsAdjust() {
     TAdjust form(Services(), this);
     form.Execute();
+}
+
+void TQueltDlgWindow::CmFunctionsOptions() {
+    TOptions options(Services(), settings_, this);
+    options.exec();
 }
 
 void TQueltDlgWindow::CmHelpContents() {

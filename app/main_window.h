@@ -11,11 +11,15 @@
 namespace quelt {
 
 class TProcess;
+class TUserSettings;
 
 class TQueltDlgWindow : public TFrameWindow {
     Q_OBJECT
   public:
-    explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel");
+    // `settings`: the program's own settings, the user's settings file when
+    // null (app/user_settings.h).
+    explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel",
+                             TUserSettings* settings = nullptr);
     ~TQueltDlgWindow() override;
 
     TProcess& Process() const { return *process_; }
@@ -26,6 +30,7 @@ class TQueltDlgWindow : public TFrameWindow {
     void OpenConfigFile(const std::string& path);
     void CmFunctionsProcess();
     void CmFunctionsAdjust();
+    void CmFunctionsOptions();
     void CmHelpContents();
     void CmHelpAbout();
 
@@ -37,6 +42,8 @@ class TQueltDlgWindow : public TFrameWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    std::unique_ptr<TUserSettings> ownSettings_;  // when none was given
+    TUserSettings& settings_;
     std::unique_ptr<TProcess> process_;
 };
 

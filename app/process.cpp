@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+#include "app/user_settings.h"
 #include "config/config_file.h"
+#include "formats/result_format.h"
 #include "io/os.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
@@ -64,7 +66,7 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessBrowseResult,
         TFileDialogKind::Save,
         "Select Result File",
-        "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+        "Test Files (*.txt)|*.txt|All Files (*.*)|*.*|Excel Workbook (*.xlsx)|*.xlsx||",
         "",
         kHideReadOnly | kPathMustExist | kOverwritePrompt,
         res::kProcessResultFile,
@@ -154,7 +156,13 @@ void TProcess::Browse(int button) {
 }
 
 void TProcess::CmProcess() {
-    run_.CmProcess(GetPathText(res::kProcessConfigFile), GetPathText(res::kProcessResultFile),
+    const std::string result = GetPathText(res::kProcessResultFile);
+    if (!run_.InProgress()) {
+        const TResultFormat csv =
+            settings_ != nullptr ? CsvFormatSetting(*settings_) : TResultFormat::Csv;
+        run_.SetResultFormat(FormatForName(result, csv));
+    }
+    run_.CmProcess(GetPathText(res::kProcessConfigFile), result,
                    GetPathText(res::kProcessDataFiles));
     ShowRunState();
 }

@@ -19,6 +19,8 @@
 
 namespace quelt {
 
+class TUserSettings;
+
 class TProcess : public TDialog, private TBatchOutlets {
   public:
     TProcess(TServices& services, QWidget* parent);
@@ -26,6 +28,9 @@ class TProcess : public TDialog, private TBatchOutlets {
 
     // A run has been started and has not ended.
     bool RunInProgress() const { return run_.InProgress(); }
+    // Where Process finds the format of result files whose name does not end
+    // in .xlsx (those are workbooks); CSV with commas without settings.
+    void SetUserSettings(TUserSettings* settings) { settings_ = settings; }
 
     void CmBrowseConfig();
     void CmBrowseResult();
@@ -69,6 +74,7 @@ class TProcess : public TDialog, private TBatchOutlets {
     // The focus was meant for the Process button while it was disabled.
     bool processFocusDue_ = false;
     std::chrono::steady_clock::time_point statusShown_;
+    TUserSettings* settings_ = nullptr;
     // Last, so that it goes first: abandoning a run may still reach the
     // outlets above.
     TBatchRun run_;

@@ -22,6 +22,7 @@ inline constexpr int kMainIcon = 1001;
 inline constexpr int kCmFunctionsConfig = 101;
 inline constexpr int kCmFunctionsProcess = 102;
 inline constexpr int kCmFunctionsAdjust = 103;
+inline constexpr int kCmFunctionsOptions = 105;
 inline constexpr int kCmHelpContents = 2001;
 inline constexpr int kCmHelpAbout = 2009;
 
@@ -80,6 +81,7 @@ inline constexpr int kAboutVersion = 22001;
 inline constexpr int kHelpContextConfig = 1;
 inline constexpr int kHelpContextProcess = 2;
 inline constexpr int kHelpContextAdjust = 3;
+inline constexpr int kHelpContextOptions = 4;  // the Options dialog
 
 // The splash's one timer.
 inline constexpr int kSplashTimer = 1;

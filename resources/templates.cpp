@@ -116,6 +116,7 @@ constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
     {kCmFunctionsAdjust, "&Adjust"},
+    {kCmFunctionsOptions, "&Options...", "Sets how result files are written"},
     {0, ""},
     // The dialog layer's Exit: closes the main window.
     {kCmFrameExit, "E&xit"},

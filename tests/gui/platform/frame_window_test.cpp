@@ -40,7 +40,7 @@ TEST(FrameWindow, CaptionMenuAndEmptyClientArea) {
     EXPECT_EQ(top[0]->text(), "&Functions");
     EXPECT_EQ(top[1]->text(), "&Help");
     EXPECT_EQ(ItemTexts(top[0]->menu()),
-              QStringList({"&Config", "&Process", "&Adjust", "-", "E&xit"}));
+              QStringList({"&Config", "&Process", "&Adjust", "&Options...", "-", "E&xit"}));
     EXPECT_EQ(ItemTexts(top[1]->menu()), QStringList({"&Contents", "-", "&About..."}));
     ASSERT_NE(window.centralWidget(), nullptr);
     EXPECT_TRUE(window.centralWidget()->children().isEmpty());
@@ -99,10 +99,13 @@ struct TRemoveCase {
 const TRemoveCase kRemoveCases[] = {
     {"ConfigAndAdjust",
      {res::kCmFunctionsConfig, res::kCmFunctionsAdjust},
-     {"&Process", "-", "E&xit"}},
-    {"ExitLeavesNoTrailingSeparator", {kCmFrameExit}, {"&Config", "&Process", "&Adjust"}},
+     {"&Process", "&Options...", "-", "E&xit"}},
+    {"ExitLeavesNoTrailingSeparator",
+     {kCmFrameExit},
+     {"&Config", "&Process", "&Adjust", "&Options..."}},
     {"AllButExit",
-     {res::kCmFunctionsConfig, res::kCmFunctionsProcess, res::kCmFunctionsAdjust},
+     {res::kCmFunctionsConfig, res::kCmFunctionsProcess, res::kCmFunctionsAdjust,
+      res::kCmFunctionsOptions},
      {"E&xit"}},
 };
 
