@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "io/safe_save.h"
 #include "results/report.h"
 #include "results/row_judge.h"
+#include "workbook/row_pipe.h"
 #include "workbook/workbook_text.h"
 
 namespace quelt {
@@ -34,7 +36,9 @@ double WidthOf(std::size_t characters) {
 
 }  // namespace
 
-// The workbook being written, its formats and the judge of its rows.
+// The workbook being written: the library's objects and formats, used by the
+// row thread while it runs and by the caller's thread before and after; the
+// judge of the rows and what the caller's thread works out of them.
 struct TWorkbookWriter::TBook {
     TSaveBeside Save;
     std::string TempName;  // the file the library writes, as bytes
@@ -47,17 +51,24 @@ struct TWorkbookWriter::TBook {
     // Number formats by decimals, plain [0] and out of tolerance [1].
     std::array<std::vector<lxw_format*>, 2> Numbers;
     std::vector<lxw_format*> Percents;
+    std::atomic<bool> LibraryFailed{false};  // set by the row thread
+    std::unique_ptr<workbook::TRowPipe> Pipe;
+
+    // The caller's thread only.
     results::TRowJudge Judge;
     lxw_row_t Row = 0;
     std::size_t NameWidth = 0;  // characters of the longest file name
     std::size_t Comments = 0;
     std::size_t Uncommented = 0;  // values out of tolerance past kMaxComments
-    bool Failed = false;
-    std::string Text;  // a cell's text as UTF-8
+    bool Failed = false;          // beyond what a sheet holds
+    std::string Text;             // a cell's text as UTF-8
     // The value columns of the current row out of tolerance, with their feature.
     std::vector<std::pair<std::size_t, std::size_t>> Out;
 
-    ~TBook() { Drop(); }
+    ~TBook() {
+        Pipe.reset();
+        Drop();
+    }
 
     // Finishes the library's file; false when it could not be written.
     bool Finish() {
@@ -83,7 +94,7 @@ struct TWorkbookWriter::TBook {
     }
 
     void Check(lxw_error error) {
-        if (error != LXW_NO_ERROR) Failed = true;
+        if (error != LXW_NO_ERROR) LibraryFailed = true;
     }
 
     lxw_format* NewFormat(const std::string& numberFormat, bool out) {
@@ -118,19 +129,15 @@ struct TWorkbookWriter::TBook {
         Check(worksheet_write_string(sheet, row, col, workbook::ToUtf8(bytes, Text), format));
     }
 
-    // Hands the row just written to the library's temporary file, so that
-    // a write that failed shows at once.
-    void FlushRow() {
-        lxw_worksheet_write_single_row(Results);
-        if (Results->file != nullptr &&
-            (std::fflush(Results->file) != 0 || std::ferror(Results->file)))
-            Failed = true;
-        ++Row;
-    }
-
+    // The row thread's work: one row into the library, then into its
+    // temporary file, so that a write that failed shows at once.
+    void Write(workbook::TJob& job);
+    // The caller's side of a row.
+    void AddRow(std::span<const std::string_view> cells);
     void FindOutOfTolerance();
-    void ValueCell(lxw_col_t col, std::size_t column, std::string_view text, bool out);
-    void Comment(lxw_col_t col, std::size_t feature);
+    void AddValue(workbook::TJob& job, std::uint32_t col, std::size_t column, std::string_view text,
+                  bool out);
+    void AddComment(workbook::TJob& job, std::size_t feature);
     void WriteSummary();
     void SummaryCell(lxw_row_t row, lxw_col_t col, std::string_view text, bool right,
                      std::vector<std::size_t>& widths);
@@ -162,23 +169,53 @@ bool TWorkbookWriter::Open(const std::filesystem::path& path) {
     b.Bold = workbook_add_format(b.Book);
     format_set_bold(b.Bold);
     b.OutText = b.NewFormat("", true);
+    b.Pipe = std::make_unique<workbook::TRowPipe>([&b](workbook::TJob& job) { b.Write(job); });
     return true;
+}
+
+void TWorkbookWriter::TBook::Write(workbook::TJob& job) {
+    if (LibraryFailed) return;
+    for (const workbook::TJobCell& cell : job.Cells) {
+        const auto col = static_cast<lxw_col_t>(cell.Column);
+        if (job.Header) {
+            Check(worksheet_write_string(Results, job.Row, col, job.TextAt(cell.Text), Bold));
+            Check(worksheet_set_column(Results, col, col, cell.Number, nullptr));
+        } else if (cell.IsNumber) {
+            Check(worksheet_write_number(Results, job.Row, col, cell.Number,
+                                         NumberFormatOf(cell.Decimals, cell.Out)));
+        } else {
+            Check(worksheet_write_string(Results, job.Row, col, job.TextAt(cell.Text),
+                                         cell.Out ? OutText : nullptr));
+        }
+        if (cell.Comment != workbook::TJobCell::kNone)
+            Check(worksheet_write_comment(Results, job.Row, col, job.TextAt(cell.Comment)));
+    }
+    if (job.Header) worksheet_freeze_panes(Results, 1, 1);
+    lxw_worksheet_write_single_row(Results);
+    if (Results->file != nullptr && (std::fflush(Results->file) != 0 || std::ferror(Results->file)))
+        LibraryFailed = true;
 }
 
 void TWorkbookWriter::Header(std::span<const std::string_view> cells) {
     TBook& b = *book_;
-    if (b.Failed) return;
+    if (Failed()) return;
     b.Judge.Header(cells);
-    for (std::size_t i = 0; i < cells.size() && !b.Failed; ++i) {
-        const auto col = static_cast<lxw_col_t>(std::min<std::size_t>(i, LXW_COL_MAX));
-        b.String(b.Results, b.Row, col, cells[i], b.Bold);
-        if (b.Failed) break;
-        const std::size_t width = workbook::CharacterCount(b.Text);
-        if (i == 0) b.NameWidth = std::max(b.NameWidth, width);
-        b.Check(worksheet_set_column(b.Results, col, col, WidthOf(width), nullptr));
+    if (cells.size() > LXW_COL_MAX) {
+        b.Failed = true;  // more columns than a sheet holds
+        return;
     }
-    if (!b.Failed) worksheet_freeze_panes(b.Results, 1, 1);
-    b.FlushRow();
+    std::unique_ptr<workbook::TJob> job = b.Pipe->Spare();
+    job->Header = true;
+    job->Row = b.Row++;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        workbook::TJobCell& cell = job->Cells.emplace_back();
+        cell.Column = static_cast<std::uint32_t>(i);
+        cell.Text = job->AddText(workbook::ToUtf8(cells[i], b.Text));
+        const std::size_t width = workbook::CharacterCount(b.Text);
+        cell.Number = WidthOf(width);
+        if (i == 0) b.NameWidth = std::max(b.NameWidth, width);
+    }
+    b.Pipe->Push(std::move(job));
 }
 
 // The value columns the current row's verdicts find out of tolerance.
@@ -192,76 +229,98 @@ void TWorkbookWriter::TBook::FindOutOfTolerance() {
     std::sort(Out.begin(), Out.end());
 }
 
-void TWorkbookWriter::TBook::ValueCell(lxw_col_t col, std::size_t column, std::string_view text,
-                                       bool out) {
+void TWorkbookWriter::TBook::AddValue(workbook::TJob& job, std::uint32_t col, std::size_t column,
+                                      std::string_view text, bool out) {
     const results::TRowCells cells = Judge.Cells();
-    if (cells.IsNumber(column)) {
-        std::int64_t units = 0;
-        // A number kept only as a double has more digits than a cell
-        // holds: its text keeps them all.
-        if (cells.Units(column, units)) {
-            Check(worksheet_write_number(Results, Row, col, cells.Number(column),
-                                         NumberFormatOf(cells.Decimals(column), out)));
-            return;
-        }
-    } else if (text.empty() || text == " ") {
-        return;  // blank field, or not in the data file
+    std::int64_t units = 0;
+    const bool number = cells.IsNumber(column) && cells.Units(column, units);
+    // A blank field, or a value not in the data file: no cell. A number
+    // kept only as a double has more digits than a cell holds: its text
+    // keeps them all.
+    if (!number && !cells.IsNumber(column) && (text.empty() || text == " ")) return;
+    workbook::TJobCell& cell = job.Cells.emplace_back();
+    cell.Column = col;
+    cell.Out = out;
+    cell.IsNumber = number;
+    if (number) {
+        cell.Number = cells.Number(column);
+        cell.Decimals = cells.Decimals(column);
+    } else {
+        cell.Text = job.AddText(workbook::ToUtf8(text, Text));
     }
-    String(Results, Row, col, text, out ? OutText : nullptr);
 }
 
-void TWorkbookWriter::TBook::Comment(lxw_col_t col, std::size_t feature) {
-    if (Comments >= kMaxComments) {
+void TWorkbookWriter::TBook::AddComment(workbook::TJob& job, std::size_t feature) {
+    if (Comments >= kMaxComments || job.Cells.empty()) {
         ++Uncommented;
         return;
     }
     ++Comments;
-    const std::string text = workbook::OutOfToleranceComment(Judge.VerdictOf(feature));
-    Check(worksheet_write_comment(Results, Row, col, text.c_str()));
+    job.Cells.back().Comment =
+        job.AddText(workbook::OutOfToleranceComment(Judge.VerdictOf(feature)));
+}
+
+void TWorkbookWriter::TBook::AddRow(std::span<const std::string_view> cells) {
+    FindOutOfTolerance();
+    std::unique_ptr<workbook::TJob> job = Pipe->Spare();
+    job->Row = Row++;
+    auto out = Out.begin();
+    const std::size_t columns = std::min(cells.size(), Judge.Layout().ColumnCount() + 1);
+    for (std::size_t i = 0; i < cells.size() && i < LXW_COL_MAX; ++i) {
+        const auto col = static_cast<std::uint32_t>(i);
+        if (i == 0 || i >= columns) {
+            workbook::TJobCell& cell = job->Cells.emplace_back();
+            cell.Column = col;
+            cell.Text = job->AddText(workbook::ToUtf8(cells[i], Text));
+            if (i == 0) NameWidth = std::max(NameWidth, workbook::CharacterCount(Text));
+            continue;
+        }
+        while (out != Out.end() && out->first < i - 1) ++out;
+        const bool isOut = out != Out.end() && out->first == i - 1;
+        AddValue(*job, col, i - 1, cells[i], isOut);
+        if (isOut) AddComment(*job, out->second);
+    }
+    Pipe->Push(std::move(job));
 }
 
 void TWorkbookWriter::Row(std::span<const std::string_view> cells) {
     TBook& b = *book_;
-    if (b.Failed) return;
+    if (Failed()) return;
     b.Judge.Row(cells);
-    b.FindOutOfTolerance();
-    auto out = b.Out.begin();
-    const std::size_t columns = std::min(cells.size(), b.Judge.Layout().ColumnCount() + 1);
-    for (std::size_t i = 0; i < cells.size() && !b.Failed; ++i) {
-        const auto col = static_cast<lxw_col_t>(std::min<std::size_t>(i, LXW_COL_MAX));
-        if (i == 0 || i >= columns) {
-            b.String(b.Results, b.Row, col, cells[i], nullptr);
-            if (i == 0) b.NameWidth = std::max(b.NameWidth, workbook::CharacterCount(b.Text));
-            continue;
-        }
-        while (out != b.Out.end() && out->first < i - 1) ++out;
-        const bool isOut = out != b.Out.end() && out->first == i - 1;
-        b.ValueCell(col, i - 1, cells[i], isOut);
-        if (isOut && !b.Failed) b.Comment(col, out->second);
+    if (b.Row >= LXW_ROW_MAX) {
+        b.Failed = true;  // more rows than a sheet holds
+        return;
     }
-    b.FlushRow();
+    b.AddRow(cells);
 }
 
 void TWorkbookWriter::ErrorRow(std::string_view text) {
     TBook& b = *book_;
-    if (b.Failed) return;
+    if (Failed()) return;
     b.Judge.ErrorRow();
-    b.String(b.Results, b.Row, 0, text, nullptr);
-    b.FlushRow();
+    if (b.Row >= LXW_ROW_MAX) {
+        b.Failed = true;
+        return;
+    }
+    std::unique_ptr<workbook::TJob> job = b.Pipe->Spare();
+    job->Row = b.Row++;
+    job->Cells.emplace_back().Text = job->AddText(workbook::ToUtf8(text, b.Text));
+    b.Pipe->Push(std::move(job));
 }
 
 bool TWorkbookWriter::Failed() const {
-    return book_->Failed;
+    return book_->Failed || book_->LibraryFailed;
 }
 
 bool TWorkbookWriter::Close() {
     TBook& b = *book_;
     if (b.Book == nullptr) return false;
-    if (!b.Failed) {
+    b.Pipe.reset();  // every row is in the library now
+    if (!Failed()) {
         b.WriteSummary();
         b.Check(worksheet_set_column(b.Results, 0, 0, WidthOf(b.NameWidth), nullptr));
     }
-    const bool finished = !b.Failed && b.Finish();
+    const bool finished = !Failed() && b.Finish();
     b.Drop();
     if (!finished) {
         b.Failed = true;
