@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build tree: the Google Benchmark programs in
 # BUILD/bench (and BUILD/bench/gui when built), then the end-to-end timings of
-# quelt-extract against cat and mawk and of quelt-report against pandas.
+# quelt-extract against cat and mawk, of its result formats against its CSV,
+# and of quelt-report against pandas.
 #
 #   scripts/run-bench.sh [BUILD=build]
 set -euo pipefail
@@ -22,6 +23,9 @@ done
 
 echo "== extract_vs_cat"
 bench/extract_vs_cat.sh "$build"
+
+echo "== formats_vs_csv"
+bench/formats_vs_csv.sh "$build"
 
 echo "== report_vs_pandas"
 bench/report_vs_pandas.sh "$build"
