@@ -3,13 +3,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
-#include <QTimer>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "adjust/form/adjust_form.h"
 #include "app/about.h"
+#include "app/options.h"
 #include "app/process.h"
+#include "app/user_settings.h"
 #include "config/form/config_form.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
@@ -42,16 +44,21 @@ void SetAccelerators(const QMenuBar& bar) {
 
 }  // namespace
 
-TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
+TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title,
+                                 TOptionSettings* settings)
     : TFrameWindow(services, title, &res::kMainMenuTemplate),
+      ownSettings_(settings == nullptr ? std::make_unique<TQtOptionSettings>() : nullptr),
+      settings_(settings == nullptr ? *ownSettings_ : *settings),
       process_(std::make_unique<TProcess>(services, this)) {
     setWindowIcon(MainIcon());
+    process_->SetUserSettings(&settings_);
     Bind(res::kCmFunctionsProcess, &TQueltDlgWindow::CmFunctionsProcess);
     Bind(res::kCmHelpContents, &TQueltDlgWindow::CmHelpContents);
     Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
     Bind(res::kCmFunctionsConfig, &TQueltDlgWindow::CmFunctionsConfig);
     Bind(res::kCmFunctionsAdjust, &TQueltDlgWindow::CmFunctionsAdjust);
     Bind(res::kCmFunctionsResults, &TQueltDlgWindow::CmFunctionsResults);
+    Bind(res::kCmFunctionsOptions, &TQueltDlgWindow::CmFunctionsOptions);
     SetAccelerators(*menuBar());
 }
 
@@ -105,6 +112,11 @@ std::vector<TResultsWindow*> TQueltDlgWindow::ResultsWindows() const {
     for (const QPointer<TResultsWindow>& window : results_)
         if (window) open.push_back(window.data());
     return open;
+}
+
+void TQueltDlgWindow::CmFunctionsOptions() {
+    TOptions options(Services(), settings_, this);
+    options.exec();
 }
 
 void TQueltDlgWindow::CmHelpContents() {

@@ -16,11 +16,15 @@ namespace quelt {
 
 class TProcess;
 class TResultsWindow;
+class TOptionSettings;
 
 class TQueltDlgWindow : public TFrameWindow {
     Q_OBJECT
   public:
-    explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel");
+    // `settings`: the program's own settings, the user's settings file when
+    // null (app/user_settings.h).
+    explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel",
+                             TOptionSettings* settings = nullptr);
     ~TQueltDlgWindow() override;
 
     TProcess& Process() const { return *process_; }
@@ -34,6 +38,7 @@ class TQueltDlgWindow : public TFrameWindow {
     void CmFunctionsProcess();
     void CmFunctionsAdjust();
     void CmFunctionsResults();
+    void CmFunctionsOptions();
     void CmHelpContents();
     void CmHelpAbout();
 
@@ -45,6 +50,8 @@ class TQueltDlgWindow : public TFrameWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    std::unique_ptr<TOptionSettings> ownSettings_;  // when none was given
+    TOptionSettings& settings_;
     std::unique_ptr<TProcess> process_;
     std::vector<QPointer<TResultsWindow>> results_;
 };

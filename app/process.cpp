@@ -7,8 +7,10 @@
 
 #include <QDialog>
 
+#include "app/user_settings.h"
 #include "config/config_file.h"
 #include "extract/file_list.h"
+#include "formats/result_format.h"
 #include "io/os.h"
 #include "platform/file_dialog.h"
 #include "platform/user_settings.h"
@@ -76,7 +78,7 @@ constexpr TBrowse kBrowses[] = {
         res::kProcessBrowseResult,
         TFileDialogKind::Save,
         "Select Result File",
-        "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||",
+        "Test Files (*.txt)|*.txt|All Files (*.*)|*.*|Excel Workbook (*.xlsx)|*.xlsx||",
         "",
         kHideReadOnly | kPathMustExist | kOverwritePrompt,
         res::kProcessResultFile,
@@ -229,6 +231,11 @@ void TProcess::CmProcess() {
     const std::string config = GetPathText(res::kProcessConfigFile);
     const std::string result = GetPathText(res::kProcessResultFile);
     const std::string data = GetPathText(res::kProcessDataFiles);
+    if (!wasRunning) {
+        const TResultFormat csv =
+            settings_ != nullptr ? CsvFormatSetting(*settings_) : TResultFormat::Csv;
+        run_.SetResultFormat(FormatForName(result, csv));
+    }
     run_.CmProcess(config, result, data, startFolder_);
     // The values of a run that starts are the ones used there.
     if (!wasRunning && run_.InProgress()) {

@@ -15,7 +15,9 @@ namespace quelt::bench {
 
 class TResultGenerator {
   public:
-    explicit TResultGenerator(long columns) : columns_(columns) {}
+    // Without `outOfTolerance`, every value lies within its tolerance.
+    explicit TResultGenerator(long columns, bool outOfTolerance = true)
+        : columns_(columns), outOfTolerance_(outOfTolerance) {}
 
     void AppendHeader(std::string& out) const {
         static constexpr const char* kKinds[6] = {"ACT", "NOM", "UTOL", "LTOL", "DEV", "EXC"};
@@ -66,7 +68,8 @@ class TResultGenerator {
         // Mostly within the tolerance; one in 40 beyond it.
         long deviation =
             static_cast<long>(Below(static_cast<std::uint32_t>(2 * tolerance + 1))) - tolerance;
-        if (Below(40) == 0) deviation += deviation < 0 ? -tolerance / 2 - 1 : tolerance / 2 + 1;
+        if (Below(40) == 0 && outOfTolerance_)
+            deviation += deviation < 0 ? -tolerance / 2 - 1 : tolerance / 2 + 1;
         const long excess = deviation > tolerance    ? deviation - tolerance
                             : deviation < -tolerance ? deviation + tolerance
                                                      : 0;
@@ -82,6 +85,7 @@ class TResultGenerator {
     }
 
     long columns_;
+    bool outOfTolerance_;
     std::uint64_t state_ = 7 * 0x9E3779B97F4A7C15ull + 1;
 };
 

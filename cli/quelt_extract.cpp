@@ -16,6 +16,7 @@
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
+#include "formats/result_format.h"
 #include "io/os.h"
 #include "io/terminal_text.h"
 
@@ -85,6 +86,7 @@ struct TOptions {
     bool Quiet = false;
     bool Force = false;
     bool Append = false;
+    std::string Format;  // --format; empty: by RESULT's name
     quelt::cli::TWatchOptions Watch;
     std::string Config;
     std::string Result;
@@ -173,6 +175,20 @@ std::size_t CountMatches(const std::vector<std::string>& data) {
     return total;
 }
 
+// The result format: --format's, else the one RESULT's name asks for. False,
+// with the message printed, when this build lacks it or its file cannot go
+// to `target`.
+bool ChooseFormat(const std::string& option, const std::string& resultPath, TResultTarget target,
+                  TResultFormat& format) {
+    format = option.empty() ? FormatForName(resultPath) : *FormatFromName(option);
+    std::string_view refusal = RefusalOf(format, target);
+    if (refusal.empty() && !FormatBuilt(format))
+        refusal = "this quelt-extract was built without the workbook format (xlsx)";
+    if (refusal.empty()) return true;
+    std::fprintf(stderr, "quelt-extract: %.*s\n", static_cast<int>(refusal.size()), refusal.data());
+    return false;
+}
+
 constexpr const char* kDescription =
     "Extracts the values of the features listed in CONFIG from every DATA file into one\n"
     "comma-separated RESULT file: a header row naming each value, then one row per data\n"
@@ -185,7 +201,10 @@ constexpr const char* kDescription =
     "name without '*' or '?' means exactly that file; only when no file has exactly\n"
     "that name is it matched without regard to case. Quote patterns so that the shell\n"
     "leaves them to quelt-extract. Each row names its data file by its bare name. The\n"
-    "current folder is not changed.";
+    "current folder is not changed.\n"
+    "\n"
+    "RESULT is comma-separated text unless --format names another format or its name\n"
+    "ends in .xlsx (letters of any case), which makes it a workbook.";
 
 constexpr const char* kFooter =
     "A data file without header line, one that cannot be read, and anything that is not\n"
@@ -234,6 +253,15 @@ bool ParseCommandLine(int argc, char** argv, TOptions& options, int& code) {
                  "Add rows only for the data files not in RESULT yet; RESULT must hold this "
                  "config's header row (\"Result File has other columns\" otherwise)");
     quelt::cli::AddWatchOptions(app, options.Watch);
+    app.add_option("--format", options.Format,
+                   "Format of RESULT: csv (commas and decimal points, the default), "
+                   "csv-decimal-comma (semicolons and decimal commas, for spreadsheets set to "
+                   "German, French or Italian) or xlsx (a workbook); without it, a RESULT "
+                   "ending in .xlsx is a workbook")
+        ->check([](const std::string& name) {
+            return FormatFromName(name) ? std::string() : "FORMAT must be one of " + FormatNames();
+        })
+        ->option_text("FORMAT");
     app.add_option("CONFIG", options.Config, "Config file (.cfg) listing the features")->required();
     app.add_option("RESULT", options.Result, "Result file (.txt) to write; - for standard output")
         ->required();
@@ -294,6 +322,11 @@ int RunSteps(TBatchRun& run, TCliOutlets& outlets, TProgress& progress) {
 }
 
 int Extract(const TOptions& options) {
+    const TResultTarget target = options.Append || options.Watch.Watch ? TResultTarget::Append
+                                 : options.ResultOnStandardOutput() ? TResultTarget::StandardOutput
+                                                                    : TResultTarget::NewFile;
+    TResultFormat format = TResultFormat::Csv;
+    if (!ChooseFormat(options.Format, options.Result, target, format)) return kExitFailed;
     if (options.Watch.Watch)
         return quelt::cli::RunWatch(options.Watch, {options.Config, options.Result, options.Data,
                                                     options.Quiet, options.StopOnBadHeader});
@@ -305,6 +338,7 @@ int Extract(const TOptions& options) {
     outlets.Attach(run);
     run.SetResultOnStandardOutput(options.ResultOnStandardOutput());
     run.SetResultMode(options.Append ? TResultMode::Append : TResultMode::Create);
+    run.SetResultFormat(format);
 
     std::vector<TFileList> sources;
     sources.reserve(options.Data.size());

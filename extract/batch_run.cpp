@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "formats/result_format.h"
 #include "io/os.h"
 
 namespace quelt {
@@ -235,7 +236,7 @@ bool TBatchRun::OpenResult() {
     if (resultOnStdout_) {
         if (IsNamedDataFile(os::IdOfFile(os::StandardOutput())))
             return RefuseResult("is one of the data files");
-        result_ = MakeStandardOutputWriter(TResultFormat::Csv);
+        result_ = MakeStandardOutputWriter(format_);
         resultId_ = os::IdOfFile(os::StandardOutput());
         resultName_.clear();
         return true;
@@ -249,12 +250,17 @@ bool TBatchRun::OpenResult() {
     if (IsNamedDataFile(id)) return RefuseResult("is one of the data files");
     // Adding rows replaces nothing: a file of other columns is refused later.
     if (resultMode_ == TResultMode::Append) {
-        result_ = MakeAppendingResultWriter(TResultFormat::Csv, result, held_);
+        result_ = MakeAppendingResultWriter(format_, result, held_);
     } else {
         if (!MayReplaceResult(result)) return false;
-        result_ = MakeResultWriter(TResultFormat::Csv, result);
+        result_ = MakeResultWriter(format_, result);
     }
-    if (result_ == nullptr) return RefuseResult(os::ErrorText(errno));
+    if (result_ == nullptr) {
+        // Not every writer leaves its reason in errno (a library's may not).
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(result, ec);
+        return RefuseResult(os::ErrorText(folder ? EISDIR : errno));
+    }
     resultId_ = os::IdOfPath(result);
     resultName_ = os::BytesFromPath(result.filename());
     return true;
@@ -274,7 +280,7 @@ bool TBatchRun::RefuseResult(std::string reason) {
 // by mistake, a document) is replaced only when the user says so.
 bool TBatchRun::MayReplaceResult(const std::filesystem::path& result) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(result, ec) || IsResultFile(result)) return true;
+    if (!std::filesystem::is_regular_file(result, ec) || IsResultOfSomeFormat(result)) return true;
     const TBatchAnswer answer =
         outlets_.Question(TBatchMessage::ReplaceResult, Text(TBatchMessage::ReplaceResult));
     if (!inProgress_) return false;  // abandoned while the question was up

@@ -144,6 +144,10 @@ class TBatchRun {
     // names its file), each name once. A missing result file is made as in
     // a Create run.
     void SetResultMode(TResultMode mode) { resultMode_ = mode; }
+    // The format of the result files of the runs to come (formats/
+    // result_format.h chooses one for a name); CSV unless set.
+    void SetResultFormat(TResultFormat format) { format_ = format; }
+    TResultFormat ResultFormat() const { return format_; }
 
     // The Process button: shows "Verifying Infomation", checks that no field
     // is empty (status text and focus for the first empty one), takes the
@@ -249,6 +253,7 @@ class TBatchRun {
     TResultMode resultMode_ = TResultMode::Create;
     TResultHeld held_;                         // Append: what the result file held
     std::unordered_set<std::string> present_;  // Append: names with a row
+    TResultFormat format_ = TResultFormat::Csv;
 };
 
 }  // namespace quelt

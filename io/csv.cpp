@@ -1,17 +1,23 @@
 #include "io/csv.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <system_error>
 #include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "io/os.h"
 
 namespace quelt {
 
-void WriteCell(std::string& row, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        row.append(cell);
-        return;
-    }
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// `cell` in double quotes, inner quotes doubled.
+void AppendQuoted(std::string& row, std::string_view cell) {
     row += '"';
     std::size_t from = 0;
     for (std::size_t quote = cell.find('"'); quote != std::string_view::npos;
@@ -22,6 +28,75 @@ void WriteCell(std::string& row, std::string_view cell) {
     }
     row.append(cell.substr(from));
     row += '"';
+}
+
+// A value cell of the DecimalComma style.
+void AppendDecimalCommaValue(std::string& row, std::string_view cell) {
+    if (cell == " ") return;  // not in the data file: an empty cell
+    const std::size_t point = cell.find('.');
+    if (point == std::string_view::npos || !IsDecimalNumber(cell)) {
+        WriteSemicolonCell(row, cell);
+        return;
+    }
+    row.append(cell.substr(0, point));
+    row += ',';
+    row.append(cell.substr(point + 1));
+}
+
+}  // namespace
+
+void WriteCell(std::string& row, std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        row.append(cell);
+        return;
+    }
+    AppendQuoted(row, cell);
+}
+
+void WriteSemicolonCell(std::string& row, std::string_view cell) {
+    if (cell.find_first_of(";\"\r\n") == std::string_view::npos) {
+        row.append(cell);
+        return;
+    }
+    AppendQuoted(row, cell);
+}
+
+bool IsDecimalNumber(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        const std::size_t first = i;
+        while (i < s.size() && IsDigit(s[i])) ++i;
+        if (i == first) return false;
+    }
+    return i == s.size();
+}
+
+bool LooksLikeDecimalCommaResult(const std::filesystem::path& path) {
+    constexpr std::string_view kFileName = "File Name";
+    std::FILE* file = std::fopen(os::BytesFromPath(path).c_str(), "rb");
+    if (file == nullptr) return false;
+    char head[16] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    const std::string_view text(head, got);
+    if (!text.starts_with(kUtf8ByteOrderMark)) return false;
+    const std::string_view rest = text.substr(kUtf8ByteOrderMark.size());
+    if (!rest.starts_with(kFileName)) return false;
+    // The cell ends there: the next cell, the line end, or the end of the file.
+    const std::string_view after = rest.substr(kFileName.size());
+    return after.empty() || after[0] == ';' || after[0] == '\r' || after[0] == '\n';
 }
 
 void WriteCell(TOutStream& out, std::string_view cell) {
@@ -55,11 +130,14 @@ void TCsvWriter::OpenStandardOutput() {
 }
 
 void TCsvWriter::Header(std::span<const std::string_view> cells) {
-    Row(cells);
+    if (style_ == TCsvStyle::Comma) return Row(cells);
+    row_.assign(kUtf8ByteOrderMark);
+    DecimalCommaRow(cells, false);
 }
 
 void TCsvWriter::Row(std::span<const std::string_view> cells) {
     row_.clear();
+    if (style_ == TCsvStyle::DecimalComma) return DecimalCommaRow(cells, true);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) row_ += ',';
         WriteCell(row_, cells[i]);
@@ -67,9 +145,28 @@ void TCsvWriter::Row(std::span<const std::string_view> cells) {
     Put();
 }
 
+// Adds the row's cells to row_ (the byte-order mark may be there already).
+void TCsvWriter::DecimalCommaRow(std::span<const std::string_view> cells, bool values) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i == 0) {
+            WriteSemicolonCell(row_, cells[i]);  // the file name, or the first title
+            continue;
+        }
+        row_ += ';';
+        if (values)
+            AppendDecimalCommaValue(row_, cells[i]);
+        else
+            WriteSemicolonCell(row_, cells[i]);
+    }
+    Put();
+}
+
 void TCsvWriter::ErrorRow(std::string_view text) {
     row_.clear();
-    WriteCell(row_, text);
+    if (style_ == TCsvStyle::DecimalComma)
+        WriteSemicolonCell(row_, text);
+    else
+        WriteCell(row_, text);
     Put();
 }
 

@@ -22,6 +22,34 @@ namespace quelt {
 // blank stays a single blank).
 void WriteCell(std::string& row, std::string_view cell);
 void WriteCell(TOutStream& out, std::string_view cell);
+
+// The same for cells separated by semicolons: quoted when the cell holds a
+// semicolon, a double quote, CR or LF.
+void WriteSemicolonCell(std::string& row, std::string_view cell);
+
+// `text` is a decimal number as the C locale writes it: an optional sign,
+// digits with at most one decimal point (at least one digit), an optional
+// exponent ("e-3"), blanks around it allowed.
+bool IsDecimalNumber(std::string_view text);
+
+// How a CSV result file is written.
+enum class TCsvStyle {
+    // Commas between cells, decimal points, a single blank for a value the
+    // data file does not hold: the bytes quelt has always written.
+    Comma,
+    // For spreadsheets set to a decimal comma (German, French, Italian):
+    // a UTF-8 byte-order mark first, semicolons between cells, a decimal
+    // comma in every value cell that is a decimal number, an empty cell for
+    // a value the data file does not hold. Names and titles stay as they are.
+    DecimalComma,
+};
+
+// The first bytes of a file in the DecimalComma style.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The file at `path` begins as a result file of the DecimalComma style does:
+// the byte-order mark, then the "File Name" cell.
+bool LooksLikeDecimalCommaResult(const std::filesystem::path& path);
 // The same cell added to the end of `row`.
 inline void AppendCell(std::string& row, std::string_view cell) {
     WriteCell(row, cell);
@@ -41,7 +69,7 @@ void ReadCsvRows(std::string_view text, TResultHeld& held);
 // of its last whole row.
 class TCsvWriter final : public TResultWriter {
   public:
-    TCsvWriter() = default;
+    explicit TCsvWriter(TCsvStyle style = TCsvStyle::Comma) : style_(style) {}
     ~TCsvWriter() override;
     TCsvWriter(const TCsvWriter&) = delete;
     TCsvWriter& operator=(const TCsvWriter&) = delete;
@@ -62,7 +90,9 @@ class TCsvWriter final : public TResultWriter {
   private:
     // Writes row_ as one whole row.
     void Put();
+    void DecimalCommaRow(std::span<const std::string_view> cells, bool values);
 
+    TCsvStyle style_;
     os::FileHandle file_ = os::kNoFile;
     bool ownsFile_ = false;
     bool failed_ = false;

@@ -9,13 +9,6 @@ namespace quelt {
 
 namespace {
 
-template <class TWriter>
-std::unique_ptr<TResultWriter> Opened(const std::filesystem::path& path) {
-    auto writer = std::make_unique<TWriter>();
-    if (!writer->Open(path)) return nullptr;
-    return writer;
-}
-
 // Bytes read from the start of a file to judge whether it is a result file.
 constexpr std::size_t kHeadBytes = 256;
 
@@ -33,15 +26,6 @@ constexpr bool (*kResultHeads[])(std::string_view) = {IsCsvHead};
 
 }  // namespace
 
-std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
-                                                const std::filesystem::path& path) {
-    switch (format) {
-        case TResultFormat::Csv:
-            return Opened<TCsvWriter>(path);
-    }
-    return nullptr;
-}
-
 std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
                                                          const std::filesystem::path& path,
                                                          TResultHeld& held) {
@@ -52,17 +36,24 @@ std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
             if (!writer->Open(path, held)) return nullptr;
             return writer;
         }
+        case TResultFormat::CsvDecimalComma:
+        case TResultFormat::Workbook:
+            break;  // refused before (RefusalOf)
     }
     return nullptr;
 }
 
 std::unique_ptr<TResultWriter> MakeStandardOutputWriter(TResultFormat format) {
     switch (format) {
-        case TResultFormat::Csv: {
-            auto writer = std::make_unique<TCsvWriter>();
+        case TResultFormat::Csv:
+        case TResultFormat::CsvDecimalComma: {
+            auto writer = std::make_unique<TCsvWriter>(
+                format == TResultFormat::Csv ? TCsvStyle::Comma : TCsvStyle::DecimalComma);
             writer->OpenStandardOutput();
             return writer;
         }
+        case TResultFormat::Workbook:
+            break;  // refused before (RefusalOf)
     }
     return nullptr;
 }

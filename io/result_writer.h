@@ -4,9 +4,10 @@
 // title. How cells are separated, quoted and ended, and how the file is
 // finished, is the writer's business.
 //
-// A new format is one more writer class and one more case in
-// MakeResultWriter (and in MakeAppendingResultWriter when rows may be added
-// to an existing file of the format).
+// A new format is one more value of TResultFormat, one more writer class and
+// one more case in MakeResultWriter (formats/result_format.cpp), which sees
+// every writer (and in MakeAppendingResultWriter when rows may be added to an
+// existing file of the format).
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +20,9 @@
 namespace quelt {
 
 enum class TResultFormat {
-    Csv,  // comma-separated text, CR LF line ends (io/csv.h)
+    Csv,              // comma-separated text, CR LF line ends (io/csv.h)
+    CsvDecimalComma,  // the same for decimal-comma spreadsheets: semicolons (io/csv.h)
+    Workbook,         // an .xlsx workbook (workbook/workbook_writer.h)
 };
 
 class TResultWriter {
@@ -47,11 +50,9 @@ class TResultWriter {
     virtual bool Close() = 0;
 };
 
-// Creates the result file at `path` in `format`, or empties it when it
-// exists; null when it cannot be opened, with the reason in errno.
-std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
-                                                const std::filesystem::path& path);
-// The result in `format` on the process's standard output.
+// The result in `format` on the process's standard output; null for a
+// format that cannot stream (the workbook). Files of every format are made
+// by MakeResultWriter (formats/result_format.h).
 std::unique_ptr<TResultWriter> MakeStandardOutputWriter(TResultFormat format);
 
 // True when the file at `path` may be replaced as an earlier result: it is

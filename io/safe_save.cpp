@@ -140,8 +140,12 @@ std::string WaitText(std::chrono::milliseconds wait) {
 
 }  // namespace
 
-bool SafeSave(const fs::path& path, std::string_view content, TLinks links,
-              const fs::path& likeFile) {
+TSaveBeside::~TSaveBeside() {
+    Discard();
+}
+
+bool TSaveBeside::Begin(const fs::path& path, TLinks links, const fs::path& likeFile) {
+    Discard();
     fs::path target = path;
     if (links == TLinks::Follow && !ResolveLinks(path, target)) return false;
 
@@ -153,32 +157,53 @@ bool SafeSave(const fs::path& path, std::string_view content, TLinks links,
         return false;
 
     // Whose permissions, owner and group the new file takes.
-    const fs::path model = !likeFile.empty() ? likeFile : exists && !link ? target : fs::path();
+    model_ = !likeFile.empty() ? likeFile : exists && !link ? target : fs::path();
     std::error_code modelError;
     const fs::file_status modelStatus =
-        model.empty() ? fs::file_status() : fs::status(model, modelError);
-    const bool modelled = !modelError && fs::is_regular_file(modelStatus);
+        model_.empty() ? fs::file_status() : fs::status(model_, modelError);
+    modelled_ = !modelError && fs::is_regular_file(modelStatus);
+    perms_ = modelStatus.permissions();
 
     RemoveLeftovers(target);
-    fs::path temp;
-    const os::FileHandle file = CreateBeside(target, temp);
-    if (file == os::kNoFile) return false;
+    file_ = CreateBeside(target, temp_);
+    if (file_ == os::kNoFile) return false;
+    target_ = target;
+    return true;
+}
 
-    bool ok = os::WriteAll(file, content.data(), content.size());
-    if (ok && modelled) {
-        os::CopyOwnership(file, model);
-        ok = os::SetFilePermissions(file, modelStatus.permissions());
+bool TSaveBeside::Commit() {
+    if (file_ == os::kNoFile) return false;
+    bool ok = true;
+    if (modelled_) {
+        os::CopyOwnership(file_, model_);
+        ok = os::SetFilePermissions(file_, perms_);
     }
-    if (ok) ok = os::SyncFile(file);
+    if (ok) ok = os::SyncFile(file_);
     if (!ok) {
-        os::CloseAndRemove(file, temp);
+        Discard();
         return false;
     }
-    if (!os::CloseAndRename(file, temp, target)) return false;
+    const os::FileHandle file = file_;
+    file_ = os::kNoFile;
+    if (!os::CloseAndRename(file, temp_, target_)) return false;
     // The new content is in place once renamed; a folder that cannot be
     // synced does not make the save undone.
-    os::SyncFolder(target.parent_path());
+    os::SyncFolder(target_.parent_path());
     return true;
+}
+
+void TSaveBeside::Discard() {
+    if (file_ == os::kNoFile) return;
+    os::CloseAndRemove(file_, temp_);
+    file_ = os::kNoFile;
+}
+
+bool SafeSave(const fs::path& path, std::string_view content, TLinks links,
+              const fs::path& likeFile) {
+    TSaveBeside save;
+    if (!save.Begin(path, links, likeFile)) return false;
+    if (!os::WriteAll(save.Handle(), content.data(), content.size())) return false;
+    return save.Commit();
 }
 
 bool ReadFileBytes(const fs::path& path, std::string& bytes) {

@@ -32,6 +32,41 @@ enum class TLinks { Follow, ReplaceName };
 bool SafeSave(const std::filesystem::path& path, std::string_view content,
               TLinks links = TLinks::Follow, const std::filesystem::path& likeFile = {});
 
+// The steps of SafeSave, for content written by other code, such as a
+// library that writes a file by its name: Begin makes the new, empty file
+// beside the target under a temporary name (TempPath, also open as Handle)
+// after the checks and the removal of leftovers; the content goes into it;
+// Commit puts it in place. Destroyed or discarded before a Commit that
+// succeeds, it removes the temporary file and leaves the target as it was.
+// While it lives, the temporary file is marked as being written, so that no
+// other save takes it for a leftover.
+class TSaveBeside {
+  public:
+    TSaveBeside() = default;
+    ~TSaveBeside();
+    TSaveBeside(const TSaveBeside&) = delete;
+    TSaveBeside& operator=(const TSaveBeside&) = delete;
+
+    // False, with nothing made, when the target may not be replaced (a
+    // folder, a file that may not be written) or no file can be made beside it.
+    bool Begin(const std::filesystem::path& path, TLinks links = TLinks::Follow,
+               const std::filesystem::path& likeFile = {});
+    const std::filesystem::path& TempPath() const { return temp_; }
+    os::FileHandle Handle() const { return file_; }
+    // Gives the new file its permissions, syncs it and renames it over the
+    // target. False when the content could not be put in place whole.
+    bool Commit();
+    void Discard();
+
+  private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::filesystem::path model_;
+    std::filesystem::perms perms_ = std::filesystem::perms::none;
+    bool modelled_ = false;
+    os::FileHandle file_ = os::kNoFile;
+};
+
 // Reads the whole file, byte for byte. False when it cannot be read.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes);
 

@@ -23,6 +23,7 @@ inline constexpr int kCmFunctionsConfig = 101;
 inline constexpr int kCmFunctionsProcess = 102;
 inline constexpr int kCmFunctionsAdjust = 103;
 inline constexpr int kCmFunctionsResults = 104;
+inline constexpr int kCmFunctionsOptions = 105;
 inline constexpr int kCmHelpContents = 2001;
 inline constexpr int kCmHelpAbout = 2009;
 
@@ -90,6 +91,8 @@ inline constexpr int kHelpContextAdjust = 3;
 inline constexpr int kHelpContextImport = 4;
 // The Results window's Help menu.
 inline constexpr int kHelpContextResults = 5;
+// The Options dialog.
+inline constexpr int kHelpContextOptions = 6;
 
 // The splash's one timer.
 inline constexpr int kSplashTimer = 1;

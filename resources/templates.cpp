@@ -119,6 +119,7 @@ constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsResults, "&Results\tCtrl+R",
      "Shows a result file's tolerances, statistics and charts"},
     {kCmFunctionsAdjust, "&Adjust"},
+    {kCmFunctionsOptions, "&Options...", "Sets how result files are written"},
     {0, ""},
     // The dialog layer's Exit: closes the main window.
     {kCmFrameExit, "E&xit"},

@@ -223,13 +223,24 @@ const char* TParser::TakeHeader(const char* p, const char* end, bool last) {
 }
 
 void TParser::SetHeader() {
+    std::vector<std::string_view> titles(headerCells_.begin() + 1, headerCells_.end());
     std::vector<TColumn> columns;
     std::vector<TFeature> features;
+    LayOutColumns(titles, columns, features);
+    headerCells_.clear();
+    table_.SetColumns(std::move(columns), std::move(features));
+    header_ = true;
+}
+
+void LayOutColumns(std::span<const std::string_view> titles, std::vector<TColumn>& columns,
+                   std::vector<TFeature>& features) {
+    columns.clear();
+    features.clear();
     std::map<std::pair<std::string, std::string>, std::size_t> lastFeature;
-    columns.reserve(headerCells_.size() - 1);
-    for (std::size_t i = 1; i < headerCells_.size(); ++i) {
+    columns.reserve(titles.size());
+    for (const std::string_view title : titles) {
         TColumn column;
-        column.Title = std::move(headerCells_[i]);
+        column.Title = std::string(title);
         TFeature parsed;
         if (ParseTitle(column.Title, parsed, column.Kind)) {
             // A column joins the last feature of its address and SY unless
@@ -249,9 +260,6 @@ void TParser::SetHeader() {
         }
         columns.push_back(std::move(column));
     }
-    headerCells_.clear();
-    table_.SetColumns(std::move(columns), std::move(features));
-    header_ = true;
 }
 
 }  // namespace quelt::results

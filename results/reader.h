@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,11 @@ std::string_view FailureText(TReadFailure failure);
 // The first cell of a result file, and the text of an error row before NAME.
 inline constexpr std::string_view kFileNameTitle = "File Name";
 inline constexpr std::string_view kErrorRowText = "Error in processing header for ";
+
+// The value columns of a header row's titles (its cells after "File Name"),
+// grouped into features as the reader groups them.
+void LayOutColumns(std::span<const std::string_view> titles, std::vector<TColumn>& columns,
+                   std::vector<TFeature>& features);
 
 class TParser {
   public:

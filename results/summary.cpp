@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "results/number.h"
 
@@ -99,16 +100,18 @@ bool TSummaryBuilder::SameLimits(const TRowLimits& a, const TRowLimits& b) {
 void TSummaryBuilder::TakeLimits(const TRowCells& cells, TLimitScan& scan) {
     // Rows mostly repeat the cells of the row before; only new ones need
     // the sums.
-    if (scan.Last) {
+    const std::int32_t* columns = scan.Columns;
+    if (scan.HasLast) {
         bool same = true;
-        for (const std::int32_t column : scan.Columns) {
-            const auto c = static_cast<std::size_t>(column);
-            if (column >= 0 && !cells.Same(c, *scan.Last, c)) same = false;
+        for (int i = 0; i < 3; ++i) {
+            const auto c = static_cast<std::size_t>(columns[i]);
+            if (columns[i] >= 0 && !(cells.Key(c) == scan.Last[i])) same = false;
         }
         if (same) return;
     }
-    scan.Last = cells;
-    const std::int32_t* columns = scan.Columns;
+    scan.HasLast = true;
+    for (int i = 0; i < 3; ++i)
+        if (columns[i] >= 0) scan.Last[i] = cells.Key(static_cast<std::size_t>(columns[i]));
     bool present[3] = {false, false, false};
     double number[3] = {0, 0, 0};
     int decimals = 0;
@@ -167,7 +170,10 @@ void TSummaryBuilder::Merge(const TSummaryBuilder& next) {
     for (std::size_t f = 0; f < scans_.size(); ++f) {
         TLimitScan& a = scans_[f];
         const TLimitScan& b = next.scans_[f];
-        if (b.Last) a.Last = b.Last;
+        if (b.HasLast) {
+            a.HasLast = true;
+            std::copy(std::begin(b.Last), std::end(b.Last), std::begin(a.Last));
+        }
         if (!b.Seen) continue;
         if (!a.Seen) {
             a.Seen = true;

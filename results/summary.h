@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "results/table.h"
@@ -106,7 +105,10 @@ class TSummaryBuilder {
         bool Seen = false;
         bool Vary = false;
         TRowLimits First;
-        std::optional<TRowCells> Last;           // the row whose limits were looked at last
+        // The cells of the row whose limits were looked at last, kept by
+        // value: a writer judging row by row reuses one row's storage.
+        bool HasLast = false;
+        TRowCells::TKey Last[3];
         std::int32_t Columns[3] = {-1, -1, -1};  // NOM, LTOL, UTOL
     };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "results/number.h"
 
@@ -16,6 +17,34 @@ constexpr std::string_view kKindNames[kKinds] = {"ACT", "NOM", "UTOL", "LTOL", "
 double tag::Number(std::int64_t value, std::uint8_t t) {
     if (IsUnits(t)) return static_cast<double>(value) / kPow10[Decimals(t)];
     return IsNumber(t) ? std::bit_cast<double>(value) : 0.0;
+}
+
+bool tag::OfText(std::string_view text, std::int64_t& value, std::uint8_t& t) {
+    value = 0;
+    if (text.empty()) {
+        t = kEmpty;
+        return false;
+    }
+    if (text.find_first_not_of(' ') == std::string_view::npos) {
+        t = kNotInFile;
+        return false;
+    }
+    TNumberText read;
+    if (!ReadNumber(text, read)) {
+        t = kText;
+        return true;
+    }
+    if (ToUnits(read.Value, read.Decimals, value)) {
+        t = static_cast<std::uint8_t>(read.Decimals);
+        // "-0.000" keeps its text, which the units cannot tell from "0.000".
+        if (read.Plain && !(value == 0 && std::signbit(read.Value))) return false;
+        t = static_cast<std::uint8_t>(kTextBase + read.Decimals);
+    } else {
+        value = std::bit_cast<std::int64_t>(read.Value);
+        t = static_cast<std::uint8_t>(kDoubleBase +
+                                      std::min<int>(read.Decimals, kMaxDoubleDecimals));
+    }
+    return true;
 }
 
 std::string_view KindName(TKind kind) {

@@ -101,6 +101,9 @@ inline int Decimals(std::uint8_t t) {
 // The double of a cell's value: units over a power of ten, both exact, so
 // the quotient is the double nearest the decimal, as reading the text gives.
 double Number(std::int64_t value, std::uint8_t t);
+// How the table keeps the cell `text`: its value and tag. True when the text
+// must be kept as well (text cells, numbers written unusually).
+bool OfText(std::string_view text, std::int64_t& value, std::uint8_t& t);
 }  // namespace tag
 
 // The cells of one row at once, for loops over many of them.
@@ -125,9 +128,18 @@ class TRowCells {
         return tags_[column] == other.tags_[otherColumn] &&
                values_[column] == other.values_[otherColumn];
     }
+    // What a cell holds and how it was written, to compare with a cell of a
+    // row whose storage may be gone by then.
+    struct TKey {
+        std::int64_t Value = 0;
+        std::uint8_t Tag = tag::kMissing;
+        bool operator==(const TKey&) const = default;
+    };
+    TKey Key(std::size_t column) const { return {values_[column], tags_[column]}; }
 
   private:
     friend class TTable;
+    friend class TRowJudge;
     TRowCells(const std::int64_t* values, const std::uint8_t* tags)
         : values_(values), tags_(tags) {}
     const std::int64_t* values_;
@@ -190,6 +202,7 @@ class TTable {
 
   private:
     friend class TParser;
+    friend class TRowJudge;
 
     struct TTextCell {
         std::uint64_t Cell;  // row * ColumnCount() + column

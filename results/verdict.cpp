@@ -174,8 +174,11 @@ std::string_view RuleName(TRule rule) {
 }
 
 TVerdict Judge(const TTable& table, std::size_t row, std::size_t feature) {
-    const TRowCells cells = table.RowCells(row);
-    const TRuleCells rules(cells, table.Feature(feature).Columns);
+    return Judge(table.RowCells(row), table.Feature(feature));
+}
+
+TVerdict Judge(const TRowCells& cells, const TFeature& feature) {
+    const TRuleCells rules(cells, feature.Columns);
     TVerdict v;
     v.Rule = Decide(cells, rules, v.State);
     if (v.Rule == TRule::Exc) {
@@ -199,7 +202,8 @@ TVerdicts::TVerdicts(const TTable& table) {
     for (std::size_t row = 0; row < table.RowCount(); ++row) AddRow(table, row);
 }
 
-void TVerdicts::Start(const TTable& table) {
+void TVerdicts::Start(const TTable& table, TKeep keep) {
+    keep_ = keep;
     features_ = table.FeatureCount();
     codes_.clear();
     judged_.assign(features_, 0);
@@ -216,8 +220,12 @@ void TVerdicts::AddRow(const TTable& table, std::size_t row) {
 }
 
 void TVerdicts::AddRow(const TRowCells& cells, bool errorRow) {
-    const std::size_t row = features_ == 0 ? 0 : codes_.size() / features_;
-    codes_.resize(codes_.size() + features_);
+    const std::size_t row =
+        features_ == 0 || keep_ == TKeep::LastRow ? 0 : codes_.size() / features_;
+    if (keep_ == TKeep::LastRow)
+        codes_.assign(features_, 0);
+    else
+        codes_.resize(codes_.size() + features_);
     if (errorRow) return;
     std::uint8_t* codes = codes_.data() + row * features_;
     bool rowOut = false;

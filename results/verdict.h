@@ -48,6 +48,8 @@ struct TVerdict {
 
 // The verdict of one row and feature.
 TVerdict Judge(const TTable& table, std::size_t row, std::size_t feature);
+// The same from a row's cells and the feature's columns.
+TVerdict Judge(const TRowCells& cells, const TFeature& feature);
 
 // Every row's verdict for every feature, a byte each; the details of one
 // come from Judge.
@@ -58,8 +60,11 @@ class TVerdicts {
     explicit TVerdicts(const TTable& table);
 
     // Row by row, as a reader adds them: Start once the columns are known,
-    // then AddRow for each row in order.
-    void Start(const TTable& table);
+    // then AddRow for each row in order. With TKeep::LastRow only the codes
+    // of the row added last are kept, as row 0, so that memory does not grow
+    // with the rows; the counts cover every row all the same.
+    enum class TKeep { AllRows, LastRow };
+    void Start(const TTable& table, TKeep keep = TKeep::AllRows);
     void AddRow(const TTable& table, std::size_t row);
     // The same from the row's cells, which may be judged on another thread
     // while the reader goes on; then the verdicts of the next rows, judged
@@ -86,6 +91,7 @@ class TVerdicts {
 
   private:
     std::size_t features_ = 0;
+    TKeep keep_ = TKeep::AllRows;
     std::vector<std::uint8_t> codes_;  // State | Rule << 2, by rows
     std::vector<std::int32_t> columnFeature_;
     std::vector<std::array<std::int32_t, kKinds>> featureColumns_;

@@ -2,11 +2,13 @@
 # Reads every project include ("folder/file.h") of each layer's sources and
 # fails on one that reaches a layer it does not build on. The layers and
 # what each may include, lowest first:
-#   io                      the operating system, text streams, safe save, result writers
-#   extract                 io
+#   io                      the operating system, text streams, safe save, the CSV writers
+#   results                 io
+#   workbook                io results (the .xlsx writer, libxlsxwriter)
+#   formats                 io workbook (the one place that picks a result writer)
+#   extract                 io formats
 #   config                  io extract
 #   adjust                  io extract config
-#   results                 io
 #   resources               the dialog template types (platform/dialog_template.h)
 #   platform                itself only (Qt)
 #   config/form             the core up to config, platform, resources
@@ -22,17 +24,19 @@ cd "${1:-$(dirname "$0")/..}"
 core_up_to_config="io extract config"
 declare -A allowed=(
   [io]="io"
-  [extract]="io extract"
+  [extract]="io formats extract"
   [config]="$core_up_to_config"
   [adjust]="$core_up_to_config adjust"
   [results]="io results"
+  [workbook]="io results workbook"
+  [formats]="io workbook formats"
   [resources]="resources platform/dialog_template.h"
   [platform]="platform"
   [config/form]="$core_up_to_config config/form platform resources"
   [adjust/form]="$core_up_to_config adjust adjust/form platform resources"
   [results/window]="io extract results results/window platform resources"
-  [app]="$core_up_to_config adjust results config/form adjust/form results/window platform resources app"
-  [cli]="$core_up_to_config adjust results cli"
+  [app]="$core_up_to_config adjust results formats config/form adjust/form results/window platform resources app"
+  [cli]="$core_up_to_config adjust results formats cli"
 )
 
 # The layer of an include path or a source file: the longest known folder.

@@ -3,6 +3,8 @@
 # mingw-w64, warnings as errors, to keep the Windows side of io/os.cpp
 # compiling. Not part of `make test`; needs Debian's g++-mingw-w64-x86-64-posix
 # (and wine, to run the result: `wine BUILD/cli/quelt-extract.exe --version`).
+# Debian has no libxlsxwriter for mingw: this build writes the CSV formats
+# only, and quelt-extract refuses the workbook with a message.
 #
 #   scripts/check-windows.sh [BUILD=build-windows]
 set -euo pipefail
@@ -33,6 +35,6 @@ SHIM
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DCLI11_DIR="$build/shim/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF >/dev/null
+  -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF -DQUELT_WITH_WORKBOOK=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
 echo "check-windows: built $build/cli/quelt-extract.exe, quelt-adjust.exe, quelt-config.exe and quelt-report.exe"

@@ -6,7 +6,8 @@
 #   run      what building and running the programs needs (make run, make install)
 #   package  run, and what building the Debian package needs (make package)
 #   test     package, and what the tests, the sanitizer and fuzz builds, the
-#            benchmarks and the screenshots need (make test); the default
+#            benchmarks and the screenshots need (make test; LibreOffice reads
+#            the result files back); the default
 set -euo pipefail
 
 group=${1:-test}
@@ -15,6 +16,7 @@ run_packages=(
   g++ make cmake pkg-config gzip
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   libcli11-dev
+  libxlsxwriter-dev zlib1g-dev
   fonts-dejavu-core
 )
 package_packages=(
@@ -28,6 +30,7 @@ test_packages=(
   xvfb xauth
   mawk python3-pandas time
   fakeroot desktop-file-utils groff-base lintian
+  libreoffice-calc-nogui unzip poppler-utils
 )
 
 case $group in

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build tree: the Google Benchmark programs in
 # BUILD/bench (and BUILD/bench/gui when built), then the end-to-end timings of
-# quelt-extract against cat and mawk and of quelt-report against pandas, then
-# the delay and idle cost of quelt-extract --watch.
+# quelt-extract against cat and mawk, of its result formats against its CSV,
+# of quelt-report against pandas, then the delay and idle cost of
+# quelt-extract --watch.
 #
 #   scripts/run-bench.sh [BUILD=build]
 set -euo pipefail
@@ -23,6 +24,9 @@ done
 
 echo "== extract_vs_cat"
 bench/extract_vs_cat.sh "$build"
+
+echo "== formats_vs_csv"
+bench/formats_vs_csv.sh "$build"
 
 echo "== report_vs_pandas"
 bench/report_vs_pandas.sh "$build"

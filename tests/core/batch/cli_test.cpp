@@ -27,10 +27,14 @@
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
 #include "extract/extract.h"
+#include "io/csv.h"
 #include "scripted_outlets.h"
 #include "tests/support/print_case.h"
+#include "workbook/workbook_writer.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 
 using quelt::testing_support::PrintTo;
 namespace {
@@ -333,7 +337,86 @@ TEST_P(CliAppendTest, AddsWhatIsNew) {
 INSTANTIATE_TEST_SUITE_P(Cli, CliAppendTest, testing::ValuesIn(kAppendCases),
                          quelt::testing_support::CaseName);
 
+// ---- --format and names ending in .xlsx ------------------------------------
+
+enum class TKind { Csv, DecimalComma, Workbook, None };
+
+struct FormatCase {
+    const char* Name;
+    std::string_view args;
+    std::string_view file;  // the result file written
+    TKind kind;
+    int exitCode = 0;
+    std::string_view stderrText = "";
+};
+constexpr std::string_view kRows12X = "a.dat,12.345,0.005\r\nb.dat, , \r\n";
+
+constexpr FormatCase kFormatCases[] = {
+    {"CsvByDefault", "config.cfg|result.txt|data/?.dat", "result.txt", TKind::Csv},
+    {"CsvNamed", "--format|csv|config.cfg|result.txt|data/?.dat", "result.txt", TKind::Csv},
+    {"DecimalComma", "--format|csv-decimal-comma|config.cfg|r.csv|data/?.dat", "r.csv",
+     TKind::DecimalComma},
+    {"WorkbookNamed", "--format|xlsx|config.cfg|r.data|data/?.dat", "r.data", TKind::Workbook},
+    {"WorkbookByName", "config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Workbook},
+    {"WorkbookByNameOfAnyCase", "config.cfg|r.XlSx|data/?.dat", "r.XlSx", TKind::Workbook},
+    {"FormatBeatsTheName", "--format|csv|config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Csv},
+    {"OtherEndsAreCsv", "config.cfg|r.xlsx.txt|data/?.dat", "r.xlsx.txt", TKind::Csv},
+    {"UnknownFormat", "--format|pdf|config.cfg|r.pdf|data/?.dat", "r.pdf", TKind::None, 64,
+     "quelt-extract: --format: FORMAT must be one of csv|csv-decimal-comma|xlsx\n"
+     "quelt-extract: Run with --help for more information.\n"},
+    {"WorkbookNotCreated", "config.cfg|no folder/r.xlsx|data/?.dat", "no folder/r.xlsx",
+     TKind::None, 1,
+     "quelt-extract: Error Opening Result File: no folder/r.xlsx: No such file or directory\n"},
+    {"WorkbookOverAFolder", "--format|xlsx|config.cfg|data|data/?.dat", "data/r", TKind::None, 1,
+     "quelt-extract: Error Opening Result File: data: Is a directory\n"},
+};
+
+class CliFormatTest : public CliFixture, public testing::TestWithParam<FormatCase> {};
+
+TEST_P(CliFormatTest, WritesTheFormatChosen) {
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(RunTool(c.args), c.exitCode);
+    EXPECT_EQ(Stderr(), c.stderrText);
+    const fs::path file = dir_.Path() / c.file;
+    const std::string bytes = ReadBytes(file);
+    switch (c.kind) {
+        case TKind::Csv:
+            EXPECT_EQ(bytes, std::string(kHeaderRow12X) + std::string(kRows12X));
+            break;
+        case TKind::DecimalComma:
+            EXPECT_EQ(bytes,
+                      "\xEF\xBB\xBF"
+                      "File Name;ADR:12 SY:X ACT;ADR:12 SY:X DEV\r\n"
+                      "a.dat;12,345;0,005\r\nb.dat;;\r\n");
+            break;
+        case TKind::Workbook:
+            EXPECT_TRUE(LooksLikeWorkbookResult(file));
+            break;
+        case TKind::None:
+            EXPECT_FALSE(fs::exists(file));
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFormatTest, testing::ValuesIn(kFormatCases),
+                         quelt::testing_support::CaseName);
+
 class CliRun : public CliFixture, public testing::Test {};
+
+// A workbook whose write fails leaves the old file as it was, and nothing
+// beside it.
+TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(dir_.Path() / "many" / ("part-" + std::to_string(1000 + i) + ".dat"),
+                   testing_support::DataWith12X());
+    WriteBytes(dir_.Path() / "r.xlsx", "old workbook");
+    EXPECT_EQ(RunTool("--force|config.cfg|r.xlsx|many/*.dat", "trap - XFSZ; ulimit -f 8; "), 1);
+    EXPECT_EQ(Stderr().substr(0, Stderr().find('\n')),
+              "quelt-extract: Error Writing Result File: r.xlsx");
+    EXPECT_EQ(ReadBytes(dir_.Path() / "r.xlsx"), "old workbook");
+    for (const auto& e : fs::directory_iterator(dir_.Path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".r.xlsx")) << e.path();
+}
 
 TEST_F(CliRun, ConfigFailureLeavesAnOldResultFileAlone) {
     WriteBytes(dir_.Path() / "result.txt", "old rows\r\n");

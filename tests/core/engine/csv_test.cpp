@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "engine_test_util.h"
+#include "formats/result_format.h"
 #include "io/result_writer.h"
+#include "results/number.h"
 
 #include <cerrno>
 #include <csignal>
@@ -377,6 +379,84 @@ TEST_F(CsvWriterTest, WhatCannotBeReadIsNoResultFile) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(IsResultFile(fifo));  // and no wait for a writer
 #endif
+}
+
+// ---- The decimal-comma style ------------------------------------------------
+
+// Header, data rows and error rows of the style: the byte-order mark, then
+// semicolons; decimal commas only in value cells that are numbers; a missing
+// value empty; quotes only where a semicolon, a quote or a line end would
+// split the cell.
+TEST_F(CsvWriterTest, DecimalCommaRows) {
+    const std::unique_ptr<TResultWriter> out =
+        MakeResultWriter(TResultFormat::CsvDecimalComma, Path());
+    ASSERT_NE(out, nullptr);
+    const std::string_view header[] = {"File Name", "ADR:1;2 SY:Z ACT", "ADR:7 SY:, DEV",
+                                       "ADR:7 SY:, EXC"};
+    const std::string_view row[] = {"12.5", "25.010", "-0.000", "1.5e-3"};
+    const std::string_view quoted[] = {"a;b \"c\",d.dat", "368.726", "", " "};
+    const std::string_view text[] = {"t.dat", "25.5x", "1.2.3", "a;b"};
+    out->Header(header);
+    out->Row(row);
+    out->Row(quoted);
+    out->ErrorRow("Error in processing header for x;y.dat");
+    out->Row(text);
+    EXPECT_TRUE(out->Close());
+    EXPECT_EQ(Bytes(),
+              "\xEF\xBB\xBF"
+              "File Name;\"ADR:1;2 SY:Z ACT\";ADR:7 SY:, DEV;ADR:7 SY:, EXC\r\n"
+              "12.5;25,010;-0,000;1,5e-3\r\n"
+              "\"a;b \"\"c\"\",d.dat\";368,726;;\r\n"
+              "\"Error in processing header for x;y.dat\"\r\n"
+              "t.dat;25.5x;1.2.3;\"a;b\"\r\n");
+    EXPECT_TRUE(LooksLikeDecimalCommaResult(Path()));
+}
+
+// The style's test of a number agrees with the reader of result files on
+// every text that has a decimal point.
+TEST(DecimalNumber, AgreesWithTheResultReader) {
+    constexpr std::string_view kTexts[] = {
+        "25.010", "-0.000", "+1.5",  ".5",   "5.",   "1.5e-3", "1.5E+3", " 2.5 ", "1.5e",
+        "1..5",   "1.5.",   "-.",    ".",    "1,5",  "0x1.8",  "nan.0",  "1.5 x", "--1.5",
+        "1.5e-",  "12.345", "1.5e3", "e1.5", "1.5f", "+.5e1",  "- 1.5",  "9.99"};
+    for (const std::string_view text : kTexts) {
+        results::TNumberText number;
+        EXPECT_EQ(IsDecimalNumber(text), results::ReadNumber(text, number)) << text;
+    }
+}
+
+TEST(DecimalCommaResult, IsKnownByItsFirstBytes) {
+    struct {
+        std::string_view Bytes;
+        bool Result;
+    } const kCases[] = {
+        {"\xEF\xBB\xBF"
+         "File Name;ADR:1 SY:X ACT\r\n",
+         true},
+        {"\xEF\xBB\xBF"
+         "File Name\r\n",
+         true},
+        {"\xEF\xBB\xBF"
+         "File Name",
+         true},
+        {"\xEF\xBB\xBF"
+         "File Names;x\r\n",
+         false},
+        {"File Name;ADR:1 SY:X ACT\r\n", false},
+        {"File Name,ADR:1 SY:X ACT\r\n", false},
+        {"\xEF\xBB\xBF"
+         "Part;Value\r\n",
+         false},
+        {"", false},
+    };
+    testing_support::TScratchDir dir;
+    for (const auto& c : kCases) {
+        const auto path = dir.Path() / "r.csv";
+        testing_support::WriteBytes(path, c.Bytes);
+        EXPECT_EQ(LooksLikeDecimalCommaResult(path), c.Result) << c.Bytes;
+    }
+    EXPECT_FALSE(LooksLikeDecimalCommaResult(dir.Path() / "none.csv"));
+    EXPECT_FALSE(LooksLikeDecimalCommaResult(dir.Path()));
 }
 
 }  // namespace

@@ -403,8 +403,8 @@ TEST(Menus, MainMenuHasFunctionsThenHelp) {
     EXPECT_EQ(m->Popups[0].Text, "&Functions");
     EXPECT_EQ(m->Popups[1].Text, "&Help");
     const std::pair<int, std::string_view> functions[] = {
-        {101, "&Config"}, {102, "&Process"}, {104, "&Results\tCtrl+R"},
-        {103, "&Adjust"}, {0, ""},           {24310, "E&xit"}};
+        {101, "&Config"},     {102, "&Process"}, {104, "&Results\tCtrl+R"}, {103, "&Adjust"},
+        {105, "&Options..."}, {0, ""},           {24310, "E&xit"}};
     const std::pair<int, std::string_view> help[] = {
         {2001, "&Contents"}, {0, ""}, {2009, "&About..."}};
     ASSERT_EQ(m->Popups[0].Items.size(), std::size(functions));

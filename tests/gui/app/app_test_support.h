@@ -4,10 +4,12 @@
 // relative to it, and the small config and data files of a batch.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "app/user_settings.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::testing {
@@ -53,5 +55,23 @@ inline std::string DataFile(std::string_view act = "12.345", std::string_view de
 inline std::string DataWithoutHeader() {
     return "PART C\r\n" + testing_support::FeatureLine("  12", "X ", "9", "9");
 }
+
+// The program's own settings in memory; with Fail set, saving fails.
+class TMemorySettings : public TOptionSettings {
+  public:
+    std::map<std::string, std::string> Values;
+    bool Fail = false;
+
+    std::string Value(const std::string& key, const std::string& defaultValue) override {
+        const auto it = Values.find(key);
+        return it == Values.end() ? defaultValue : it->second;
+    }
+    bool SetValue(const std::string& key, const std::string& value) override {
+        if (Fail) return false;
+        Values[key] = value;
+        return true;
+    }
+    std::string Location() override { return "/home/user/.config/quelt/quelt.ini"; }
+};
 
 }  // namespace quelt::testing

@@ -23,8 +23,11 @@
 #include "resources/resource_ids.h"
 #include "tests/gui/app/app_test_support.h"
 #include "tests/support/print_case.h"
+#include "workbook/workbook_writer.h"
 
 namespace quelt {
+
+using quelt::testing_support::PrintTo;
 
 using quelt::testing_support::PrintTo;
 namespace {
@@ -36,7 +39,8 @@ using testing::TScratch;
 using testing::TScriptedServices;
 
 constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||";
-constexpr const char* kResultFilter = "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+constexpr const char* kResultFilter =
+    "Test Files (*.txt)|*.txt|All Files (*.*)|*.*|Excel Workbook (*.xlsx)|*.xlsx||";
 constexpr const char* kDataFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||";
 constexpr unsigned kOpenOptions = kHideReadOnly | kPathMustExist | kFileMustExist;
 
@@ -725,6 +729,69 @@ TEST_F(ProcessForm, ResultThatIsOneOfTheDataFilesIsRefused) {
         EXPECT_EQ(form.FocusedId(), res::kProcessResultFile);
     });
     EXPECT_EQ(scratch.Read("data/b.dat"), testing::DataFile("12.1", "-0.2"));
+}
+
+// ---- Result formats -------------------------------------------------------------
+
+struct TFormatCase {
+    const char* Name;
+    const char* CsvSetting;  // the Options dialog's choice; nullptr: never set
+    const char* Result;      // relative to the scratch folder
+    const char* Bytes;       // the result file's rows after the header; nullptr: a workbook
+};
+
+constexpr TFormatCase kFormatCases[] = {
+    {"CsvWithoutSetting", nullptr, "out/result.txt", "a.dat,12.345,0.005\r\n"},
+    {"CsvSet", "csv", "out/result.txt", "a.dat,12.345,0.005\r\n"},
+    {"DecimalCommaSet", "csv-decimal-comma", "out/result.txt", "a.dat;12,345;0,005\r\n"},
+    {"UnknownSettingIsCsv", "xlsx", "out/result.csv", "a.dat,12.345,0.005\r\n"},
+    {"WorkbookByName", nullptr, "out/result.xlsx", nullptr},
+    {"WorkbookWhateverTheSetting", "csv-decimal-comma", "out/Result.XLSX", nullptr},
+};
+
+class ResultFormat : public ProcessForm, public ::testing::WithParamInterface<TFormatCase> {};
+
+TEST_P(ResultFormat, FollowsTheNameAndTheSetting) {
+    const TFormatCase& c = GetParam();
+    testing::TMemorySettings settings;
+    if (c.CsvSetting) settings.Values["Results/CsvFormat"] = c.CsvSetting;
+    form.SetUserSettings(&settings);
+    ExecuteWith(form, [&] {
+        Fill(scratch.Text("cfg/test.cfg"), scratch.Text(c.Result), scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+    });
+    const std::string bytes = scratch.Read(c.Result);
+    if (c.Bytes == nullptr) {
+        EXPECT_TRUE(LooksLikeWorkbookResult(scratch.Path(c.Result)));
+    } else if (std::string_view(c.Bytes).find(';') != std::string_view::npos) {
+        EXPECT_EQ(bytes, std::string("\xEF\xBB\xBF"
+                                     "File Name;ADR:12 SY:X ACT;ADR:12 SY:X DEV\r\n") +
+                             c.Bytes);
+    } else {
+        EXPECT_EQ(bytes, std::string(testing::kHeaderRow) + c.Bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, ResultFormat, ::testing::ValuesIn(kFormatCases),
+                         quelt::testing_support::CaseName);
+
+// A workbook that cannot be made or written is told as a CSV file is, and
+// an old file of the name stays as it was.
+TEST_F(ProcessForm, WorkbookFailuresGiveTheCsvMessages) {
+    scratch.Write("out/result.xlsx", "old workbook");
+    std::filesystem::create_directories(scratch.Path("out/folder.xlsx"));
+    services.ExpectMessage("Error Opening Result File", "Error", TButtons::Ok, TIcon::None,
+                           TAnswer::Ok);
+    ExecuteWith(form, [&] {
+        Fill(scratch.Text("cfg/test.cfg"), scratch.Text("out/folder.xlsx"),
+             scratch.Text("data/a.dat"));
+        Click(res::kProcessButton);
+        ASSERT_TRUE(RunEnds());
+        EXPECT_EQ(form.FocusedId(), res::kProcessResultFile);
+    });
+    EXPECT_EQ(scratch.Read("out/result.xlsx"), "old workbook");
 }
 
 TEST_F(ProcessForm, MendedConfigLoadsAtTheNextPress) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -20,11 +21,13 @@
 #include "app/about.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/options.h"
 #include "app/process.h"
 #include "app/splash.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
+#include "tests/gui/app/app_test_support.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {
@@ -160,7 +163,8 @@ void WithModal(const std::function<void(QDialog*)>& inside, const std::function<
 class MainWindow : public ::testing::Test {
   protected:
     TScriptedServices services;
-    TQueltDlgWindow window{services};
+    testing::TMemorySettings settings;
+    TQueltDlgWindow window{services, "Tamrel", &settings};
 };
 
 TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
@@ -180,6 +184,7 @@ TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
     functions << "&Process";
     functions << "&Results\tCtrl+R";
     functions << "&Adjust";
+    functions << "&Options...";
     functions << "-"
               << "E&xit";
     EXPECT_EQ(ItemTexts(top[0]->menu()), functions);
@@ -280,6 +285,26 @@ TEST_F(MainWindow, AdjustOpensTheConfigAdjustFormAfreshEachTime) {
             },
             [&] { window.MenuAction(res::kCmFunctionsAdjust)->trigger(); });
     }
+}
+
+// Options... opens the Options dialog over the window, on the window's own
+// settings, which the Process form reads too.
+TEST_F(MainWindow, OptionsOpensTheOptionsDialog) {
+    EXPECT_EQ(window.MenuAction(res::kCmFunctionsOptions)->statusTip(),
+              "Sets how result files are written");
+    settings.Values["Results/CsvFormat"] = "csv-decimal-comma";
+    WithModal(
+        [&](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Options");
+            EXPECT_EQ(dialog->parentWidget(), &window);
+            auto* options = qobject_cast<TOptions*>(dialog);
+            ASSERT_NE(options, nullptr);
+            EXPECT_TRUE(options->DecimalCommaButton()->isChecked());
+            options->CommaButton()->setChecked(true);
+            options->accept();
+        },
+        [&] { window.MenuAction(res::kCmFunctionsOptions)->trigger(); });
+    EXPECT_EQ(settings.Values["Results/CsvFormat"], "csv");
 }
 
 // ---- Start-up -----------------------------------------------------------------

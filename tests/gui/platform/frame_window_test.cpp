@@ -39,8 +39,8 @@ TEST(FrameWindow, CaptionMenuAndEmptyClientArea) {
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0]->text(), "&Functions");
     EXPECT_EQ(top[1]->text(), "&Help");
-    EXPECT_EQ(ItemTexts(top[0]->menu()),
-              QStringList({"&Config", "&Process", "&Results\tCtrl+R", "&Adjust", "-", "E&xit"}));
+    EXPECT_EQ(ItemTexts(top[0]->menu()), QStringList({"&Config", "&Process", "&Results\tCtrl+R",
+                                                      "&Adjust", "&Options...", "-", "E&xit"}));
     EXPECT_EQ(ItemTexts(top[1]->menu()), QStringList({"&Contents", "-", "&About..."}));
     ASSERT_NE(window.centralWidget(), nullptr);
     EXPECT_TRUE(window.centralWidget()->children().isEmpty());
@@ -99,13 +99,13 @@ struct TRemoveCase {
 const TRemoveCase kRemoveCases[] = {
     {"ConfigAndAdjust",
      {res::kCmFunctionsConfig, res::kCmFunctionsAdjust},
-     {"&Process", "&Results\tCtrl+R", "-", "E&xit"}},
+     {"&Process", "&Results\tCtrl+R", "&Options...", "-", "E&xit"}},
     {"ExitLeavesNoTrailingSeparator",
      {kCmFrameExit},
-     {"&Config", "&Process", "&Results\tCtrl+R", "&Adjust"}},
+     {"&Config", "&Process", "&Results\tCtrl+R", "&Adjust", "&Options..."}},
     {"AllButExit",
      {res::kCmFunctionsConfig, res::kCmFunctionsProcess, res::kCmFunctionsResults,
-      res::kCmFunctionsAdjust},
+      res::kCmFunctionsAdjust, res::kCmFunctionsOptions},
      {"E&xit"}},
 };
 

@@ -1,0 +1,117 @@
+// The Options dialog: its choice as the settings hold it, OK saving it,
+// Cancel leaving it, a settings file that cannot be written, Help; and the
+// user's settings file it is kept in.
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/user_settings.h"
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
+#include "tests/gui/app/app_test_support.h"
+
+namespace quelt {
+namespace {
+
+using testing::TMemorySettings;
+using testing::TScriptedServices;
+
+constexpr const char* kKey = "Results/CsvFormat";
+
+QPushButton* Button(TOptions& options, QDialogButtonBox::StandardButton which) {
+    return options.findChild<QDialogButtonBox*>()->button(which);
+}
+
+TEST(Options, ShowsTheChoiceAndWhatItAppliesTo) {
+    TScriptedServices services;
+    TMemorySettings settings;
+    {
+        TOptions options(services, settings, nullptr);
+        EXPECT_EQ(options.windowTitle(), "Options");
+        EXPECT_EQ(options.CommaButton()->text(), "&Comma and decimal point");
+        EXPECT_EQ(options.DecimalCommaButton()->text(), "&Semicolon and decimal comma");
+        EXPECT_TRUE(options.CommaButton()->isChecked());  // the default
+        bool told = false;
+        for (QLabel* label : options.findChildren<QLabel*>())
+            told = told || label->text().contains("does not end in .xlsx");
+        EXPECT_TRUE(told);
+    }
+    settings.Values[kKey] = "csv-decimal-comma";
+    TOptions options(services, settings, nullptr);
+    EXPECT_TRUE(options.DecimalCommaButton()->isChecked());
+}
+
+TEST(Options, OkSavesCancelLeaves) {
+    TScriptedServices services;
+    TMemorySettings settings;
+    {
+        TOptions options(services, settings, nullptr);
+        options.DecimalCommaButton()->setChecked(true);
+        QTest::mouseClick(Button(options, QDialogButtonBox::Cancel), Qt::LeftButton);
+        EXPECT_EQ(options.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(settings.Values.empty());
+    {
+        TOptions options(services, settings, nullptr);
+        options.DecimalCommaButton()->setChecked(true);
+        QTest::mouseClick(Button(options, QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_EQ(options.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(settings.Values[kKey], "csv-decimal-comma");
+    TOptions options(services, settings, nullptr);
+    options.CommaButton()->setChecked(true);
+    options.accept();
+    EXPECT_EQ(settings.Values[kKey], "csv");
+}
+
+TEST(Options, SettingsThatCannotBeSavedAreTold) {
+    TScriptedServices services;
+    TMemorySettings settings;
+    settings.Fail = true;
+    services.ExpectMessage("The options could not be saved in /home/user/.config/quelt/quelt.ini",
+                           "Error", TButtons::Ok, TIcon::Exclamation, TAnswer::Ok);
+    TOptions options(services, settings, nullptr);
+    options.show();
+    options.DecimalCommaButton()->setChecked(true);
+    QTest::mouseClick(Button(options, QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(options.isVisible());  // still open, nothing lost
+    ASSERT_EQ(services.Calls().size(), 1u);
+    EXPECT_EQ(services.Calls()[0].Owner, &options);
+}
+
+TEST(Options, HelpOpensItsSection) {
+    TScriptedServices services;
+    TMemorySettings settings;
+    services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help/quelt.html");
+    services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Context,
+                        res::kHelpContextOptions);
+    TOptions options(services, settings, nullptr);
+    QTest::mouseClick(Button(options, QDialogButtonBox::Help), Qt::LeftButton);
+}
+
+// The user's own settings file: quelt/quelt.ini in the user's settings
+// folder, in INI form.
+TEST(UserSettings, KeptInTheUsersIniFile) {
+    testing_support::TScratchDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.Text()));
+    TQtOptionSettings settings;
+    EXPECT_EQ(CsvFormatSetting(settings), TResultFormat::Csv);
+    EXPECT_EQ(settings.Location(), (dir.Path() / "quelt" / "quelt.ini").string());
+    ASSERT_TRUE(SetCsvFormatSetting(settings, TResultFormat::CsvDecimalComma));
+    EXPECT_EQ(CsvFormatSetting(settings), TResultFormat::CsvDecimalComma);
+    const std::string ini = testing_support::ReadBytes(dir.Path() / "quelt" / "quelt.ini");
+    EXPECT_NE(ini.find("[Results]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CsvFormat=csv-decimal-comma"), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace quelt
