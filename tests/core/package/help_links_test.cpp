@@ -134,6 +134,7 @@ constexpr Section kSections[] = {
     {"context-1", "Configuration form"},
     {"context-2", "Process form"},
     {"context-3", "Config Adjust form"},
+    {"context-4", "Options dialog"},
 };
 
 class HelpSection : public HelpFile, public testing::WithParamInterface<Section> {};
@@ -207,6 +208,9 @@ constexpr const char* kMessages[] = {
     "Processing Config File ...",
     "Searching for address record to Change ...",
     "Adjusting address record number ...",
+    // Options dialog and quelt-extract --format
+    "The options could not be saved in",
+    "FORMAT must be one of csv|csv-decimal-comma|xlsx",
 };
 
 class HelpMessage : public HelpFile, public testing::WithParamInterface<const char*> {};
