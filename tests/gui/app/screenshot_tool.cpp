@@ -1,7 +1,8 @@
 // Takes the pictures of the program for its documentation: the main window,
 // the Process form before and after a batch run on the example files (picked
-// as through its Browse buttons), and the About box. The forms are the
-// program's own; only the file dialogs' answers are given in advance.
+// as through its Browse buttons), the About box and the Options dialog. The
+// forms are the program's own; only the file dialogs' answers are given in
+// advance.
 //
 //   quelt-screenshots EXAMPLES_FOLDER OUTPUT_FOLDER
 
@@ -135,6 +136,19 @@ int main(int argc, char** argv) {
         about->done(QDialog::Accepted);
     });
     window.Dispatch(quelt::res::kCmHelpAbout);
+
+    QTimer::singleShot(0, [&] {
+        PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
+        auto* options = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!options) {
+            ok = false;
+            return;
+        }
+        PumpEvents(100);
+        ok = Save(options, out + "/screenshot-options.png") && ok;
+        options->done(QDialog::Rejected);
+    });
+    window.Dispatch(quelt::res::kCmFunctionsOptions);
 
     std::error_code ec;
     fs::remove(result, ec);
