@@ -1,16 +1,20 @@
 // Arbitrary bytes as a result file: read whole, in pieces and in the one
 // pass (the same table each way), then judged, summarised and reported in
-// every format.
+// every format; its rows handed one at a time to the judge of a writer give
+// the same verdicts and figures.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "results/reader.h"
 #include "results/report.h"
 #include "results/results.h"
+#include "results/row_judge.h"
 #include "results/summary.h"
 #include "results/verdict.h"
 
@@ -29,6 +33,40 @@ std::string Cells(const TTable& table) {
         out += "\n";
     }
     return out;
+}
+
+// The rows as a writer hands them over: the name, then the cells the row held.
+void JudgeRows(const TTable& table, const TVerdicts& verdicts, const TSummary& summary) {
+    TRowJudge judge;
+    std::vector<std::string> texts = {"File Name"};
+    for (const TColumn& column : table.Columns()) texts.push_back(column.Title);
+    std::vector<std::string_view> cells(texts.begin(), texts.end());
+    judge.Header(cells);
+    for (std::size_t row = 0; row < table.RowCount(); ++row) {
+        if (table.IsErrorRow(row)) {
+            judge.ErrorRow();
+        } else {
+            const std::size_t found = std::min(table.RowCellsFound(row), table.ColumnCount() + 1);
+            texts.assign(1, std::string(table.RowName(row)));
+            for (std::size_t c = 0; c + 1 < found; ++c) texts.push_back(table.CellText(row, c));
+            cells.assign(texts.begin(), texts.end());
+            judge.Row(cells);
+        }
+        for (std::size_t f = 0; f < table.FeatureCount(); ++f)
+            if (judge.StateOf(f) != verdicts.StateOf(row, f)) std::abort();
+    }
+    const TSummary mine = judge.Summary();
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+        const TColumnStats& a = mine.Columns[c];
+        const TColumnStats& b = summary.Columns[c];
+        if (a.Count != b.Count || a.Decimals != b.Decimals) std::abort();
+        if (a.Count > 0 && (a.Mean != b.Mean || a.Min != b.Min || a.Max != b.Max)) std::abort();
+    }
+    for (std::size_t f = 0; f < table.FeatureCount(); ++f) {
+        const TFeatureStats& a = mine.Features[f];
+        const TFeatureStats& b = summary.Features[f];
+        if (a.LimitsVary != b.LimitsVary || a.Judged != b.Judged || a.Out != b.Out) std::abort();
+    }
 }
 
 }  // namespace
@@ -59,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t f = 0; f < whole.FeatureCount(); ++f)
             if (once.Verdicts.StateOf(row, f) != verdicts.StateOf(row, f)) std::abort();
     const TReportSource source{whole, verdicts, summary, "fuzz"};
+    JudgeRows(whole, verdicts, summary);
     std::string out;
     for (const TFormat format : {TFormat::Text, TFormat::Csv, TFormat::Json}) {
         AppendSummary(out, source, format);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Takes the pictures of the result formats in docs/: a small batch (the
-# examples and one part with its flange out of tolerance) written by
-# quelt-extract as CSV, as decimal-comma CSV and as a workbook, each opened
-# by LibreOffice headless as a spreadsheet reads it (the decimal-comma CSV in
-# German), printed with its grid to PDF and cut to the cells with pdftoppm.
+# Takes the pictures of the result formats in docs/help/images/, shown by the
+# help file and the README: a small batch (the examples and one part with its
+# flange out of tolerance) written by quelt-extract as CSV, as decimal-comma
+# CSV and as a workbook, each opened by LibreOffice headless as a spreadsheet
+# reads it (the decimal-comma CSV in German), printed with its grid to PDF
+# and cut to the cells with pdftoppm.
 #
 #   scripts/format-pictures.sh [BUILD=build]
 set -euo pipefail
@@ -116,8 +117,8 @@ csv_filter="Text - txt - csv (StarCalc)"
 to_pdf "$english" "$work/result.txt" "$csv_filter" "44,34,76,1,,1033" "$work/csv.pdf"
 to_pdf "$german" "$work/result.csv" "$csv_filter" "59,34,76,1,,1031" "$work/csv-decimal-comma.pdf"
 to_pdf "$english" "$work/result.xlsx" "Calc MS Excel 2007 XML" "" "$work/xlsx.pdf"
-to_png "$work/csv.pdf" 1 docs/format-csv.png
-to_png "$work/csv-decimal-comma.pdf" 1 docs/format-csv-decimal-comma.png
-to_png "$work/xlsx.pdf" 1 docs/format-xlsx.png
-to_png "$work/xlsx.pdf" 2 docs/format-xlsx-summary.png
-echo "format-pictures: docs/format-csv.png, docs/format-csv-decimal-comma.png, docs/format-xlsx.png, docs/format-xlsx-summary.png"
+to_png "$work/csv.pdf" 1 docs/help/images/format-csv.png
+to_png "$work/csv-decimal-comma.pdf" 1 docs/help/images/format-csv-decimal-comma.png
+to_png "$work/xlsx.pdf" 1 docs/help/images/format-xlsx.png
+to_png "$work/xlsx.pdf" 2 docs/help/images/format-xlsx-summary.png
+echo "format-pictures: docs/help/images/format-csv.png, docs/help/images/format-csv-decimal-comma.png, docs/help/images/format-xlsx.png, docs/help/images/format-xlsx-summary.png"

@@ -3,8 +3,10 @@
 # after a batch run on examples/, the Process form filled by files dropped on
 # it, the About box, the Configuration form's Import Features dialog on
 # examples/part1.dat, and the Results window after a batch run on
-# examples/lot/ (also docs/help/images/results-window.png), drawn by the
-# program's own windows on a virtual X display.
+# examples/lot/ (also docs/help/images/results-window.png), the Options dialog (also
+# docs/help/images/options-dialog.png), drawn by the program's own windows on
+# a virtual X display. (The pictures of the result formats:
+# scripts/format-pictures.sh.)
 #
 #   scripts/screenshots.sh [BUILD=build]
 set -euo pipefail
@@ -17,3 +19,4 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/config/import_dialog_sc
   examples/part1.dat docs/screenshot-import.png
 xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/results/quelt-results-screenshots" \
   examples docs
+cp docs/screenshot-options.png docs/help/images/options-dialog.png

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -206,11 +207,14 @@ std::string FirstCellText(TZip& zip, std::string_view sheetXml) {
     const std::string_view v = Element(sheetXml, "v", after);
     if (v.empty()) return {};
     const std::size_t begin = static_cast<std::size_t>(v.data() - sheetXml.data()) + v.size();
-    const long index = std::strtol(sheetXml.substr(begin, 12).data(), nullptr, 10);
+    const std::string_view digits = sheetXml.substr(begin, 12);
+    std::uint32_t index = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), index).ec != std::errc())
+        return {};
     std::string strings;
     if (!zip.Part("xl/sharedStrings.xml", strings)) return {};
     std::size_t at = 0;
-    for (long i = 0; i <= index; ++i) {
+    for (std::uint32_t i = 0; i <= index; ++i) {
         const std::string_view si = Element(strings, "si", at);
         if (si.empty()) return {};
         at = static_cast<std::size_t>(si.data() - strings.data()) + si.size();

@@ -136,6 +136,7 @@ constexpr Section kSections[] = {
     {"context-3", "Config Adjust form"},
     {"context-4", "Import Features dialog"},
     {"context-5", "Results window"},
+    {"context-6", "Options dialog"},
 };
 
 class HelpSection : public HelpFile, public testing::WithParamInterface<Section> {};
@@ -224,6 +225,9 @@ constexpr const char* kMessages[] = {
     "No program could be started for the result file",
     "Changed on disk: read again",
     "the table shows the file as read before",
+    // Options dialog and quelt-extract --format
+    "The options could not be saved in",
+    "FORMAT must be one of csv|csv-decimal-comma|xlsx",
 };
 
 class HelpMessage : public HelpFile, public testing::WithParamInterface<const char*> {};

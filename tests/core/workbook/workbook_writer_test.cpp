@@ -111,6 +111,23 @@ TEST_F(WorkbookTest, ValuesOutOfToleranceHaveFillAndComment) {
     EXPECT_EQ(cells["B2"].NumberFormat, "0.000");  // still a number of its decimals
 }
 
+// Past kMaxComments values out of tolerance, the fill alone marks them, and
+// the Summary counts those without a comment.
+TEST_F(WorkbookTest, CommentsUpToTheirLimit) {
+    std::vector<TRow> rows = {{"File Name", "ADR:1 SY:X DEV", "ADR:1 SY:X UTOL"}};
+    for (std::size_t i = 0; i < kMaxComments + 5; ++i)
+        rows.push_back({"p" + std::to_string(i) + ".dat", "0.5", "0.1"});
+    ASSERT_TRUE(WriteResult(TResultFormat::Workbook, Book(), rows));
+    EXPECT_EQ(Comments(Book()).size(), kMaxComments);
+    auto cells = SheetCells(Book(), 1);
+    const std::string last = "B" + std::to_string(rows.size());
+    EXPECT_EQ(cells[last].Fill, kRed);
+    EXPECT_EQ(Comments(Book()).count(last), 0u);
+    auto summary = SheetCells(Book(), 2);
+    EXPECT_EQ(summary["A5"].Value, "Values out of tolerance without a comment");
+    EXPECT_EQ(summary["B5"].Value, "5");
+}
+
 // The Summary sheet holds quelt-report's summary: the counts, then one line
 // per value column with its figures as numbers of their decimals.
 TEST_F(WorkbookTest, SummarySheet) {

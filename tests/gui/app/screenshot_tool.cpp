@@ -1,9 +1,9 @@
 // Takes the pictures of the program for its documentation: the main window,
 // the Process form before and after a batch run on the example files (picked
 // as through its Browse buttons), the Process form filled by files dropped on
-// it, and the About box. The forms are the program's own; only the file
-// dialogs' answers are given in advance, and the drops are made up as a file
-// manager sends them.
+// it, the About box and the Options dialog. The forms are the program's own;
+// only the file dialogs' answers are given in advance, and the drops are made
+// up as a file manager sends them.
 //
 //   quelt-screenshots EXAMPLES_FOLDER OUTPUT_FOLDER
 
@@ -172,6 +172,19 @@ int main(int argc, char** argv) {
         about->done(QDialog::Accepted);
     });
     window.Dispatch(quelt::res::kCmHelpAbout);
+
+    QTimer::singleShot(0, [&] {
+        PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
+        auto* options = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!options) {
+            ok = false;
+            return;
+        }
+        PumpEvents(100);
+        ok = Save(options, out + "/screenshot-options.png") && ok;
+        options->done(QDialog::Rejected);
+    });
+    window.Dispatch(quelt::res::kCmFunctionsOptions);
 
     std::error_code ec;
     fs::remove(result, ec);
