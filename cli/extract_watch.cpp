@@ -1,10 +1,8 @@
 #include "cli/extract_watch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -28,23 +26,6 @@ constexpr const char* kWatchFooter =
     "(Ctrl-C) or SIGTERM ends the watch between two rows: \"Processing Stopped\", exit\n"
     "code 128 + the signal's number (130, 143). An error of the config or result file\n"
     "ends it with exit code 1; started again, a watch goes on where it ended.";
-
-// The stop signals of the watch. The handler only sets two flags, which the
-// watch looks at between two data files and while it waits.
-std::atomic<bool> gStopRequested{false};
-std::atomic<int> gStopSignal{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-              "flags set by a signal handler");
-
-void OnStopSignal(int signal) {
-    gStopSignal.store(signal);
-    gStopRequested.store(true);
-}
-
-void InstallWatchStopSignals() {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-}
 
 // Control characters of names are escaped on the terminal, as in a run.
 void PutMessage(std::string_view text, std::string_view detail) {
@@ -138,7 +119,7 @@ class TWatchCliOutlets final : public TWatchOutlets {
 int ExitCode(TWatchEnd end) {
     switch (end) {
         case TWatchEnd::Stopped:
-            return 128 + gStopSignal.load();
+            return 128 + os::StopSignal();
         case TWatchEnd::BadHeader:
             return 3;
         default:
@@ -171,14 +152,13 @@ int RunWatch(const TWatchOptions& options, const TWatchCommand& command) {
         std::chrono::milliseconds(std::max(10LL, std::llround(options.IntervalSeconds * 1000.0)));
     settings.StopOnBadHeader = command.StopOnBadHeader;
 
-    InstallWatchStopSignals();
     TWatchLine line(!command.Quiet && os::IsTerminal(stderr));
     TWatchCliOutlets outlets(line, command);
     TWatch watch(std::move(settings), outlets);
     outlets.Attach(watch);
     if (watch.Start()) {
         outlets.Redraw();
-        watch.RunUntilStopped(gStopRequested);
+        watch.RunUntilStopped(os::StopRequested());
     }
     line.Clear();
     const TWatchEnd end = watch.State().End;

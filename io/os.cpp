@@ -1,5 +1,7 @@
 #include "io/os.h"
 
+#include <atomic>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -393,10 +395,16 @@ bool SizeOfFile(FileHandle file, std::uint64_t& size) {
 
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
+// Set by the signal handler: lock-free atomics are safe there.
+std::atomic<int> stopSignal{0};
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "flags set by a signal handler");
 
 extern "C" void RememberStopSignal(int number) {
-    if (stopSignal == 0) stopSignal = number;
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, number);
+    stopRequested.store(true);
 }
 
 }  // namespace
@@ -411,7 +419,11 @@ std::string ErrorText(int error) {
 }
 
 int StopSignal() {
-    return static_cast<int>(stopSignal);
+    return stopSignal.load();
+}
+
+const std::atomic<bool>& StopRequested() {
+    return stopRequested;
 }
 
 #ifdef _WIN32

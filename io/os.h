@@ -2,6 +2,7 @@
 // Everything that differs between operating systems lives behind these
 // functions (os.cpp); the rest of the code uses std::filesystem only.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -169,5 +170,7 @@ void ReportBrokenPipe();
 void CatchStopSignals();
 // The number of the first stop signal caught, 0 while none came.
 int StopSignal();
+// Turns true with the first stop signal caught: for loops that wait.
+const std::atomic<bool>& StopRequested();
 
 }  // namespace quelt::os
