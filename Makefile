@@ -6,12 +6,13 @@ BUILD ?= build
 RUN_BUILD ?= build-run
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 20
 
 .PHONY: all deps deps-package deps-test programs build run test test-asan test-fuzz test-main \
-	bench install package clean
+	bench install package windows-tools clean
 
 all: build
 
@@ -30,9 +31,15 @@ programs: deps
 		-DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF
 	cmake --build $(RUN_BUILD) -j$(JOBS)
 
-# Everything: the programs, the tests, the benchmarks.
-build: deps-test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+# The command-line tools for 64-bit Windows, cross-built with mingw-w64.
+windows-tools: deps-test
+	JOBS=$(JOBS) ./scripts/check-windows.sh $(WINDOWS_BUILD)
+
+# Everything: the programs, the tests, the benchmarks; the CLI tests also run
+# against the Windows tools under Wine.
+build: deps-test windows-tools
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+		-DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: programs
@@ -67,4 +74,4 @@ package: deps-package
 	cd $(RUN_BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -18,3 +18,32 @@ function(quelt_add_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
+
+# The CLI tests run a second time against the Windows build of the tools,
+# under Wine, when QUELT_WINDOWS_TOOLS_DIR names the folder of its quelt-*.exe
+# (`make test` cross-builds them with scripts/check-windows.sh). One Wine
+# prefix in the build tree serves them all; a setup test makes it first.
+set(QUELT_WINDOWS_TOOLS_DIR "" CACHE PATH
+    "Folder of the cross-built quelt-*.exe that the CLI tests also run under Wine")
+if(QUELT_WINDOWS_TOOLS_DIR)
+  find_program(QUELT_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+  set(QUELT_WINE_ENVIRONMENT
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  add_test(NAME windows_wine_prefix
+           COMMAND ${CMAKE_COMMAND} -E env ${QUELT_WINE_ENVIRONMENT} ${QUELT_WINE} wineboot --init)
+  set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP quelt_wine TIMEOUT 300)
+endif()
+
+# quelt_cli_test_on_windows(<test target>)
+# Registers the CLI test binary once more, as windows.<suite>.<case>, with
+# the environment that points tests/support/tool_launch.h at the Windows tools.
+function(quelt_cli_test_on_windows name)
+  if(NOT QUELT_WINDOWS_TOOLS_DIR)
+    return()
+  endif()
+  set(environment ${QUELT_WINE_ENVIRONMENT}
+      "QUELT_WINDOWS_TOOLS=${QUELT_WINDOWS_TOOLS_DIR}" "QUELT_WINE=${QUELT_WINE}")
+  gtest_discover_tests(${name} TEST_PREFIX "windows."
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED quelt_wine TIMEOUT 300)
+endfunction()

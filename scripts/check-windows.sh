@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the core and the command-line tools for 64-bit Windows with
-# mingw-w64, warnings as errors, to keep the Windows side of io/os.cpp
-# compiling. Not part of `make test`; needs Debian's g++-mingw-w64-x86-64-posix
-# (and wine, to run the result: `wine BUILD/cli/quelt-extract.exe --version`).
+# mingw-w64, warnings as errors, statically linked: each .exe needs no DLL
+# but the system's, which this script checks. `make test` runs the CLI tests
+# against the result under Wine; needs Debian's g++-mingw-w64-x86-64-posix.
 # Debian has no libxlsxwriter for mingw: this build writes the CSV formats
 # only, and quelt-extract refuses the workbook with a message.
 #
@@ -37,4 +37,16 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DCLI11_DIR="$build/shim/cmake" -DCMAKE_BUILD_TYPE=Release \
   -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF -DQUELT_WITH_WORKBOOK=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
+# Only DLLs that every Windows has may be imported.
+for exe in "$build"/cli/quelt-*.exe; do
+  x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | while read -r dll; do
+    case ${dll,,} in
+      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll | ws2_32.dll | api-ms-win-*) ;;
+      *)
+        echo "check-windows: $exe needs $dll, which Windows does not have" >&2
+        exit 1
+        ;;
+    esac
+  done
+done
 echo "check-windows: built $build/cli/quelt-extract.exe, quelt-adjust.exe, quelt-config.exe and quelt-report.exe"

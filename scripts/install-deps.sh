@@ -31,6 +31,7 @@ test_packages=(
   mawk python3-pandas time
   fakeroot desktop-file-utils groff-base lintian
   libreoffice-calc-nogui unzip poppler-utils
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 case $group in
