@@ -23,12 +23,15 @@ endfunction()
 # under Wine, when QUELT_WINDOWS_TOOLS_DIR names the folder of its quelt-*.exe
 # (`make test` cross-builds them with scripts/check-windows.sh). One Wine
 # prefix in the build tree serves them all; a setup test makes it first.
+# Wine reads the host's names and arguments as UTF-8 and runs with the
+# Western code page (1252), so non-ASCII names test both ways of naming.
 set(QUELT_WINDOWS_TOOLS_DIR "" CACHE PATH
     "Folder of the cross-built quelt-*.exe that the CLI tests also run under Wine")
 if(QUELT_WINDOWS_TOOLS_DIR)
   find_program(QUELT_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
   set(QUELT_WINE_ENVIRONMENT
-    "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
+    "LC_ALL=C.UTF-8")
   add_test(NAME windows_wine_prefix
            COMMAND ${CMAKE_COMMAND} -E env ${QUELT_WINE_ENVIRONMENT} ${QUELT_WINE} wineboot --init)
   set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP quelt_wine TIMEOUT 300)
