@@ -356,17 +356,22 @@ void TWorkbookWriter::TBook::SummaryCell(lxw_row_t row, lxw_col_t col, std::stri
 void TWorkbookWriter::TBook::WriteSummary() {
     const results::TSummary summary = Judge.Summary();
     const results::TReportSource source{Judge.Layout(), Judge.Verdicts(), summary, {}};
-    const std::pair<const char*, std::size_t> counts[] = {
-        {"Rows", summary.Rows},
-        {"Error rows", summary.ErrorRows},
-        {"Values out of tolerance", summary.OutTotal},
-        {"Rows out of tolerance", summary.OutRows},
-        {"Values out of tolerance without a comment", Uncommented},
+    // The last count only where there are such values.
+    const struct {
+        const char* Label;
+        std::size_t Count;
+        bool Always;
+    } counts[] = {
+        {"Rows", summary.Rows, true},
+        {"Error rows", summary.ErrorRows, true},
+        {"Values out of tolerance", summary.OutTotal, true},
+        {"Rows out of tolerance", summary.OutRows, true},
+        {"Values out of tolerance without a comment", Uncommented, false},
     };
     std::vector<std::size_t> widths;
     lxw_row_t row = 0;
-    for (const auto& [label, count] : counts) {
-        if (count == 0 && label == counts[std::size(counts) - 1].first) continue;
+    for (const auto& [label, count, always] : counts) {
+        if (count == 0 && !always) continue;
         SummaryCell(row, 0, label, false, widths);
         Check(worksheet_write_number(Summary, row++, 1, static_cast<double>(count),
                                      NumberFormatOf(0, false)));
