@@ -44,14 +44,10 @@ void SetAccelerators(const QMenuBar& bar) {
 
 }  // namespace
 
-TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title,
-                                 TOptionSettings* settings)
+TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
     : TFrameWindow(services, title, &res::kMainMenuTemplate),
-      ownSettings_(settings == nullptr ? std::make_unique<TQtOptionSettings>() : nullptr),
-      settings_(settings == nullptr ? *ownSettings_ : *settings),
       process_(std::make_unique<TProcess>(services, this)) {
     setWindowIcon(MainIcon());
-    process_->SetUserSettings(&settings_);
     Bind(res::kCmFunctionsProcess, &TQueltDlgWindow::CmFunctionsProcess);
     Bind(res::kCmHelpContents, &TQueltDlgWindow::CmHelpContents);
     Bind(res::kCmHelpAbout, &TQueltDlgWindow::CmHelpAbout);
@@ -115,7 +111,7 @@ std::vector<TResultsWindow*> TQueltDlgWindow::ResultsWindows() const {
 }
 
 void TQueltDlgWindow::CmFunctionsOptions() {
-    TOptions options(Services(), settings_, this);
+    TOptions options(Services(), this);
     options.exec();
 }
 

@@ -16,15 +16,11 @@ namespace quelt {
 
 class TProcess;
 class TResultsWindow;
-class TOptionSettings;
 
 class TQueltDlgWindow : public TFrameWindow {
     Q_OBJECT
   public:
-    // `settings`: the program's own settings, the user's settings file when
-    // null (app/user_settings.h).
-    explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel",
-                             TOptionSettings* settings = nullptr);
+    explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel");
     ~TQueltDlgWindow() override;
 
     TProcess& Process() const { return *process_; }
@@ -50,8 +46,6 @@ class TQueltDlgWindow : public TFrameWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    std::unique_ptr<TOptionSettings> ownSettings_;  // when none was given
-    TOptionSettings& settings_;
     std::unique_ptr<TProcess> process_;
     std::vector<QPointer<TResultsWindow>> results_;
 };

@@ -13,10 +13,9 @@
 
 namespace quelt {
 
-TOptions::TOptions(TServices& services, TOptionSettings& settings, QWidget* parent)
+TOptions::TOptions(TServices& services, QWidget* parent)
     : QDialog(parent),
       services_(services),
-      settings_(settings),
       comma_(new QRadioButton(QStringLiteral("&Comma and decimal point"))),
       decimalComma_(new QRadioButton(QStringLiteral("&Semicolon and decimal comma"))) {
     setObjectName(QStringLiteral("options"));
@@ -43,16 +42,18 @@ TOptions::TOptions(TServices& services, TOptionSettings& settings, QWidget* pare
     layout->addWidget(buttons);
     setMinimumWidth(360);
 
-    const bool decimalComma = CsvFormatSetting(settings_) == TResultFormat::CsvDecimalComma;
+    const bool decimalComma =
+        CsvFormatSetting(services_.UserSettings()) == TResultFormat::CsvDecimalComma;
     (decimalComma ? decimalComma_ : comma_)->setChecked(true);
 }
 
 void TOptions::accept() {
     const TResultFormat format =
         decimalComma_->isChecked() ? TResultFormat::CsvDecimalComma : TResultFormat::Csv;
-    if (!SetCsvFormatSetting(settings_, format)) {
-        services_.MessageBox(this, "The options could not be saved in " + settings_.Location(),
-                             "Error", TButtons::Ok, TIcon::Exclamation);
+    if (!SetCsvFormatSetting(services_.UserSettings(), format)) {
+        services_.MessageBox(
+            this, "The options could not be saved in " + services_.UserSettings().Location(),
+            "Error", TButtons::Ok, TIcon::Exclamation);
         return;
     }
     QDialog::accept();

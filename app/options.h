@@ -1,9 +1,8 @@
 #pragma once
 // TOptions: Functions / Options..., a small dialog of the program's own
-// settings (app/user_settings.h). Today one choice: how result files whose
-// name does not end in .xlsx are written, with commas and decimal points or
-// with semicolons and decimal commas. OK saves it, Cancel leaves it, Help
-// opens the help file at its section.
+// choices (app/user_settings.h), kept in the user's settings. Today one choice: how result files
+// whose name does not end in .xlsx are written, with commas and decimal points or with semicolons
+// and decimal commas. OK saves it, Cancel leaves it, Help opens the help file at its section.
 
 #include <QDialog>
 
@@ -12,12 +11,11 @@ class QRadioButton;
 namespace quelt {
 
 class TServices;
-class TOptionSettings;
 
 class TOptions : public QDialog {
     Q_OBJECT
   public:
-    TOptions(TServices& services, TOptionSettings& settings, QWidget* parent);
+    TOptions(TServices& services, QWidget* parent);
 
     QRadioButton* CommaButton() const { return comma_; }
     QRadioButton* DecimalCommaButton() const { return decimalComma_; }
@@ -30,7 +28,6 @@ class TOptions : public QDialog {
     void ShowHelp();
 
     TServices& services_;
-    TOptionSettings& settings_;
     QRadioButton* comma_;
     QRadioButton* decimalComma_;
 };

@@ -232,9 +232,7 @@ void TProcess::CmProcess() {
     const std::string result = GetPathText(res::kProcessResultFile);
     const std::string data = GetPathText(res::kProcessDataFiles);
     if (!wasRunning) {
-        const TResultFormat csv =
-            settings_ != nullptr ? CsvFormatSetting(*settings_) : TResultFormat::Csv;
-        run_.SetResultFormat(FormatForName(result, csv));
+        run_.SetResultFormat(FormatForName(result, CsvFormatSetting(Services().UserSettings())));
     }
     run_.CmProcess(config, result, data, startFolder_);
     // The values of a run that starts are the ones used there.

@@ -26,8 +26,6 @@
 
 namespace quelt {
 
-class TOptionSettings;
-
 class TProcess : public TDialog, private TBatchOutlets {
   public:
     // Relative paths in the fields are taken from `startFolder`.
@@ -38,9 +36,6 @@ class TProcess : public TDialog, private TBatchOutlets {
     bool RunInProgress() const { return run_.InProgress(); }
     // The whole path of the result file of the last run that completed; "" before.
     const std::string& LastResult() const { return lastResult_; }
-    // Where Process finds the format of result files whose name does not end
-    // in .xlsx (those are workbooks); CSV with commas without settings.
-    void SetUserSettings(TOptionSettings* settings) { settings_ = settings; }
 
     void CmBrowseConfig();
     void CmBrowseResult();
@@ -95,7 +90,6 @@ class TProcess : public TDialog, private TBatchOutlets {
     // The focus was meant for the Process button while it was disabled.
     bool processFocusDue_ = false;
     std::chrono::steady_clock::time_point statusShown_;
-    TOptionSettings* settings_ = nullptr;
     // Last, so that it goes first: abandoning a run may still reach the
     // outlets above.
     TBatchRun run_;

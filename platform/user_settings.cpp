@@ -23,6 +23,18 @@ void TMemoryUserSettings::WriteList(const std::string& key,
         lists_[key] = values;
 }
 
+std::string TMemoryUserSettings::ReadValue(const std::string& key,
+                                           const std::string& defaultValue) {
+    const auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+bool TMemoryUserSettings::WriteValue(const std::string& key, const std::string& value) {
+    if (failWrites_) return false;
+    values_[key] = value;
+    return true;
+}
+
 std::string DefaultUserSettingsFile() {
     const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quelt"),
                              QStringLiteral("quelt"));
@@ -61,6 +73,21 @@ void TIniUserSettings::WriteList(const std::string& key, const std::vector<std::
         settings.setValue(QStringFromUtf8(key), list);
     }
     settings.sync();
+}
+
+std::string TIniUserSettings::ReadValue(const std::string& key, const std::string& defaultValue) {
+    const QSettings settings(QStringFromPath(file_), QSettings::IniFormat);
+    if (!Readable(settings)) return defaultValue;
+    const QVariant value = settings.value(QStringFromUtf8(key));
+    return value.isValid() ? PathFromQString(value.toString()) : defaultValue;
+}
+
+bool TIniUserSettings::WriteValue(const std::string& key, const std::string& value) {
+    QSettings settings(QStringFromPath(file_), QSettings::IniFormat);
+    if (!Readable(settings)) return false;
+    settings.setValue(QStringFromUtf8(key), QStringFromPath(value));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 void RememberValue(TUserSettings& settings, const std::string& key, const std::string& value,

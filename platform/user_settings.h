@@ -6,7 +6,9 @@
 //
 // Values are paths and field texts in the local 8-bit encoding; a key is
 // "Group/Name". Nothing here ever fails loudly: a file that cannot be read
-// gives empty lists, one that cannot be written loses the change.
+// gives empty lists, one that cannot be written loses the change. Single
+// values (the choices of Functions / Options...) are kept the same way, and
+// their writer is told whether the file took them.
 
 #include <cstddef>
 #include <map>
@@ -24,6 +26,12 @@ class TUserSettings {
     virtual std::vector<std::string> ReadList(const std::string& key) = 0;
     // Replaces the list under `key`; an empty list removes it.
     virtual void WriteList(const std::string& key, const std::vector<std::string>& values) = 0;
+    // The value under `key`, `defaultValue` when there is none.
+    virtual std::string ReadValue(const std::string& key, const std::string& defaultValue) = 0;
+    // Sets the value under `key`; false when it could not be kept.
+    virtual bool WriteValue(const std::string& key, const std::string& value) = 0;
+    // Where the settings are kept, for messages.
+    virtual std::string Location() const = 0;
 };
 
 // Kept in memory for the object's life: what is remembered where nothing is
@@ -32,9 +40,17 @@ class TMemoryUserSettings final : public TUserSettings {
   public:
     std::vector<std::string> ReadList(const std::string& key) override;
     void WriteList(const std::string& key, const std::vector<std::string>& values) override;
+    std::string ReadValue(const std::string& key, const std::string& defaultValue) override;
+    bool WriteValue(const std::string& key, const std::string& value) override;
+    std::string Location() const override { return "memory"; }
+
+    // From now on WriteValue fails (a settings file that cannot be written).
+    void FailWrites() { failWrites_ = true; }
 
   private:
     std::map<std::string, std::vector<std::string>> lists_;
+    std::map<std::string, std::string> values_;
+    bool failWrites_ = false;
 };
 
 // The INI file `file` (Qt's QSettings): written through a temporary file
@@ -49,6 +65,9 @@ class TIniUserSettings final : public TUserSettings {
 
     std::vector<std::string> ReadList(const std::string& key) override;
     void WriteList(const std::string& key, const std::vector<std::string>& values) override;
+    std::string ReadValue(const std::string& key, const std::string& defaultValue) override;
+    bool WriteValue(const std::string& key, const std::string& value) override;
+    std::string Location() const override { return file_; }
 
   private:
     bool Readable(const QSettings& settings);

@@ -95,6 +95,9 @@ class TScriptedServices : public TServices {
               int context) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    TUserSettings& UserSettings() override { return userSettings_; }
+    // The same, for tests that make its writes fail.
+    TMemoryUserSettings& MemorySettings() { return userSettings_; }
 
   private:
     using TExpectation = std::variant<TExpectedMessage, TExpectedFile, TExpectedHelp>;
@@ -105,6 +108,7 @@ class TScriptedServices : public TServices {
     std::vector<TCall> calls_;
     std::map<std::pair<std::string, std::string>, std::string> settings_;
     int waitDepth_ = 0;
+    TMemoryUserSettings userSettings_;
 };
 
 // `request` as made by a dialog that opens in `folder`, the folder the

@@ -56,22 +56,4 @@ inline std::string DataWithoutHeader() {
     return "PART C\r\n" + testing_support::FeatureLine("  12", "X ", "9", "9");
 }
 
-// The program's own settings in memory; with Fail set, saving fails.
-class TMemorySettings : public TOptionSettings {
-  public:
-    std::map<std::string, std::string> Values;
-    bool Fail = false;
-
-    std::string Value(const std::string& key, const std::string& defaultValue) override {
-        const auto it = Values.find(key);
-        return it == Values.end() ? defaultValue : it->second;
-    }
-    bool SetValue(const std::string& key, const std::string& value) override {
-        if (Fail) return false;
-        Values[key] = value;
-        return true;
-    }
-    std::string Location() override { return "/home/user/.config/quelt/quelt.ini"; }
-};
-
 }  // namespace quelt::testing

@@ -21,7 +21,6 @@
 namespace quelt {
 namespace {
 
-using testing::TMemorySettings;
 using testing::TScriptedServices;
 
 constexpr const char* kKey = "Results/CsvFormat";
@@ -32,9 +31,9 @@ QPushButton* Button(TOptions& options, QDialogButtonBox::StandardButton which) {
 
 TEST(Options, ShowsTheChoiceAndWhatItAppliesTo) {
     TScriptedServices services;
-    TMemorySettings settings;
+    TUserSettings& settings = services.UserSettings();
     {
-        TOptions options(services, settings, nullptr);
+        TOptions options(services, nullptr);
         EXPECT_EQ(options.windowTitle(), "Options");
         EXPECT_EQ(options.CommaButton()->text(), "&Comma and decimal point");
         EXPECT_EQ(options.DecimalCommaButton()->text(), "&Semicolon and decimal comma");
@@ -44,41 +43,40 @@ TEST(Options, ShowsTheChoiceAndWhatItAppliesTo) {
             told = told || label->text().contains("does not end in .xlsx");
         EXPECT_TRUE(told);
     }
-    settings.Values[kKey] = "csv-decimal-comma";
-    TOptions options(services, settings, nullptr);
+    settings.WriteValue(kKey, "csv-decimal-comma");
+    TOptions options(services, nullptr);
     EXPECT_TRUE(options.DecimalCommaButton()->isChecked());
 }
 
 TEST(Options, OkSavesCancelLeaves) {
     TScriptedServices services;
-    TMemorySettings settings;
+    TUserSettings& settings = services.UserSettings();
     {
-        TOptions options(services, settings, nullptr);
+        TOptions options(services, nullptr);
         options.DecimalCommaButton()->setChecked(true);
         QTest::mouseClick(Button(options, QDialogButtonBox::Cancel), Qt::LeftButton);
         EXPECT_EQ(options.result(), QDialog::Rejected);
     }
-    EXPECT_TRUE(settings.Values.empty());
+    EXPECT_EQ(settings.ReadValue(kKey, "unset"), "unset");
     {
-        TOptions options(services, settings, nullptr);
+        TOptions options(services, nullptr);
         options.DecimalCommaButton()->setChecked(true);
         QTest::mouseClick(Button(options, QDialogButtonBox::Ok), Qt::LeftButton);
         EXPECT_EQ(options.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(settings.Values[kKey], "csv-decimal-comma");
-    TOptions options(services, settings, nullptr);
+    EXPECT_EQ(settings.ReadValue(kKey, ""), "csv-decimal-comma");
+    TOptions options(services, nullptr);
     options.CommaButton()->setChecked(true);
     options.accept();
-    EXPECT_EQ(settings.Values[kKey], "csv");
+    EXPECT_EQ(settings.ReadValue(kKey, ""), "csv");
 }
 
 TEST(Options, SettingsThatCannotBeSavedAreTold) {
     TScriptedServices services;
-    TMemorySettings settings;
-    settings.Fail = true;
-    services.ExpectMessage("The options could not be saved in /home/user/.config/quelt/quelt.ini",
-                           "Error", TButtons::Ok, TIcon::Exclamation, TAnswer::Ok);
-    TOptions options(services, settings, nullptr);
+    services.MemorySettings().FailWrites();
+    services.ExpectMessage("The options could not be saved in memory", "Error", TButtons::Ok,
+                           TIcon::Exclamation, TAnswer::Ok);
+    TOptions options(services, nullptr);
     options.show();
     options.DecimalCommaButton()->setChecked(true);
     QTest::mouseClick(Button(options, QDialogButtonBox::Ok), Qt::LeftButton);
@@ -89,21 +87,21 @@ TEST(Options, SettingsThatCannotBeSavedAreTold) {
 
 TEST(Options, HelpOpensItsSection) {
     TScriptedServices services;
-    TMemorySettings settings;
     services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help/quelt.html");
     services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Context,
                         res::kHelpContextOptions);
-    TOptions options(services, settings, nullptr);
+    TOptions options(services, nullptr);
     QTest::mouseClick(Button(options, QDialogButtonBox::Help), Qt::LeftButton);
 }
 
 // The user's own settings file: quelt/quelt.ini in the user's settings
-// folder, in INI form.
+// folder, in INI form, beside the lists the forms remember.
 TEST(UserSettings, KeptInTheUsersIniFile) {
     testing_support::TScratchDir dir;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        QString::fromStdString(dir.Text()));
-    TQtOptionSettings settings;
+    TIniUserSettings settings;
+    RememberValue(settings, "Process/ConfigHistory", "/data/a.cfg", kFieldHistoryLength);
     EXPECT_EQ(CsvFormatSetting(settings), TResultFormat::Csv);
     EXPECT_EQ(settings.Location(), (dir.Path() / "quelt" / "quelt.ini").string());
     ASSERT_TRUE(SetCsvFormatSetting(settings, TResultFormat::CsvDecimalComma));
@@ -111,6 +109,18 @@ TEST(UserSettings, KeptInTheUsersIniFile) {
     const std::string ini = testing_support::ReadBytes(dir.Path() / "quelt" / "quelt.ini");
     EXPECT_NE(ini.find("[Results]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("CsvFormat=csv-decimal-comma"), std::string::npos) << ini;
+    EXPECT_EQ(settings.ReadList("Process/ConfigHistory"), std::vector<std::string>{"/data/a.cfg"});
+}
+
+// A settings file that cannot be read (here a folder under its name) is
+// neither trusted nor written over.
+TEST(UserSettings, AnUnreadableFileIsLeftAlone) {
+    testing_support::TScratchDir dir;
+    std::filesystem::create_directory(dir.Path() / "quelt.ini");
+    TIniUserSettings settings(dir.File("quelt.ini"));
+    EXPECT_EQ(CsvFormatSetting(settings), TResultFormat::Csv);
+    EXPECT_FALSE(SetCsvFormatSetting(settings, TResultFormat::CsvDecimalComma));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "quelt.ini"));
 }
 
 }  // namespace

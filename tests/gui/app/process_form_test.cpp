@@ -753,9 +753,7 @@ class ResultFormat : public ProcessForm, public ::testing::WithParamInterface<TF
 
 TEST_P(ResultFormat, FollowsTheNameAndTheSetting) {
     const TFormatCase& c = GetParam();
-    testing::TMemorySettings settings;
-    if (c.CsvSetting) settings.Values["Results/CsvFormat"] = c.CsvSetting;
-    form.SetUserSettings(&settings);
+    if (c.CsvSetting) services.UserSettings().WriteValue("Results/CsvFormat", c.CsvSetting);
     ExecuteWith(form, [&] {
         Fill(scratch.Text("cfg/test.cfg"), scratch.Text(c.Result), scratch.Text("data/a.dat"));
         Click(res::kProcessButton);

@@ -163,8 +163,7 @@ void WithModal(const std::function<void(QDialog*)>& inside, const std::function<
 class MainWindow : public ::testing::Test {
   protected:
     TScriptedServices services;
-    testing::TMemorySettings settings;
-    TQueltDlgWindow window{services, "Tamrel", &settings};
+    TQueltDlgWindow window{services, "Tamrel"};
 };
 
 TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
@@ -292,7 +291,8 @@ TEST_F(MainWindow, AdjustOpensTheConfigAdjustFormAfreshEachTime) {
 TEST_F(MainWindow, OptionsOpensTheOptionsDialog) {
     EXPECT_EQ(window.MenuAction(res::kCmFunctionsOptions)->statusTip(),
               "Sets how result files are written");
-    settings.Values["Results/CsvFormat"] = "csv-decimal-comma";
+    TUserSettings& settings = services.UserSettings();
+    settings.WriteValue("Results/CsvFormat", "csv-decimal-comma");
     WithModal(
         [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Options");
@@ -304,7 +304,7 @@ TEST_F(MainWindow, OptionsOpensTheOptionsDialog) {
             options->accept();
         },
         [&] { window.MenuAction(res::kCmFunctionsOptions)->trigger(); });
-    EXPECT_EQ(settings.Values["Results/CsvFormat"], "csv");
+    EXPECT_EQ(settings.ReadValue("Results/CsvFormat", ""), "csv");
 }
 
 // ---- Start-up -----------------------------------------------------------------
