@@ -411,33 +411,13 @@ bool ParseResult(std::string_view bytes, TTable& table, TReadError& error) {
 
 namespace {
 
-// Reads the file into the parser, in chunks that grow when one row does
-// not fit.
 bool ParseFile(std::ifstream& in, TParser& parser, TReadError& error) {
-    std::size_t size = kFirstChunk;
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    std::size_t held = 0;
-    for (bool last = false; !last;) {
-        if (2 * held >= size) {
-            auto larger = std::make_unique_for_overwrite<char[]>(2 * size);
-            std::memcpy(larger.get(), buffer.get(), held);
-            buffer = std::move(larger);
-            size *= 2;
-        }
-        errno = 0;
-        in.read(buffer.get() + held, static_cast<std::streamsize>(size - held));
-        if (in.bad()) {
-            error = TReadError{TReadFailure::ReadFailed, SystemReason(errno)};
-            return false;
-        }
-        const auto got = static_cast<std::size_t>(in.gcount());
-        held += got;
-        last = in.eof() || got == 0;
-        const std::size_t used = parser.Take(std::string_view(buffer.get(), held), last);
-        if (parser.Failed()) break;
-        std::memmove(buffer.get(), buffer.get() + used, held - used);
-        held -= used;
-    }
+    const auto take = [&parser](std::string_view bytes, bool last) {
+        return parser.Take(bytes, last);
+    };
+    if (!ReadInChunks(
+            in, kFirstChunk, take, [&parser] { return parser.Failed(); }, error))
+        return false;
     if (parser.Finish()) return true;
     error = TReadError{TReadFailure::NotAResult, {}};
     return false;
@@ -458,6 +438,35 @@ bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadE
     if (in) return true;
     error = TReadError{TReadFailure::OpenFailed, SystemReason(errno)};
     return false;
+}
+
+bool ReadInChunks(std::ifstream& in, std::size_t chunk,
+                  const std::function<std::size_t(std::string_view, bool)>& take,
+                  const std::function<bool()>& failed, TReadError& error) {
+    std::size_t size = chunk;
+    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    std::size_t held = 0;
+    for (bool last = false; !last && !failed();) {
+        if (2 * held >= size) {
+            auto larger = std::make_unique_for_overwrite<char[]>(2 * size);
+            std::memcpy(larger.get(), buffer.get(), held);
+            buffer = std::move(larger);
+            size *= 2;
+        }
+        errno = 0;
+        in.read(buffer.get() + held, static_cast<std::streamsize>(size - held));
+        if (in.bad()) {
+            error = TReadError{TReadFailure::ReadFailed, SystemReason(errno)};
+            return false;
+        }
+        const auto got = static_cast<std::size_t>(in.gcount());
+        held += got;
+        last = in.eof() || got == 0;
+        const std::size_t used = take(std::string_view(buffer.get(), held), last);
+        std::memmove(buffer.get(), buffer.get() + used, held - used);
+        held -= used;
+    }
+    return true;
 }
 
 bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,6 +102,16 @@ bool ParseResult(std::string_view bytes, TTable& table, TReadError& error);
 
 // Opens the file at `path` for reading; a folder is no file to open.
 bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadError& error);
+
+// Reads the open file `in` to its end, handing it on in chunks: `take`
+// gets the bytes held and whether they are the last, and gives back how many
+// it used; the rest comes again at the front of the next chunk. The buffer
+// starts at `chunk` bytes and doubles when what is left fills half of it, so
+// a row longer than a chunk still arrives whole. Ends early once `failed`
+// is true. False, with ReadFailed in `error`, when reading fails.
+bool ReadInChunks(std::ifstream& in, std::size_t chunk,
+                  const std::function<std::size_t(std::string_view, bool)>& take,
+                  const std::function<bool()>& failed, TReadError& error);
 
 // Reads the file at `path`. On failure `table` holds what was read before.
 bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error);

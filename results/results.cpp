@@ -233,37 +233,6 @@ bool TOnePass::Finish() {
     return true;
 }
 
-std::string SystemReason(int error) {
-    return error == 0 ? std::string() : std::generic_category().message(error);
-}
-
-// The file in rounds; the buffer grows when a row does not fit one.
-bool ReadRounds(std::ifstream& in, TOnePass& pass, TReadError& error) {
-    std::size_t size = kRoundBytes;
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    std::size_t held = 0;
-    for (bool last = false; !last && !pass.Failed();) {
-        if (2 * held >= size) {
-            auto larger = std::make_unique_for_overwrite<char[]>(2 * size);
-            std::memcpy(larger.get(), buffer.get(), held);
-            buffer = std::move(larger);
-            size *= 2;
-        }
-        errno = 0;
-        in.read(buffer.get() + held, static_cast<std::streamsize>(size - held));
-        if (in.bad()) {
-            error = TReadError{TReadFailure::ReadFailed, SystemReason(errno)};
-            return false;
-        }
-        held += static_cast<std::size_t>(in.gcount());
-        last = in.eof();
-        const std::size_t used = pass.Round(std::string_view(buffer.get(), held), last);
-        std::memmove(buffer.get(), buffer.get() + used, held - used);
-        held -= used;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ReadResults(const std::filesystem::path& path, TResults& results, TReadError& error) {
@@ -271,7 +240,12 @@ bool ReadResults(const std::filesystem::path& path, TResults& results, TReadErro
     std::ifstream in;
     if (!OpenResultFile(path, in, error)) return false;
     TOnePass pass(results);
-    if (!ReadRounds(in, pass, error)) return false;
+    const auto round = [&pass](std::string_view bytes, bool last) {
+        return pass.Round(bytes, last);
+    };
+    if (!ReadInChunks(
+            in, kRoundBytes, round, [&pass] { return pass.Failed(); }, error))
+        return false;
     if (pass.Finish()) return true;
     error = TReadError{TReadFailure::NotAResult, {}};
     return false;
