@@ -88,19 +88,8 @@ FNR == 1 {
 END { finish() }
 AWK
 
-now() { date +%s.%N; }
-# Best wall time of three runs, in seconds.
-best_of_three() {
-  local best="" start end t
-  for _ in 1 2 3; do
-    start=$(now)
-    "$@"
-    end=$(now)
-    t=$(echo "$start $end" | awk '{ printf "%.4f", $2 - $1 }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
-}
+# shellcheck source=bench/timing.sh
+. "$(dirname "$0")/timing.sh"
 
 run_cat() { cat "$work/big"/data/*.dat > /dev/null; }
 run_quelt() { "$tool" --quiet "$work/big/config.cfg" "$work/quelt.txt" "$work/big/data/*.dat"; }

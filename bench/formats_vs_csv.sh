@@ -31,21 +31,9 @@ trap 'rm -rf "$work"' EXIT
 "$gen" "$work/set" "$files"
 cat "$work/set"/data/*.dat > /dev/null  # into the page cache
 
-now() { date +%s.%N; }
-# Best wall time of three runs, in seconds.
-best_of_three() {
-  local best="" start end t
-  for _ in 1 2 3; do
-    start=$(now)
-    "$@"
-    end=$(now)
-    t=$(echo "$start $end" | awk '{ printf "%.4f", $2 - $1 }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
-}
+# shellcheck source=bench/timing.sh
+. "$(dirname "$0")/timing.sh"
 run() { "$tool" --quiet --format "$1" "$work/set/config.cfg" "$work/result.$1" "$work/set/data/*.dat"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 t_csv=$(best_of_three run csv)
 t_comma=$(best_of_three run csv-decimal-comma)

@@ -34,19 +34,8 @@ result="$work/result.txt"
 bytes=$(wc -c < "$result")
 cat "$result" > /dev/null  # into the page cache
 
-now() { date +%s.%N; }
-# Best wall time of three runs, in seconds.
-best_of_three() {
-  local best="" start end t
-  for _ in 1 2 3; do
-    start=$(now)
-    "$@"
-    end=$(now)
-    t=$(echo "$start $end" | awk '{ printf "%.4f", $2 - $1 }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-  done
-  echo "$best"
-}
+# shellcheck source=bench/timing.sh
+. "$(dirname "$0")/timing.sh"
 
 run_quelt() { "$tool" "$result" > /dev/null; }
 t_quelt=$(best_of_three run_quelt)
