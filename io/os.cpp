@@ -223,9 +223,9 @@ FileHandle OpenToAppend(const std::filesystem::path& path) {
 }
 
 bool SizeOfFile(FileHandle file, std::uint64_t& size) {
-    struct _stat64 st;
-    if (_fstat64(file, &st) != 0) return false;
-    size = static_cast<std::uint64_t>(st.st_size);
+    LARGE_INTEGER bytes;
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(_get_osfhandle(file)), &bytes)) return false;
+    size = static_cast<std::uint64_t>(bytes.QuadPart);
     return true;
 }
 
@@ -410,7 +410,8 @@ extern "C" void RememberStopSignal(int number) {
 }  // namespace
 
 bool SameFile(const TFileId& a, const TFileId& b) {
-    return a.Known && b.Known && a.Device == b.Device && a.Index == b.Index;
+    return a.Known && b.Known && a.Device == b.Device && a.Index == b.Index &&
+           a.IndexHigh == b.IndexHigh;
 }
 
 std::string ErrorText(int error) {
@@ -430,12 +431,18 @@ const std::atomic<bool>& StopRequested() {
 
 namespace {
 
+// The volume's serial number and the file's 128-bit id (FileIdInfo), which
+// stays unique on ReFS as well; GetFileInformationByHandle would also ask for
+// the volume's whole description on every call.
 TFileId IdOfHandle(HANDLE handle) {
     TFileId id;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return id;
-    id.Device = info.dwVolumeSerialNumber;
-    id.Index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    FILE_ID_INFO info;
+    if (handle == INVALID_HANDLE_VALUE ||
+        !GetFileInformationByHandleEx(handle, FileIdInfo, &info, sizeof info))
+        return id;
+    std::memcpy(&id.Index, info.FileId.Identifier, 8);
+    std::memcpy(&id.IndexHigh, info.FileId.Identifier + 8, 8);
+    id.Device = info.VolumeSerialNumber;
     id.Known = true;
     return id;
 }
@@ -461,20 +468,23 @@ FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, i
     int fd = kNoFile;
     error = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
     if (error != 0) return kNoFile;
-    struct _stat64 st;
-    if (_fstat64(fd, &st) != 0) {
-        error = errno;
+    // Kind and size from the handle (_fstat64 would also work out local file
+    // times for every file).
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    FILE_STANDARD_INFO info;
+    if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info)) {
+        error = EIO;
         _close(fd);
         return kNoFile;
     }
-    const bool regular = (st.st_mode & _S_IFMT) == _S_IFREG;
+    const bool regular = !info.Directory && GetFileType(handle) == FILE_TYPE_DISK;
     if (regularOnly && !regular) {
-        error = (st.st_mode & _S_IFMT) == _S_IFDIR ? EISDIR : kErrorNotRegularFile;
+        error = info.Directory ? EISDIR : kErrorNotRegularFile;
         _close(fd);
         return kNoFile;
     }
-    opened.Id = IdOfFile(fd);
-    opened.Size = regular ? static_cast<std::uint64_t>(st.st_size) : 0;
+    opened.Id = IdOfHandle(handle);
+    opened.Size = regular ? static_cast<std::uint64_t>(info.EndOfFile.QuadPart) : 0;
     return fd;
 }
 

@@ -123,6 +123,7 @@ bool SizeOfFile(FileHandle file, std::uint64_t& size);
 struct TFileId {
     std::uint64_t Device = 0;
     std::uint64_t Index = 0;
+    std::uint64_t IndexHigh = 0;  // Windows file ids have 128 bits (ReFS)
     bool Known = false;
 };
 // Both identities are known and the same.

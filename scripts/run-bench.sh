@@ -3,7 +3,8 @@
 # BUILD/bench (and BUILD/bench/gui when built), then the end-to-end timings of
 # quelt-extract against cat and mawk, of its result formats against its CSV,
 # of quelt-report against pandas, then the delay and idle cost of
-# quelt-extract --watch.
+# quelt-extract --watch, and the Windows build of quelt-extract under Wine
+# when build-windows (or WINDOWS_TOOLS) holds it.
 #
 #   scripts/run-bench.sh [BUILD=build]
 set -euo pipefail
@@ -34,3 +35,7 @@ echo "== watch"
 bench/watch_bench.sh "$build"
 echo "== extract_big_file"
 bench/extract_big_file.sh "$build"
+if [ -x "${WINDOWS_TOOLS:-build-windows/cli}/quelt-extract.exe" ]; then
+  echo "== windows_vs_linux"
+  bench/windows_vs_linux.sh "$build" "${WINDOWS_TOOLS:-build-windows/cli}"
+fi
