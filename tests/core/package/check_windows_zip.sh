@@ -86,7 +86,6 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_A
   cat "$work/wineboot.log" >&2
   fail "wineboot could not make the Wine prefix"
 }
-"$wineserver" -w
 mkdir -p "$work/drive-d/CMM data"
 ln -sfn "$work/drive-d" "$prefix/dosdevices/d:"
 
