@@ -12,7 +12,7 @@ PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 20
 
 .PHONY: all deps deps-package deps-test programs build run test test-asan test-fuzz test-main \
-	bench install package windows-tools clean
+	bench install package windows-tools package-windows clean
 
 all: build
 
@@ -35,9 +35,14 @@ programs: deps
 windows-tools: deps-test
 	JOBS=$(JOBS) ./scripts/check-windows.sh $(WINDOWS_BUILD)
 
+# The zip of the Windows tools: build-windows/quelt-<version>-win64.zip
+# (quelt-1.1.0-win64.zip), which the test windows_package unpacks and runs.
+package-windows: windows-tools
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
 # Everything: the programs, the tests, the benchmarks; the CLI tests also run
-# against the Windows tools under Wine.
-build: deps-test windows-tools
+# against the Windows tools under Wine, and the Windows zip is tested.
+build: deps-test package-windows
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
 		-DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli
 	cmake --build $(BUILD) -j$(JOBS)

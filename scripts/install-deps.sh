@@ -7,7 +7,11 @@
 #   package  run, and what building the Debian package needs (make package)
 #   test     package, and what the tests, the sanitizer and fuzz builds, the
 #            benchmarks and the screenshots need (make test; LibreOffice reads
-#            the result files back); the default
+#            the result files back); the default. It also holds the
+#            Windows build: mingw-w64 cross-builds the command-line tools
+#            (make windows-tools, make package-windows), Wine runs them and
+#            the unpacked zip in the tests, groff-base renders the zip's man
+#            pages as text, unzip unpacks it
 set -euo pipefail
 
 group=${1:-test}

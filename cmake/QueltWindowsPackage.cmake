@@ -1,0 +1,81 @@
+# The zip of the command-line tools for 64-bit Windows (make package-windows,
+# or cpack -G ZIP in the cross build tree). Included instead of QueltInstall
+# when building for Windows, so the Linux install rules and the Debian package
+# stay as they are.
+#
+# quelt-<version>-win64.zip holds one folder of that name:
+#   quelt-*.exe      the tools (no GUI on Windows)
+#   help/            the help file and its pictures, links as in docs/help
+#   man/*.txt        the tools' man pages as plain text
+#   examples/        the example files, byte for byte
+#   LICENSE.txt, README.txt
+# Texts meant for Notepad get CR LF line ends; the examples keep their bytes.
+
+set(QUELT_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(QUELT_WINDOWS_TEXT_DIR ${CMAKE_BINARY_DIR}/packaging/windows)
+set(QUELT_WINDOWS_TOOLS quelt-extract quelt-adjust quelt-config quelt-report)
+
+# quelt_crlf(SRC OUT [CONFIGURE]): OUT is SRC with CR LF line ends, made when
+# configuring (again whenever SRC changes); CONFIGURE also replaces @VAR@.
+function(quelt_crlf src out)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+  file(READ ${src} text)
+  if(ARGN STREQUAL "CONFIGURE")
+    string(CONFIGURE "${text}" text @ONLY)
+  endif()
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  # Written only when it changed, so an unchanged text is not packed anew.
+  file(WRITE ${out}.new "${text}")
+  file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
+  file(REMOVE ${out}.new)
+endfunction()
+
+quelt_crlf(${PROJECT_SOURCE_DIR}/LICENSE ${QUELT_WINDOWS_TEXT_DIR}/LICENSE.txt)
+quelt_crlf(${QUELT_PACKAGING_DIR}/windows/README.txt.in ${QUELT_WINDOWS_TEXT_DIR}/README.txt CONFIGURE)
+install(FILES ${QUELT_WINDOWS_TEXT_DIR}/LICENSE.txt ${QUELT_WINDOWS_TEXT_DIR}/README.txt
+        DESTINATION .)
+
+foreach(tool IN LISTS QUELT_WINDOWS_TOOLS)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION .)
+  endif()
+endforeach()
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION help
+        FILES_MATCHING PATTERN "*.html" PATTERN "*.png" PATTERN "src" EXCLUDE)
+# The example files as git holds them; .gitattributes only tells git so.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
+        PATTERN ".gitattributes" EXCLUDE)
+
+# The man pages, rendered by the host's groff into plain ASCII text (no
+# overstrike, no escape codes) when building, so the zip needs no man reader.
+find_program(QUELT_GROFF groff REQUIRED)
+set(quelt_man_texts)
+foreach(tool IN LISTS QUELT_WINDOWS_TOOLS)
+  if(NOT TARGET ${tool})
+    continue()
+  endif()
+  set(page ${QUELT_PACKAGING_DIR}/man/${tool}.1)
+  set(text ${QUELT_WINDOWS_TEXT_DIR}/man/${tool}.txt)
+  add_custom_command(
+    OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${QUELT_GROFF} -DPAGE=${page} -DOUT=${text} -P
+            ${PROJECT_SOURCE_DIR}/cmake/QueltManText.cmake
+    DEPENDS ${page} ${PROJECT_SOURCE_DIR}/cmake/QueltManText.cmake
+    COMMENT "Rendering the man page of ${tool} as text"
+    VERBATIM)
+  list(APPEND quelt_man_texts ${text})
+endforeach()
+add_custom_target(quelt_windows_man_pages ALL DEPENDS ${quelt_man_texts})
+install(FILES ${quelt_man_texts} DESTINATION man)
+
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME quelt)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The quelt developers")
+set(CPACK_PACKAGE_FILE_NAME quelt-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
