@@ -179,7 +179,8 @@ constexpr CliCase kCliCases[] = {
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\nb.dat, , \r\n"},
     {"UnmatchedPatternGoesOn", "--quiet|config.cfg|result.txt|data{/}*.xyz|data/A.DAT", 2,
      "quelt-extract: Couldn't Find File to Process: data{/}*.xyz\n",
-     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "result.txt",
+     "TEMP: a name in another case than the file's names its row as typed (A.DAT)"},
     {"UnmatchedWinsOverErrorRows", "config.cfg|result.txt|data/*.xyz|data/nohead.dat", 2,
      "quelt-extract: Couldn't Find File to Process: data/*.xyz\n"
      "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
