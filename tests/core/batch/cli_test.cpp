@@ -37,10 +37,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
-
 namespace {
 
+// Cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 namespace fs = std::filesystem;
 using testing_support::kConfig12X;
 using testing_support::kHeaderRow12X;
@@ -61,12 +61,21 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
+// A folder whose path passes the 260 characters of a Windows path (MAX_PATH).
+#define QUELT_LONG_FOLDER                                                  \
+    "a-folder-of-the-measuring-room-01/a-folder-of-the-measuring-room-02/" \
+    "a-folder-of-the-measuring-room-03/a-folder-of-the-measuring-room-04/" \
+    "a-folder-of-the-measuring-room-05/a-folder-of-the-measuring-room-06/" \
+    "a-folder-of-the-measuring-room-07/a-folder-of-the-measuring-room-08"
+
 // The files of every case: root/config.cfg; data/ (a.dat, b.dat,
 // nohead.dat, sub/); "line 3"/a.dat; data2/ (P910.DAT and P910.dat, two
 // files); special/ (a.dat, a FIFO, links to /dev/zero, to nothing and to
 // this process's memory, whose reading fails); esc/ (a file without header
 // line whose name holds ESC); notes.txt (no result file), old.txt (an
-// earlier result) and big.cfg (one byte longer than a config can be).
+// earlier result) and big.cfg (one byte longer than a config can be); an
+// a.dat in Größe/ (a name of the Western code page), in 日本/ (one outside
+// it) and in the long folder.
 class CliFixture {
   protected:
     CliFixture() {
@@ -82,6 +91,9 @@ class CliFixture {
         WriteBytes(root / "data2" / "P910.dat", testing_support::DataWithout12X());
         WriteBytes(root / "special" / "a.dat", testing_support::DataWith12X());
         WriteBytes(root / "esc" / "a\033[31mb.dat", testing_support::DataWithoutHeader());
+        WriteBytes(root / "Größe" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / "日本" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / QUELT_LONG_FOLDER / "a.dat", testing_support::DataWith12X());
         WriteBytes(root / "notes.txt", "my notes\r\n");
         WriteBytes(root / "old.txt", "File Name\r\nold rows\r\n");
         std::string big(kConfig12X);
@@ -247,6 +259,23 @@ constexpr CliCase kCliCases[] = {
     {"ControlCharactersOfAPatternEscaped", "--quiet|config.cfg|result.txt|x\033]0;y/*.dat", 2,
      "quelt-extract: Couldn't Find File to Process: x\\033]0;y/*.dat\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"},
+    // Names beyond ASCII and long paths.
+    {"FolderInTheCodePage", "config.cfg|result.txt|{root}{/}Größe{/}*.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
+    {"FolderOutsideTheCodePage", "config.cfg|result.txt|日本{/}*.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "result.txt",
+     "TEMP: an argument outside the ANSI code page loses its characters"},
+    {"MessageNamesANameBeyondAscii", "config.cfg|result.txt|Größe{/}none.dat", 2,
+     "quelt-extract: Couldn't Find File to Process: Größe{/}none.dat\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n", "", "result.txt",
+     "TEMP: messages are written in the ANSI code page, not in UTF-8"},
+    {"LongPathNamed",
+     "config.cfg|" QUELT_LONG_FOLDER "/result.txt|{root}/" QUELT_LONG_FOLDER "/a.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "",
+     QUELT_LONG_FOLDER "/result.txt"},
+    {"PatternInALongFolder", "config.cfg|result.txt|" QUELT_LONG_FOLDER "/*.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "result.txt",
+     "the runtime lists no folder whose path passes 260 characters (MAX_PATH)"},
     {"FolderNamed", "config.cfg|result.txt|data{/}sub", 4,
      "quelt-extract: Error In Processing header for sub: Is a directory\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for sub\r\n"},
