@@ -214,6 +214,8 @@ constexpr CliCase kCliCases[] = {
      "quelt-extract: Error Writing Result File: /dev/full: No space left on device\n", "-", "",
      "result.txt", "no device that is always full"},
     {"ResultOnTheNullDevice", "config.cfg|{null}|data/a.dat", 0, "", "-"},
+    {"ConfigOnTheNullDevice", "{null}|result.txt|data/a.dat", 1,
+     "quelt-extract: Error Processing Config File: {null}\n", "-"},
     {"Usage", "config.cfg|result.txt", 64,
      "quelt-extract: DATA is required\nquelt-extract: Run with --help for more information.\n",
      "-"},
