@@ -37,6 +37,9 @@ void PutMessage(std::string_view text, std::string_view detail) {
     }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
+    // Out at once: the Windows C runtime buffers standard error on a file or
+    // a pipe, where a watch's messages would wait for its end.
+    std::fflush(stderr);
 }
 
 // The watch's state on one redrawn line of standard error, on a terminal

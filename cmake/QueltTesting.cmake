@@ -46,7 +46,16 @@ function(quelt_cli_test_on_windows name)
   endif()
   set(environment ${QUELT_WINE_ENVIRONMENT}
       "QUELT_WINDOWS_TOOLS=${QUELT_WINDOWS_TOOLS_DIR}" "QUELT_WINE=${QUELT_WINE}")
-  gtest_discover_tests(${name} TEST_PREFIX "windows."
-    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED quelt_wine TIMEOUT 300)
+  gtest_discover_tests(${name} TEST_PREFIX "windows." TEST_LIST ${name}_WINDOWS_TESTS
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests hands on a list-valued property as words of their
+  # own (each variable would be read as a property name): the discovered
+  # tests get their properties from a script of their own, run after theirs.
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_windows_properties.cmake")
+  file(WRITE "${script}"
+       "if(${name}_WINDOWS_TESTS)\n"
+       "  set_tests_properties(\${${name}_WINDOWS_TESTS} PROPERTIES\n"
+       "    ENVIRONMENT \"${environment}\" FIXTURES_REQUIRED quelt_wine TIMEOUT 300)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

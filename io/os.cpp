@@ -93,10 +93,22 @@ FileHandle CreateNewFile(const std::filesystem::path& path) {
     return fd;
 }
 
+namespace {
+
+// A pipe whose reader has gone fails a write with one of these; the CRT
+// gives EINVAL for some of them, so the reason is set as on POSIX.
+bool IsBrokenPipe(unsigned long code) {
+    return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED;
+}
+
+}  // namespace
+
 bool WriteAll(FileHandle file, const char* data, std::size_t size) {
     while (size > 0) {
         const unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
+        _doserrno = 0;
         const int written = _write(file, data, chunk);
+        if (written < 0 && IsBrokenPipe(_doserrno)) errno = EPIPE;
         if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -467,7 +479,14 @@ FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, i
                           TOpenedFile& opened) {
     int fd = kNoFile;
     error = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
-    if (error != 0) return kNoFile;
+    if (error != 0) {
+        // A folder cannot be opened as a file; the CRT says "Permission denied".
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (error == EACCES && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            error = EISDIR;
+        return kNoFile;
+    }
     // Kind and size from the handle (_fstat64 would also work out local file
     // times for every file).
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));

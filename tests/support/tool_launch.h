@@ -48,6 +48,23 @@ inline std::string ToolPath(const fs::path& path) {
     return path.is_absolute() ? "Z:" + text : text;
 }
 
+// The folder separator the tool's user types: a backslash for the Windows
+// tools.
+inline std::string_view ToolSeparator() {
+    return ToolsOnWindows() ? "\\" : "/";
+}
+
+// Text that the tool wrote in text mode (messages, help) with LF line ends:
+// the Windows tools end its lines with CR LF.
+inline std::string ToolText(std::string text) {
+    if (!ToolsOnWindows()) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n') out += text[i];
+    return out;
+}
+
 // The launch words joined for sh, each one quoted.
 inline std::string ShellWords(const std::vector<std::string>& words) {
     std::string out;
@@ -64,8 +81,8 @@ inline std::string ShellWords(const std::vector<std::string>& words) {
 
 // A case that cannot hold for the Windows build names its reason here; the
 // Windows run reports it as skipped with that reason, never silently.
-#define QUELT_NOT_ON_WINDOWS(reason)                                       \
-    do {                                                                   \
-        if (::quelt::testing_support::ToolsOnWindows())                    \
+#define QUELT_NOT_ON_WINDOWS(reason)                                         \
+    do {                                                                     \
+        if (::quelt::testing_support::ToolsOnWindows())                      \
             GTEST_SKIP() << "cannot hold for the Windows build: " << reason; \
     } while (false)

@@ -1,5 +1,7 @@
 // quelt-extract as a user runs it: exit codes, messages on standard error,
-// and the same result bytes as the batch run of the Process form.
+// and the same result bytes as the batch run of the Process form. The same
+// cases run against the Windows build under Wine (tests/support/tool_launch.h):
+// {root} is then a Z:\ path, {/} a backslash and {null} the device NUL.
 
 #include <gtest/gtest.h>
 
@@ -30,40 +32,50 @@
 #include "io/csv.h"
 #include "scripted_outlets.h"
 #include "tests/support/print_case.h"
+#include "tests/support/tool_launch.h"
 #include "workbook/workbook_writer.h"
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
-
-using quelt::testing_support::PrintTo;
 namespace {
 
+// Cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 namespace fs = std::filesystem;
 using testing_support::kConfig12X;
 using testing_support::kHeaderRow12X;
 using testing_support::ReadBytes;
+using testing_support::ShellWords;
+using testing_support::ToolLaunch;
+using testing_support::ToolPath;
+using testing_support::ToolsOnWindows;
+using testing_support::ToolText;
 using testing_support::TScratchDir;
 using testing_support::TScriptedOutlets;
 using testing_support::WriteBytes;
 
-std::string ShellQuote(std::string_view arg) {
-    std::string out = "'";
-    for (const char c : arg) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
+// `text` with every `from` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
 }
+
+// A folder whose path passes the 260 characters of a Windows path (MAX_PATH).
+#define QUELT_LONG_FOLDER                                                  \
+    "a-folder-of-the-measuring-room-01/a-folder-of-the-measuring-room-02/" \
+    "a-folder-of-the-measuring-room-03/a-folder-of-the-measuring-room-04/" \
+    "a-folder-of-the-measuring-room-05/a-folder-of-the-measuring-room-06/" \
+    "a-folder-of-the-measuring-room-07/a-folder-of-the-measuring-room-08"
 
 // The files of every case: root/config.cfg; data/ (a.dat, b.dat,
 // nohead.dat, sub/); "line 3"/a.dat; data2/ (P910.DAT and P910.dat, two
 // files); special/ (a.dat, a FIFO, links to /dev/zero, to nothing and to
 // this process's memory, whose reading fails); esc/ (a file without header
 // line whose name holds ESC); notes.txt (no result file), old.txt (an
-// earlier result) and big.cfg (one byte longer than a config can be).
+// earlier result) and big.cfg (one byte longer than a config can be); an
+// a.dat in Größe/ (a name of the Western code page), in 日本/ (one outside
+// it) and in the long folder.
 class CliFixture {
   protected:
     CliFixture() {
@@ -79,6 +91,9 @@ class CliFixture {
         WriteBytes(root / "data2" / "P910.dat", testing_support::DataWithout12X());
         WriteBytes(root / "special" / "a.dat", testing_support::DataWith12X());
         WriteBytes(root / "esc" / "a\033[31mb.dat", testing_support::DataWithoutHeader());
+        WriteBytes(root / "Größe" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / "日本" / "a.dat", testing_support::DataWith12X());
+        WriteBytes(root / QUELT_LONG_FOLDER / "a.dat", testing_support::DataWith12X());
         WriteBytes(root / "notes.txt", "my notes\r\n");
         WriteBytes(root / "old.txt", "File Name\r\nold rows\r\n");
         std::string big(kConfig12X);
@@ -92,11 +107,12 @@ class CliFixture {
 #endif
     }
 
+    // `text` as the tool under test takes it: {root} is the scratch folder,
+    // {/} the folder separator and {null} the null device.
     std::string Expand(std::string_view text) const {
-        std::string out(text);
-        for (std::size_t at; (at = out.find("{root}")) != std::string::npos;)
-            out.replace(at, 6, dir_.Text());
-        return out;
+        std::string out = Replaced(std::string(text), "{root}", ToolPath(dir_.Path()));
+        out = Replaced(out, "{/}", testing_support::ToolSeparator());
+        return Replaced(out, "{null}", ToolsOnWindows() ? "NUL" : "/dev/null");
     }
 
     // The arguments of `args`, '|' between two.
@@ -117,10 +133,10 @@ class CliFixture {
     // `launcher` starts the tool ("exec timeout 60 " ends a run that hangs).
     int RunTool(std::string_view args, std::string_view prefix = "",
                 std::string_view launcher = "exec ") {
-        std::string command = "cd " + ShellQuote(dir_.Text()) + " && " + std::string(prefix) +
-                              std::string(launcher) + ShellQuote(QUELT_EXTRACT_BIN);
-        for (const std::string& arg : Args(args)) command += " " + ShellQuote(arg);
-        command += " >" + ShellQuote(Out()) + " 2>" + ShellQuote(Err());
+        std::string command = "cd " + ShellWords({dir_.Text()}) + " && " + std::string(prefix) +
+                              std::string(launcher) + ShellWords(ToolLaunch(QUELT_EXTRACT_BIN));
+        for (const std::string& arg : Args(args)) command += " " + ShellWords({arg});
+        command += " >" + ShellWords({Out()}) + " 2>" + ShellWords({Err()});
         const int status = std::system(command.c_str());
 #ifndef _WIN32
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -129,11 +145,12 @@ class CliFixture {
 #endif
     }
 
+    // Standard output as written: a result there keeps its bytes.
     std::string Stdout() const {
         return ReadBytes(Out());
     }
     std::string Stderr() const {
-        return ReadBytes(Err());
+        return ToolText(ReadBytes(Err()));
     }
     std::string Result() const {
         return ReadBytes(dir_.Path() / "result.txt");
@@ -157,6 +174,7 @@ struct CliCase {
     std::string_view result;  // whole result file; "-" when it must not exist
     std::string_view stdoutText = "";
     const char* resultFile = "result.txt";
+    const char* notOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
 // Names the case in test output.
 constexpr std::string_view kRowA = "a.dat,12.345,0.005\r\n";
@@ -164,34 +182,40 @@ constexpr std::string_view kRowA = "a.dat,12.345,0.005\r\n";
 constexpr CliCase kCliCases[] = {
     {"FilesInArgumentOrder", "config.cfg|result.txt|data/b.dat|{root}/data/a.dat", 0, "",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nb.dat, , \r\na.dat,12.345,0.005\r\n"},
-    {"BadHeaderGivesAnErrorRow", "config.cfg|result.txt|data/*.dat", 4,
+    {"BadHeaderGivesAnErrorRow", "config.cfg|result.txt|data{/}*.dat", 4,
      "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\nb.dat, , \r\n"
      "Error in processing header for nohead.dat\r\n"},
-    {"StopOnBadHeader", "--stop-on-bad-header|config.cfg|result.txt|data/*.dat|data/a.dat", 3,
+    {"StopOnBadHeader", "--stop-on-bad-header|config.cfg|result.txt|data/*.dat|data{/}a.dat", 3,
      "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\nb.dat, , \r\n"},
-    {"UnmatchedPatternGoesOn", "--quiet|config.cfg|result.txt|data/*.xyz|data/A.DAT", 2,
-     "quelt-extract: Couldn't Find File to Process: data/*.xyz\n",
-     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
+    {"UnmatchedPatternGoesOn", "--quiet|config.cfg|result.txt|data{/}*.xyz|data/A.DAT", 2,
+     "quelt-extract: Couldn't Find File to Process: data{/}*.xyz\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "result.txt",
+     "TEMP: a name in another case than the file's names its row as typed (A.DAT)"},
     {"UnmatchedWinsOverErrorRows", "config.cfg|result.txt|data/*.xyz|data/nohead.dat", 2,
      "quelt-extract: Couldn't Find File to Process: data/*.xyz\n"
      "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for nohead.dat\r\n"},
-    {"MissingFileIsUnmatched", "config.cfg|result.txt|data/none.dat", 2,
-     "quelt-extract: Couldn't Find File to Process: data/none.dat\n",
+    {"MissingFileIsUnmatched", "config.cfg|result.txt|data{/}none.dat", 2,
+     "quelt-extract: Couldn't Find File to Process: data{/}none.dat\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"},
-    {"BlankInAFolderIsNoList", "config.cfg|result.txt|{root}/line 3/a.dat", 0, "",
+    {"BlankInAFolderIsNoList", "config.cfg|result.txt|{root}{/}line 3{/}a.dat", 0, "",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
     {"ConfigFails", "none.cfg|result.txt|data/a.dat", 1,
      "quelt-extract: Error Processing Config File: none.cfg: No such file or directory\n", "-"},
     {"ConfigTooLong", "big.cfg|result.txt|data/a.dat", 1,
      "quelt-extract: Error Processing Config File: big.cfg: File too large\n", "-"},
-    {"ResultNotCreated", "config.cfg|no folder/result.txt|data/a.dat", 1,
-     "quelt-extract: Error Opening Result File: no folder/result.txt: No such file or directory\n",
+    {"ResultNotCreated", "config.cfg|no folder{/}result.txt|data/a.dat", 1,
+     "quelt-extract: Error Opening Result File: no folder{/}result.txt: No such file or "
+     "directory\n",
      "-"},
     {"WriteFails", "config.cfg|/dev/full|data/a.dat", 1,
-     "quelt-extract: Error Writing Result File: /dev/full: No space left on device\n", "-"},
+     "quelt-extract: Error Writing Result File: /dev/full: No space left on device\n", "-", "",
+     "result.txt", "no device that is always full"},
+    {"ResultOnTheNullDevice", "config.cfg|{null}|data/a.dat", 0, "", "-"},
+    {"ConfigOnTheNullDevice", "{null}|result.txt|data/a.dat", 1,
+     "quelt-extract: Error Processing Config File: {null}\n", "-"},
     {"Usage", "config.cfg|result.txt", 64,
      "quelt-extract: DATA is required\nquelt-extract: Run with --help for more information.\n",
      "-"},
@@ -200,8 +224,8 @@ constexpr CliCase kCliCases[] = {
      "quelt-extract: Run with --help for more information.\n",
      "-"},
     // The result file is never a data file.
-    {"ResultIsANamedDataFile", "config.cfg|data/a.dat|data/b.dat|data/a.dat", 1,
-     "quelt-extract: Error Opening Result File: data/a.dat: is one of the data files\n", "-"},
+    {"ResultIsANamedDataFile", "config.cfg|data{/}a.dat|data/b.dat|data/a.dat", 1,
+     "quelt-extract: Error Opening Result File: data{/}a.dat: is one of the data files\n", "-"},
     {"ResultIsANamedDataFileInOtherCase", "config.cfg|data/a.dat|data/A.DAT", 1,
      "quelt-extract: Error Opening Result File: data/a.dat: is one of the data files\n", "-"},
     {"ResultForgottenAndThePatternExpanded", "config.cfg|data/a.dat|data/b.dat|data/nohead.dat", 1,
@@ -216,26 +240,45 @@ constexpr CliCase kCliCases[] = {
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "notes.txt"},
     {"EarlierResultReplaced", "config.cfg|old.txt|data/a.dat", 0, "",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "old.txt"},
-    {"ResultMatchedByThePatternIsSkipped", "config.cfg|data/result.txt|data/*.txt|data/a.dat", 2,
-     "quelt-extract: data/result.txt: skipped: it is the result file\n"
-     "quelt-extract: Couldn't Find File to Process: data/*.txt\n",
+    {"ResultMatchedByThePatternIsSkipped", "config.cfg|data/result.txt|data{/}*.txt|data/a.dat", 2,
+     "quelt-extract: data{/}result.txt: skipped: it is the result file\n"
+     "quelt-extract: Couldn't Find File to Process: data{/}*.txt\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "data/result.txt"},
     {"StandardOutput", "config.cfg|-|data/a.dat", 0, "", "-",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
     // A plain name means that file.
-    {"ExactNameAlone", "config.cfg|result.txt|data2/P910.DAT", 0, "",
+    {"ExactNameAlone", "config.cfg|result.txt|data2{/}P910.DAT", 0, "",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nP910.DAT,12.345,0.005\r\n"},
     {"NoExactNameMatchesEveryCase", "config.cfg|result.txt|data2/p910.dat", 0, "",
-     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nP910.DAT,12.345,0.005\r\nP910.dat, , \r\n"},
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nP910.DAT,12.345,0.005\r\nP910.dat, , \r\n", "",
+     "result.txt", "names that differ only in case are one name"},
     // Names are shown escaped; the result keeps their bytes.
     {"ControlCharactersEscaped", "config.cfg|result.txt|esc/*", 4,
      "quelt-extract: Error In Processing header for a\\033[31mb.dat: no header line\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"
-     "Error in processing header for a\033[31mb.dat\r\n"},
+     "Error in processing header for a\033[31mb.dat\r\n",
+     "", "result.txt", "file names hold no control characters"},
     {"ControlCharactersOfAPatternEscaped", "--quiet|config.cfg|result.txt|x\033]0;y/*.dat", 2,
      "quelt-extract: Couldn't Find File to Process: x\\033]0;y/*.dat\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"},
-    {"FolderNamed", "config.cfg|result.txt|data/sub", 4,
+    // Names beyond ASCII and long paths.
+    {"FolderInTheCodePage", "config.cfg|result.txt|{root}{/}Größe{/}*.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"},
+    {"FolderOutsideTheCodePage", "config.cfg|result.txt|日本{/}*.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "result.txt",
+     "TEMP: an argument outside the ANSI code page loses its characters"},
+    {"MessageNamesANameBeyondAscii", "config.cfg|result.txt|Größe{/}none.dat", 2,
+     "quelt-extract: Couldn't Find File to Process: Größe{/}none.dat\n",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n", "", "result.txt",
+     "TEMP: messages are written in the ANSI code page, not in UTF-8"},
+    {"LongPathNamed",
+     "config.cfg|" QUELT_LONG_FOLDER "/result.txt|{root}/" QUELT_LONG_FOLDER "/a.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "",
+     QUELT_LONG_FOLDER "/result.txt"},
+    {"PatternInALongFolder", "config.cfg|result.txt|" QUELT_LONG_FOLDER "/*.dat", 0, "",
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n", "", "result.txt",
+     "the runtime lists no folder whose path passes 260 characters (MAX_PATH)"},
+    {"FolderNamed", "config.cfg|result.txt|data{/}sub", 4,
      "quelt-extract: Error In Processing header for sub: Is a directory\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for sub\r\n"},
 #ifndef _WIN32
@@ -243,21 +286,26 @@ constexpr CliCase kCliCases[] = {
     {"FifoNamed", "config.cfg|result.txt|special/fifo.dat|data/a.dat", 4,
      "quelt-extract: Error In Processing header for fifo.dat: not a regular file\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for fifo.dat\r\n"
-     "a.dat,12.345,0.005\r\n"},
+     "a.dat,12.345,0.005\r\n",
+     "", "result.txt", "no FIFOs"},
     {"SpecialFilesMatched", "config.cfg|result.txt|special/*.dat", 4,
      "quelt-extract: Error In Processing header for fifo.dat: not a regular file\n"
      "quelt-extract: Error In Processing header for gone.dat: No such file or directory\n"
      "quelt-extract: Error In Processing header for zero.dat: not a regular file\n",
      "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\na.dat,12.345,0.005\r\n"
      "Error in processing header for fifo.dat\r\nError in processing header for gone.dat\r\n"
-     "Error in processing header for zero.dat\r\n"},
+     "Error in processing header for zero.dat\r\n",
+     "", "result.txt", "no FIFOs, devices or symbolic links to them in a folder"},
     {"FailedReadGivesTheSystemsReason", "config.cfg|result.txt|mem.dat", 4,
      "quelt-extract: Error In Processing header for mem.dat: Input/output error\n",
-     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for mem.dat\r\n"},
+     "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\nError in processing header for mem.dat\r\n", "",
+     "result.txt", "no file like /proc/self/mem whose reading fails"},
     {"ConfigOfAnEndlessDevice", "/dev/zero|result.txt|data/a.dat", 1,
-     "quelt-extract: Error Processing Config File: /dev/zero: File too large\n", "-"},
+     "quelt-extract: Error Processing Config File: /dev/zero: File too large\n", "-", "",
+     "result.txt", "no endless device like /dev/zero"},
     {"ConfigFromAFifoWithoutWriter", "special/fifo.dat|result.txt|data/a.dat", 1,
-     "quelt-extract: Error Processing Config File: special/fifo.dat\n", "-"},
+     "quelt-extract: Error Processing Config File: special/fifo.dat\n", "-", "", "result.txt",
+     "no FIFOs"},
 #endif
 };
 
@@ -265,6 +313,7 @@ class CliTest : public CliFixture, public testing::TestWithParam<CliCase> {};
 
 TEST_P(CliTest, Runs) {
     const CliCase& c = GetParam();
+    if (c.notOnWindows != nullptr) QUELT_NOT_ON_WINDOWS(c.notOnWindows);
     // A run that waited for a FIFO would end by the timeout, with its exit code.
     EXPECT_EQ(RunTool(c.args, "", "exec timeout 60 "), c.exitCode);
     EXPECT_EQ(Stderr(), Expand(c.stderrText));
@@ -296,7 +345,7 @@ struct AppendCase {
 #define QUELT_ROW_B "b.dat, , \r\n"
 #define QUELT_ROW_NOHEAD "Error in processing header for nohead.dat\r\n"
 constexpr AppendCase kAppendCases[] = {
-    {"MissingResultIsMade", "-", "--append|config.cfg|result.txt|data/*.dat", 4,
+    {"MissingResultIsMade", "-", "--append|config.cfg|result.txt|data{/}*.dat", 4,
      "quelt-extract: Error In Processing header for nohead.dat: no header line\n",
      QUELT_HEADER QUELT_ROW_A QUELT_ROW_B QUELT_ROW_NOHEAD},
     {"EmptyResultGetsTheHeader", "", "--append|config.cfg|result.txt|data/b.dat", 0, "",
@@ -305,7 +354,7 @@ constexpr AppendCase kAppendCases[] = {
      "--append|config.cfg|result.txt|data/*.dat|data/a.dat", 0, "",
      QUELT_HEADER QUELT_ROW_NOHEAD QUELT_ROW_A QUELT_ROW_B},
     {"NothingNew", QUELT_HEADER QUELT_ROW_A QUELT_ROW_B,
-     "--append|config.cfg|result.txt|data/?.dat", 0, "", QUELT_HEADER QUELT_ROW_A QUELT_ROW_B},
+     "--append|config.cfg|result.txt|data{/}?.dat", 0, "", QUELT_HEADER QUELT_ROW_A QUELT_ROW_B},
     {"QuotedNameIsPresent", QUELT_HEADER "\"x,1.dat\",1\r\n",
      "--append|config.cfg|result.txt|odd/*.dat", 0, "", QUELT_HEADER "\"x,1.dat\",1\r\n"},
     {"OtherColumnsAreRefused", "File Name,ADR:12 SY:X ACT\r\na.d",
@@ -330,7 +379,7 @@ TEST_P(CliAppendTest, AddsWhatIsNew) {
     const AppendCase& c = GetParam();
     if (c.before != "-") WriteBytes(dir_.Path() / "result.txt", c.before);
     EXPECT_EQ(RunTool(c.args), c.exitCode);
-    EXPECT_EQ(Stderr(), c.stderrText);
+    EXPECT_EQ(Stderr(), Expand(c.stderrText));
     EXPECT_EQ(Result(), c.after);
 }
 
@@ -348,6 +397,7 @@ struct FormatCase {
     TKind kind;
     int exitCode = 0;
     std::string_view stderrText = "";
+    bool workbook = false;  // the run asks for a workbook
 };
 constexpr std::string_view kRows12X = "a.dat,12.345,0.005\r\nb.dat, , \r\n";
 
@@ -356,9 +406,11 @@ constexpr FormatCase kFormatCases[] = {
     {"CsvNamed", "--format|csv|config.cfg|result.txt|data/?.dat", "result.txt", TKind::Csv},
     {"DecimalComma", "--format|csv-decimal-comma|config.cfg|r.csv|data/?.dat", "r.csv",
      TKind::DecimalComma},
-    {"WorkbookNamed", "--format|xlsx|config.cfg|r.data|data/?.dat", "r.data", TKind::Workbook},
-    {"WorkbookByName", "config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Workbook},
-    {"WorkbookByNameOfAnyCase", "config.cfg|r.XlSx|data/?.dat", "r.XlSx", TKind::Workbook},
+    {"WorkbookNamed", "--format|xlsx|config.cfg|r.data|data/?.dat", "r.data", TKind::Workbook, 0,
+     "", true},
+    {"WorkbookByName", "config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Workbook, 0, "", true},
+    {"WorkbookByNameOfAnyCase", "config.cfg|r.XlSx|data/?.dat", "r.XlSx", TKind::Workbook, 0, "",
+     true},
     {"FormatBeatsTheName", "--format|csv|config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Csv},
     {"OtherEndsAreCsv", "config.cfg|r.xlsx.txt|data/?.dat", "r.xlsx.txt", TKind::Csv},
     {"UnknownFormat", "--format|pdf|config.cfg|r.pdf|data/?.dat", "r.pdf", TKind::None, 64,
@@ -366,15 +418,25 @@ constexpr FormatCase kFormatCases[] = {
      "quelt-extract: Run with --help for more information.\n"},
     {"WorkbookNotCreated", "config.cfg|no folder/r.xlsx|data/?.dat", "no folder/r.xlsx",
      TKind::None, 1,
-     "quelt-extract: Error Opening Result File: no folder/r.xlsx: No such file or directory\n"},
+     "quelt-extract: Error Opening Result File: no folder/r.xlsx: No such file or directory\n",
+     true},
     {"WorkbookOverAFolder", "--format|xlsx|config.cfg|data|data/?.dat", "data/r", TKind::None, 1,
-     "quelt-extract: Error Opening Result File: data: Is a directory\n"},
+     "quelt-extract: Error Opening Result File: data: Is a directory\n", true},
 };
 
 class CliFormatTest : public CliFixture, public testing::TestWithParam<FormatCase> {};
 
 TEST_P(CliFormatTest, WritesTheFormatChosen) {
     const FormatCase& c = GetParam();
+    if (c.workbook && ToolsOnWindows()) {
+        // The Windows build has no workbook format: it says so and writes nothing.
+        EXPECT_EQ(RunTool(c.args), 1);
+        EXPECT_EQ(
+            Stderr(),
+            "quelt-extract: this quelt-extract was built without the workbook format (xlsx)\n");
+        EXPECT_FALSE(fs::exists(dir_.Path() / c.file));
+        return;
+    }
     EXPECT_EQ(RunTool(c.args), c.exitCode);
     EXPECT_EQ(Stderr(), c.stderrText);
     const fs::path file = dir_.Path() / c.file;
@@ -406,6 +468,7 @@ class CliRun : public CliFixture, public testing::Test {};
 // A workbook whose write fails leaves the old file as it was, and nothing
 // beside it.
 TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
+    QUELT_NOT_ON_WINDOWS("no workbook format, and no file size limit (ulimit -f)");
     for (int i = 0; i < 300; ++i)
         WriteBytes(dir_.Path() / "many" / ("part-" + std::to_string(1000 + i) + ".dat"),
                    testing_support::DataWith12X());
@@ -426,7 +489,7 @@ TEST_F(CliRun, ConfigFailureLeavesAnOldResultFileAlone) {
 
 TEST_F(CliRun, VersionAndHelp) {
     EXPECT_EQ(RunTool("--version"), 0);
-    EXPECT_EQ(Stdout(), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
+    EXPECT_EQ(ToolText(Stdout()), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
     EXPECT_EQ(RunTool("--help"), 0);
     for (const char* text : {"--stop-on-bad-header", "--quiet", "--force", "--append", "--watch",
                              "--interval", "CONFIG", "RESULT", "DATA", "Exit codes",
@@ -457,6 +520,7 @@ void ExpectWholeRows(const std::string& result, std::size_t cells) {
 // the tool without a word: the tool itself turns it into a failed write, and
 // the row that only fitted in part is cut off again.
 TEST_F(CliRun, FailedWriteOfADataRowStopsTheRun) {
+    QUELT_NOT_ON_WINDOWS("no file size limit of a process (ulimit -f)");
     for (int i = 0; i < 100; ++i)
         WriteBytes(dir_.Path() / "many" / ("part-" + std::to_string(1000 + i) + ".dat"),
                    testing_support::DataWith12X());
@@ -472,10 +536,10 @@ TEST_F(CliRun, FailedWriteOfADataRowStopsTheRun) {
 // The tool started directly with its standard output and error on files
 // (or `out` for standard output); gives its process id.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& err, int out = -1) {
+    std::vector<std::string> words = ToolLaunch(QUELT_EXTRACT_BIN);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    std::string tool = QUELT_EXTRACT_BIN;
-    argv.push_back(tool.data());
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -486,7 +550,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& err, int ou
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
@@ -506,6 +570,10 @@ class CliSignal : public CliFixture, public testing::TestWithParam<int> {};
 // the signal takes to come.
 TEST_P(CliSignal, StopsTheRunWithWholeRows) {
     const int signal = GetParam();
+    // Wine hands SIGINT to the Windows tool as Ctrl+C; TERM and HUP end it
+    // at once, as TerminateProcess does.
+    if (signal != SIGINT)
+        QUELT_NOT_ON_WINDOWS("only Ctrl+C and Ctrl+Break reach a console program");
     std::string config = "Long rows\r\n500\r\n";
     std::string data = "PART\r\nADR|\r\n";
     for (int i = 1; i <= 500; ++i) {
@@ -517,7 +585,17 @@ TEST_P(CliSignal, StopsTheRunWithWholeRows) {
     WriteBytes(dir_.Path() / "long.cfg", config);
     WriteBytes(dir_.Path() / "long.dat", data);
     std::vector<std::string> args = {Expand("{root}/long.cfg"), Expand("{root}/result.txt")};
-    for (int i = 0; i < 20000; ++i) args.push_back(Expand("{root}/long.dat"));
+    if (ToolsOnWindows()) {
+        // A command line holds at most 32767 characters there: a pattern
+        // over as many names of the file.
+        fs::create_directory(dir_.Path() / "long");
+        for (int i = 0; i < 2000; ++i)
+            fs::create_hard_link(dir_.Path() / "long.dat",
+                                 dir_.Path() / "long" / (std::to_string(10000 + i) + ".dat"));
+        args.push_back(Expand("{root}{/}long{/}*.dat"));
+    } else {
+        for (int i = 0; i < 20000; ++i) args.push_back(Expand("{root}/long.dat"));
+    }
 
     const pid_t pid = Spawn(args, Err());
     ASSERT_GT(pid, 0);
@@ -555,6 +633,7 @@ TEST_F(CliRun, PipeWithoutReaderFailsTheWrite) {
 // A user without the right to read a data file learns why it got the error
 // row (not to be seen as root, who may read every file).
 TEST_F(CliRun, UnreadableFileGivesTheSystemsReason) {
+    QUELT_NOT_ON_WINDOWS("a file's rights are its access list, which Wine does not keep");
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fs::permissions(dir_.Path() / "data" / "b.dat", fs::perms::none);
     EXPECT_EQ(RunTool("config.cfg|result.txt|data/b.dat"), 4);
@@ -572,7 +651,7 @@ TEST_F(CliRun, SameBytesAsTheBatchRun) {
     {
         TBatchRun run(outlets, TBatchRun::TFolderMode::MakeCurrent);
         run.CmProcess((dir_.Path() / "config.cfg").string(), (dir_.Path() / "form.txt").string(),
-                      Expand("{root}/data/*"));
+                      (dir_.Path() / "data" / "*").string());
         outlets.RunAll(run);
     }
     fs::current_path(before);
@@ -596,9 +675,9 @@ TEST_F(CliRun, ExamplesGiveTheSameBytesBothWays) {
     }
     fs::current_path(before);
 
-    EXPECT_EQ(RunTool((examples / "example.cfg").string() + "|result.txt|" +
-                      (examples / "*.dat").string()),
-              4);
+    EXPECT_EQ(
+        RunTool(ToolPath(examples / "example.cfg") + "|result.txt|" + ToolPath(examples / "*.dat")),
+        4);
     EXPECT_EQ(Result(), ReadBytes(dir_.Path() / "form.txt"));
     EXPECT_NE(Result().find("part2.dat,24.991,25.000,,79.950,11.998,-0.002, \r\n"),
               std::string::npos);

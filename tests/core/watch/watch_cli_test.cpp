@@ -1,7 +1,9 @@
 // quelt-extract --watch as a child process, with data files arriving as a
 // measuring machine writes them: slowly in pieces or copied in whole, a
 // watch killed and started again, a changed header, a folder that goes and
-// comes back. POSIX only (fork, signals).
+// comes back. POSIX hosts only (fork, signals); the same cases run against the
+// Windows build under Wine (tests/support/tool_launch.h), with backslashes in
+// the patterns and Ctrl+C (SIGINT through Wine) to end a watch.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include "tests/core/batch/batch_test_support.h"
+#include "tests/support/tool_launch.h"
 
 namespace quelt {
 namespace {
@@ -31,6 +34,8 @@ using testing_support::FeatureLine;
 using testing_support::kConfig12X;
 using testing_support::kHeaderRow12X;
 using testing_support::ReadBytes;
+using testing_support::ToolsOnWindows;
+using testing_support::ToolText;
 using testing_support::TScratchDir;
 using testing_support::WriteBytes;
 
@@ -40,20 +45,33 @@ constexpr std::string_view kInterval = "0.4";
 constexpr auto kPieceGap = 40ms;
 constexpr auto kPatience = 20s;  // longest wait for anything the watch does
 
+// The pattern `name` in `folder`, with the separator the tool's user types.
+std::string Pattern(std::string_view folder, std::string_view name) {
+    return std::string(folder) + std::string(testing_support::ToolSeparator()) + std::string(name);
+}
+
+// The signal that ends a watch as `posix` does: the Windows tool takes only
+// Ctrl+C from outside, which Wine makes of SIGINT.
+int StopSignal(int posix) {
+    return ToolsOnWindows() ? SIGINT : posix;
+}
+
 // quelt-extract started in a folder, its standard error in a file.
 class TChild {
   public:
     TChild(const fs::path& folder, const std::vector<std::string>& args)
         : err_(folder / "err.txt") {
+        std::vector<std::string> words = testing_support::ToolLaunch(QUELT_EXTRACT_BIN);
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ != 0) return;
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         ::dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(QUELT_EXTRACT_BIN)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(QUELT_EXTRACT_BIN, argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ~TChild() {
@@ -81,7 +99,7 @@ class TChild {
         done_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    std::string Stderr() const { return ReadBytes(err_); }
+    std::string Stderr() const { return ToolText(ReadBytes(err_)); }
 
   private:
     fs::path err_;
@@ -119,7 +137,7 @@ class WatchCliTest : public testing::Test {
 
     std::vector<std::string> WatchArgs() const {
         return {"--watch",    "--interval", std::string(kInterval),
-                "config.cfg", "result.txt", "data/*.dat"};
+                "config.cfg", "result.txt", Pattern("data", "*.dat")};
     }
 
     // The rows after the header row, each without its line end.
@@ -179,8 +197,8 @@ TEST_F(WatchCliTest, FilesAddedOneByOneGiveOneRowEachInOrderOfCompletion) {
     ASSERT_TRUE(WaitUntil([&] { return HasRows(3); })) << watch.Stderr();
     std::this_thread::sleep_for(1s);  // a few more looks: no row comes twice
 
-    watch.Signal(SIGTERM);
-    EXPECT_EQ(watch.Wait(), 128 + SIGTERM);
+    watch.Signal(StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Wait(), 128 + StopSignal(SIGTERM));
     EXPECT_EQ(watch.Stderr(), "quelt-extract: Processing Stopped\n");
     EXPECT_EQ(Rows(), (std::vector<std::string>{Row("first.dat", "1.100"), Row("slow.dat", "7.500"),
                                                 Row("last.dat", "2.200")}));
@@ -250,7 +268,7 @@ TEST_F(WatchCliTest, ChangedHeaderIsRefused) {
 TEST_F(WatchCliTest, FolderRemovedAndRestored) {
     CopyIn("a.dat", "1.000");
     std::vector<std::string> args = WatchArgs();
-    args.push_back("later/*.dat");
+    args.push_back(Pattern("later", "*.dat"));
     TChild watch(Root(), args);
     ASSERT_TRUE(WaitUntil([&] { return HasRows(1); })) << watch.Stderr();
 
