@@ -71,6 +71,15 @@ void ReportFileSizeLimit() {
 #endif
 }
 
+void KeepStandardStreamBytes() {
+#ifdef _WIN32
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
 bool IsTerminal(std::FILE* stream) {
 #ifdef _WIN32
     return _isatty(_fileno(stream)) != 0;
@@ -460,7 +469,14 @@ FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, i
                           TOpenedFile& opened) {
     int fd = kNoFile;
     error = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
-    if (error != 0) return kNoFile;
+    if (error != 0) {
+        // A folder is refused as "access denied": named as what it is.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (error == EACCES && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            error = EISDIR;
+        return kNoFile;
+    }
     struct _stat64 st;
     if (_fstat64(fd, &st) != 0) {
         error = errno;
