@@ -140,8 +140,13 @@ struct CliCase {
     std::string_view start;
     std::string_view end;
     std::string_view amount;
-    std::string_view message;  // first line of standard error; empty when completed
+    std::string_view message;            // first line of standard error; empty when completed
+    const char* notOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
+
+// Names beyond ASCII: the Windows tools take them from the UTF-16 command line.
+constexpr const char* kNonAsciiArguments =
+    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
 
 constexpr CliCase kCases[] = {
     {"Shift", "part1.cfg", "5", "12", "100", ""},
@@ -179,6 +184,9 @@ constexpr CliCase kCases[] = {
      "Could not find period in file name: sub.d{/}part1"},
     {"OutOfRangeAtAnAbsolutePath", "{root}{/}sub{/}part1.cfg", "1", "20", "9990",
      "Adjusted address record out of range: {root}{/}sub{/}part1.cfg"},
+    {"NonAsciiName", "Prüfplan €.cfg", "5", "12", "1", "", kNonAsciiArguments},
+    {"MissingNonAsciiName", "nö.cfg", "1", "2", "3", "Could not open Config File: nö.cfg",
+     kNonAsciiArguments},
 };
 
 // The config argument of a case for the core run: native paths always.
@@ -202,11 +210,13 @@ class QueltAdjustTest : public testing::TestWithParam<CliCase> {};
 
 TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
     const CliCase& c = GetParam();
+    if (c.notOnWindows != nullptr) QUELT_NOT_ON_WINDOWS(c.notOnWindows);
     const std::string before = "Part 7\r\n3\r\n   5\tA\tX\r\n12\tZ\tX\r\n\r\n  40\tB\tX";
     TScratchDir core;
     TScratchDir cli;
     for (const TScratchDir* folder : {&core, &cli}) {
-        for (const char* name : {"part1.cfg", "part1", "sub/part1.cfg", "sub.d/part1"})
+        for (const char* name :
+             {"part1.cfg", "part1", "sub/part1.cfg", "sub.d/part1", "Prüfplan €.cfg"})
             WriteBytes(folder->Path() / name, before);
     }
 

@@ -54,6 +54,7 @@ class QueltConfig {
         dir_.Put("part.cfg", kConfigOfPart);
         dir_.Put("negative.cfg", "d\r\n-1\r\n");
         dir_.Put("sub/part.dat", kPart);
+        dir_.Put("Prüfteil €.dat", kPart);
     }
 
     // Runs `program` in the scratch folder with the arguments ('|' between
@@ -90,7 +91,11 @@ struct CliCase {
     int exitCode;
     std::string_view out;
     std::string_view err;
+    const char* notOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
+
+constexpr const char* kNonAsciiArguments =
+    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
 
 constexpr CliCase kCliCases[] = {
     {"FeaturesTable", "features|part.dat", 0,
@@ -165,6 +170,8 @@ constexpr CliCase kCliCases[] = {
      "sub{/}part.dat: not in the config: 20/D FLANGE\nsub{/}part.dat: not in the config: 30/R "
      "RADIUS\n",
      ""},
+    {"CheckNamesANonAsciiDataFileAsGiven", "check|part.cfg|Prüfteil €.dat|nö.dat", 1, "",
+     "quelt-config: nö.dat: No such file or directory\n", kNonAsciiArguments},
     {"CheckConfigMissingInAFolder", "check|{root}{/}no{/}none.cfg|part.dat", 1, "",
      "quelt-config: Error Processing Config File: {root}{/}no{/}none.cfg: No such file or "
      "directory\n"},
@@ -186,6 +193,7 @@ class CliTest : public QueltConfig, public testing::TestWithParam<CliCase> {};
 
 TEST_P(CliTest, Runs) {
     const CliCase& c = GetParam();
+    if (c.notOnWindows != nullptr) QUELT_NOT_ON_WINDOWS(c.notOnWindows);
     EXPECT_EQ(RunTool(c.args), c.exitCode);
     EXPECT_EQ(Stdout(), Expected(c.out));
     EXPECT_EQ(Stderr(), Expected(c.err));

@@ -45,6 +45,7 @@ class ReportCli {
         dir_.Put("in.txt", kInTolerance);
         dir_.Put("data.dat", "PART A\r\nADR|NAME\r\n");
         dir_.Put("sub/in.txt", kInTolerance);
+        dir_.Put("Prüfung €.txt", kInTolerance);
     }
 
     // Runs the tool in the scratch folder with `args` ('|' between two, each
@@ -89,9 +90,13 @@ struct ReportCliCase {
     const char* Name;
     std::string_view Args;
     int Exit;
-    std::string_view Stdout;  // the start of standard output
-    std::string_view Stderr;  // all of standard error
+    std::string_view Stdout;             // the start of standard output
+    std::string_view Stderr;             // all of standard error
+    const char* NotOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
+
+constexpr const char* kNonAsciiArguments =
+    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
 
 constexpr ReportCliCase kReportCliCases[] = {
     {"Summary", "out.txt", 0, "Result file: out.txt\nRows: 3 (1 error row)\n", ""},
@@ -114,6 +119,11 @@ constexpr ReportCliCase kReportCliCases[] = {
     {"InASubfolder", "sub{/}in.txt", 0, "Result file: sub{/}in.txt\nRows: 2\n", ""},
     {"AtAnAbsolutePath", "--check|{root}{/}sub{/}in.txt", 0, "Result file: {root}{/}sub{/}in.txt\n",
      ""},
+    {"NonAsciiName", "Prüfung €.txt", 0, "Result file: Prüfung €.txt\nRows: 2\n", "",
+     kNonAsciiArguments},
+    {"MissingNonAsciiName", "nö.txt", 1, "",
+     "quelt-report: Error Opening Result File: nö.txt: No such file or directory\n",
+     kNonAsciiArguments},
     {"Folder", ".", 1, "", "quelt-report: Error Opening Result File: .: Is a directory\n"},
     {"NotAResult", "data.dat", 1, "",
      "quelt-report: Not a Result File: data.dat: the first cell is not \"File Name\"\n"},
@@ -135,6 +145,7 @@ class ReportCliTest : public ReportCli, public testing::TestWithParam<ReportCliC
 
 TEST_P(ReportCliTest, Runs) {
     const ReportCliCase& c = GetParam();
+    if (c.NotOnWindows != nullptr) QUELT_NOT_ON_WINDOWS(c.NotOnWindows);
     EXPECT_EQ(RunTool(c.Args), c.Exit);
     const std::string expected = Expand(c.Stdout);
     EXPECT_EQ(Stdout().substr(0, expected.size()), expected);
