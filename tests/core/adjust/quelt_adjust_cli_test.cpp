@@ -394,6 +394,35 @@ TEST(QueltAdjustTest, LockFileOfAKilledRunIsReused) {
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
 }
 
+// A folder where the temp file goes fails the run before the config is
+// touched: the message names the temp file as typed, and the run leaves no
+// file of its own behind (lock, partial copy).
+TEST(QueltAdjustTest, FolderInTheTempFilesPlaceLeavesEverything) {
+    struct TempCase {
+        const char* config;  // as typed, see ToolText
+        const char* temp;
+    };
+    const std::string before = "d\r\n1\r\n   7\tA\r\n";
+    for (const TempCase c :
+         {TempCase{"part1.cfg", "part1.~fg"}, TempCase{"sub{/}part1.cfg", "sub{/}part1.~fg"},
+          TempCase{"{root}{/}sub{/}part1.cfg", "{root}{/}sub{/}part1.~fg"}}) {
+        TScratchDir folder;
+        for (const char* name : {"part1.cfg", "sub/part1.cfg"})
+            WriteBytes(folder.Path() / name, before);
+        fs::create_directories(folder.Path() / "part1.~fg");
+        fs::create_directories(folder.Path() / "sub" / "part1.~fg");
+        const std::set<std::string> files = Tree(folder.Path());
+        const Program program = RunAdjust(
+            folder.Path(), {testing_support::ToolText(c.config, folder.Path()), "7", "7", "1"});
+        EXPECT_EQ(program.exitCode, 1) << c.config;
+        EXPECT_EQ(program.err, "quelt-adjust: Could not open Temp File: " +
+                                   testing_support::ToolText(c.temp, folder.Path()) + "\n");
+        EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), before) << c.config;
+        EXPECT_EQ(ReadBytes(folder.Path() / "sub" / "part1.cfg"), before) << c.config;
+        EXPECT_EQ(Tree(folder.Path()), files) << c.config;
+    }
+}
+
 // A file size limit fails the temp copy or the new config part way: the
 // tool reports it and the config keeps every byte.
 TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
