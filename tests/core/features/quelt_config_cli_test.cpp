@@ -217,6 +217,13 @@ TEST_F(QueltConfigRun, NewWritesTheChosenFeatures) {
               0);
     EXPECT_EQ(File("new.cfg"),
               "\r\n2\r\n  10\tX\t \tX\t \t \t \tX\r\n  30\tR\t \tX\t \t \t \tX\r\n");
+
+    // Through folders, as typed; the description names the data file alone.
+    EXPECT_EQ(RunTool("new|--kinds|act,dev|sub{/}part.dat|{root}{/}sub{/}new.cfg"), 0);
+    EXPECT_EQ(Stderr(), "");
+    EXPECT_EQ(File("sub/new.cfg"), kConfigOfPart);
+    EXPECT_EQ(RunTool("check|{root}{/}sub{/}new.cfg|sub{/}part.dat"), 0);
+    EXPECT_EQ(Stdout(), "");
 }
 
 TEST_F(QueltConfigRun, FailedWriteOfTheListIsReported) {
