@@ -126,6 +126,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     quelt::os::ReportFileSizeLimit();
+    quelt::os::KeepStandardStreamBytes();
     // Nothing the run throws (memory, above all) ends the program unexplained.
     try {
         return Run(argc, argv);

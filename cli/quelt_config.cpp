@@ -477,6 +477,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quelt::os::KeepStandardStreamBytes();
     // Nothing may leave main as an exception: it ends in a message and exit 1.
     try {
         return Run(argc, argv);

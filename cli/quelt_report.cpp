@@ -125,6 +125,7 @@ int Report(const TOptions& options) {
 
 int main(int argc, char** argv) {
     quelt::os::ReportFileSizeLimit();
+    quelt::os::KeepStandardStreamBytes();
     CLI::App app{kDescription, "quelt-report"};
     app.footer(kFooter);
     app.set_version_flag("--version", "quelt-report " QUELT_REPORT_VERSION,

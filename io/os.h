@@ -38,6 +38,12 @@ std::string BytesFromPath(const std::filesystem::path& path);
 // Called once at start by each program.
 void ReportFileSizeLimit();
 
+// Sets standard output and error to write their bytes untranslated, so that
+// the tools write the same bytes everywhere: text with LF, the CSV formats
+// with their CR LF (not CR CR LF, as Windows' text mode would make them).
+// Called once at start by each program that writes to them with stdio.
+void KeepStandardStreamBytes();
+
 // True when `stream` is connected to a terminal (progress displays).
 bool IsTerminal(std::FILE* stream);
 

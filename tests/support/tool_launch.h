@@ -77,6 +77,23 @@ inline std::string ShellWords(const std::vector<std::string>& words) {
     return out;
 }
 
+// The text of a case as the tool's user types it, for tables shared by both
+// runs: "{root}" becomes ToolPath(root) and "{/}" the path separator the
+// user types ('\\' for the Windows tools), so that the arguments and the
+// messages that echo them hold both ways.
+inline std::string ToolText(std::string_view text, const fs::path& root = {}) {
+    std::string out(text);
+    const std::string separator = ToolsOnWindows() ? "\\" : "/";
+    for (std::size_t at = 0; (at = out.find("{/}", at)) != std::string::npos;
+         at += separator.size())
+        out.replace(at, 3, separator);
+    const std::string rootText = ToolPath(root);
+    for (std::size_t at = 0; (at = out.find("{root}", at)) != std::string::npos;
+         at += rootText.size())
+        out.replace(at, 6, rootText);
+    return out;
+}
+
 }  // namespace quelt::testing_support
 
 // A case that cannot hold for the Windows build names its reason here; the

@@ -1,5 +1,6 @@
 // quelt-adjust run as a program, against the core run with the same inputs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -10,21 +11,25 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../config/test_files.h"
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
 #include "tests/support/print_case.h"
+#include "tests/support/tool_launch.h"
 
 namespace quelt {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_files;
+using testing_support::PrintTo;
 
 struct Program {
     int exitCode = -1;
@@ -53,12 +58,26 @@ void ReadBoth(int errFd, int outFd, Program& program) {
     }
 }
 
+// The words that start quelt-adjust with `args` (see ToolLaunch), ready for
+// execvp; `keep` holds their text.
+std::vector<char*> AdjustArgv(const std::vector<std::string>& args,
+                              std::vector<std::string>& keep) {
+    keep = testing_support::ToolLaunch(QUELT_ADJUST_BINARY);
+    keep.insert(keep.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : keep) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Runs the built quelt-adjust with `args`, in `folder`, and takes its
 // standard error and output. With `fileSizeLimit` its files may not grow
 // beyond that many bytes, and the signal such a write raises keeps its
 // default action.
 Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args,
                   rlim_t fileSizeLimit = RLIM_INFINITY) {
+    std::vector<std::string> words;
+    const std::vector<char*> argv = AdjustArgv(args, words);
     int pipeFds[2];
     int outFds[2];
     if (pipe(pipeFds) != 0) return {};
@@ -78,11 +97,7 @@ Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args,
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
             signal(SIGXFSZ, SIG_DFL);
         }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(QUELT_ADJUST_BINARY));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(QUELT_ADJUST_BINARY, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -100,14 +115,12 @@ Program RunAdjust(const fs::path& folder, const std::vector<std::string>& args,
 // Starts quelt-adjust with `args` in `folder`, standard error discarded,
 // without waiting for it; its exit code comes from FinishAdjust.
 pid_t StartAdjust(const fs::path& folder, const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    const std::vector<char*> argv = AdjustArgv(args, words);
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0 || !freopen("/dev/null", "w", stderr)) _exit(127);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(QUELT_ADJUST_BINARY));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(QUELT_ADJUST_BINARY, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     return child;
@@ -121,12 +134,19 @@ int FinishAdjust(pid_t child) {
 
 struct CliCase {
     const char* Name;
-    std::string_view config;  // the CONFIG argument, a name in the test folder
+    // The CONFIG argument, in the test folder; "{root}" is that folder and
+    // "{/}" the path separator (ToolText), in the message too.
+    std::string_view config;
     std::string_view start;
     std::string_view end;
     std::string_view amount;
-    std::string_view message;  // first line of standard error; empty when completed
+    std::string_view message;            // first line of standard error; empty when completed
+    const char* notOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
+
+// Names beyond ASCII: the Windows tools take them from the UTF-16 command line.
+constexpr const char* kNonAsciiArguments =
+    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
 
 constexpr CliCase kCases[] = {
     {"Shift", "part1.cfg", "5", "12", "100", ""},
@@ -154,22 +174,55 @@ constexpr CliCase kCases[] = {
     {"Missing", "none.cfg", "1", "2", "3", "Could not open Config File: none.cfg"},
     {"OutOfRange", "part1.cfg", "1", "20", "9990",
      "Adjusted address record out of range: part1.cfg"},
+    // Paths through folders, relative and absolute; the temp file goes beside
+    // the config.
+    {"InASubfolder", "sub{/}part1.cfg", "5", "12", "100", ""},
+    {"AbsolutePath", "{root}{/}part1.cfg", "5", "12", "-4", ""},
+    {"MissingInASubfolder", "sub{/}none.cfg", "1", "2", "3",
+     "Could not open Config File: sub{/}none.cfg"},
+    {"PeriodOnlyInTheFolderName", "sub.d{/}part1", "1", "2", "3",
+     "Could not find period in file name: sub.d{/}part1"},
+    {"OutOfRangeAtAnAbsolutePath", "{root}{/}sub{/}part1.cfg", "1", "20", "9990",
+     "Adjusted address record out of range: {root}{/}sub{/}part1.cfg"},
+    {"NonAsciiName", "Prüfplan €.cfg", "5", "12", "1", "", kNonAsciiArguments},
+    {"MissingNonAsciiName", "nö.cfg", "1", "2", "3", "Could not open Config File: nö.cfg",
+     kNonAsciiArguments},
 };
+
+// The config argument of a case for the core run: native paths always.
+std::string CoreText(std::string_view text, const fs::path& root) {
+    std::string out(text);
+    for (std::size_t at; (at = out.find("{/}")) != std::string::npos;) out.replace(at, 3, "/");
+    for (std::size_t at; (at = out.find("{root}")) != std::string::npos;)
+        out.replace(at, 6, root.string());
+    return out;
+}
+
+// Every file below `folder`, by its path relative to it.
+std::set<std::string> Tree(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(e.path(), folder).string());
+    return names;
+}
 
 class QueltAdjustTest : public testing::TestWithParam<CliCase> {};
 
 TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
     const CliCase& c = GetParam();
+    if (c.notOnWindows != nullptr) QUELT_NOT_ON_WINDOWS(c.notOnWindows);
     const std::string before = "Part 7\r\n3\r\n   5\tA\tX\r\n12\tZ\tX\r\n\r\n  40\tB\tX";
     TScratchDir core;
     TScratchDir cli;
     for (const TScratchDir* folder : {&core, &cli}) {
-        WriteBytes(folder->Path() / "part1.cfg", before);
-        WriteBytes(folder->Path() / "part1", before);
+        for (const char* name :
+             {"part1.cfg", "part1", "sub/part1.cfg", "sub.d/part1", "Prüfplan €.cfg"})
+            WriteBytes(folder->Path() / name, before);
     }
 
     TAdjustValues values;
-    const TAdjustCheck check = CheckAdjustFields({c.config, c.start, c.end, c.amount}, values);
+    const std::string coreConfig = CoreText(c.config, core.Path());
+    const TAdjustCheck check = CheckAdjustFields({coreConfig, c.start, c.end, c.amount}, values);
     bool completed = false;
     if (check.Passed) {
         const std::string path = (core.Path() / values.ConfigPath).string();
@@ -178,17 +231,21 @@ TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
                         [](std::string_view, std::string_view) {}) == TAdjustEnd::Completed;
     }
 
-    const Program program = RunAdjust(cli.Path(), {std::string(c.config), std::string(c.start),
-                                                   std::string(c.end), std::string(c.amount)});
+    const std::string config = testing_support::ToolText(c.config, cli.Path());
+    const Program program = RunAdjust(
+        cli.Path(), {config, std::string(c.start), std::string(c.end), std::string(c.amount)});
     EXPECT_EQ(program.exitCode, completed ? 0 : 1) << program.err;
     EXPECT_EQ(completed, c.message.empty());
     const std::string firstLine = program.err.substr(0, program.err.find('\n'));
-    EXPECT_EQ(firstLine, c.message.empty() ? "" : "quelt-adjust: " + std::string(c.message));
-    EXPECT_EQ(Names(cli.Path()), Names(core.Path()));
-    for (const std::string& name : Names(core.Path()))
+    const std::string message = testing_support::ToolText(c.message, cli.Path());
+    EXPECT_EQ(firstLine, c.message.empty() ? "" : "quelt-adjust: " + message);
+    EXPECT_EQ(Tree(cli.Path()), Tree(core.Path()));
+    for (const std::string& name : Tree(core.Path())) {
+        if (fs::is_directory(core.Path() / name)) continue;
         EXPECT_EQ(ReadBytes(cli.Path() / name), ReadBytes(core.Path() / name)) << name;
+    }
     if (completed) {
-        EXPECT_NE(ReadBytes(cli.Path() / "part1.cfg"), before);
+        EXPECT_NE(ReadBytes(cli.Path() / CoreText(c.config, cli.Path())), before);
     }
 }
 
@@ -230,32 +287,146 @@ TEST(QueltAdjustTest, RunsAtOnceLoseNoShift) {
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
 }
 
+#ifndef QUELT_HOLD_SAVE_LOCK_EXE
+#define QUELT_HOLD_SAVE_LOCK_EXE ""
+#endif
+
+// Another process that holds the save lock of `config` until Release(): for
+// the native tools a child of the test, for the Windows tools the Windows
+// program hold_save_lock.exe under Wine, whose locks only Windows programs see.
+class TLockHolder {
+  public:
+    explicit TLockHolder(const fs::path& config) {
+        if (!testing_support::ToolsOnWindows()) {
+            native_.emplace([config](const THoldingChild::THold& hold) {
+                TSaveLock lock;
+                std::string reason;
+                if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
+                hold();
+                return true;
+            });
+            ready_ = native_->Ready();
+            return;
+        }
+        StartOnWindows(config);
+    }
+    ~TLockHolder() { Release(); }
+    TLockHolder(const TLockHolder&) = delete;
+    TLockHolder& operator=(const TLockHolder&) = delete;
+
+    bool Ready() const { return ready_; }
+    // Lets the lock go; true when the holder had it and ended well.
+    bool Release() {
+        if (native_) return native_->Release();
+        if (release_ >= 0) close(release_);
+        release_ = -1;
+        return FinishAdjust(std::exchange(wine_, -1)) == 0 && ready_;
+    }
+
+  private:
+    void StartOnWindows(const fs::path& config) {
+        std::vector<std::string> words = testing_support::ToolLaunch(QUELT_ADJUST_BINARY);
+        words.back() = QUELT_HOLD_SAVE_LOCK_EXE;
+        words.push_back(testing_support::ToolPath(config));
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        int in[2];
+        int out[2];
+        if (pipe2(in, O_CLOEXEC) != 0) return;
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        wine_ = fork();
+        if (wine_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        release_ = in[1];
+        std::string said;
+        char c = 0;
+        while (said.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) said += c;
+        close(out[0]);
+        ready_ = wine_ > 0 && said.rfind("held", 0) == 0;
+    }
+
+    std::optional<THoldingChild> native_;
+    pid_t wine_ = -1;
+    int release_ = -1;
+    bool ready_ = false;
+};
+
 // While another process holds the config's lock the tool waits, then runs.
 TEST(QueltAdjustTest, WaitsWhileAnotherProcessHoldsTheLock) {
     TScratchDir folder;
     const fs::path config = folder.Path() / "part1.cfg";
     WriteBytes(config, "d\r\n1\r\n   7\tA\r\n");
-    THoldingChild holder([&](const THoldingChild::THold& hold) {
-        TSaveLock lock;
-        std::string reason;
-        if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
-        hold();
-        return true;
-    });
+    TLockHolder holder(config);
     ASSERT_TRUE(holder.Ready());
     const pid_t run = StartAdjust(folder.Path(), {"part1.cfg", "7", "7", "1"});
-    // Still waiting a while later, the file untouched.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Still waiting a while later, the file untouched; Wine takes longer to
+    // start a program.
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(testing_support::ToolsOnWindows() ? 1500 : 300));
     EXPECT_EQ(waitpid(run, nullptr, WNOHANG), 0);
     EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n   7\tA\r\n");
     EXPECT_TRUE(holder.Release());
     EXPECT_EQ(FinishAdjust(run), 0);
     EXPECT_EQ(ReadBytes(config), "d\r\n1\r\n   8\tA\r\n");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
+}
+
+// A lock file left by a killed run holds nothing: the next run takes it,
+// completes and leaves no lock file behind.
+TEST(QueltAdjustTest, LockFileOfAKilledRunIsReused) {
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "part1.cfg", "d\r\n1\r\n   7\tA\r\n");
+    WriteBytes(folder.Path() / ".part1.cfg.lock~", "");
+    const Program program = RunAdjust(folder.Path(), {"part1.cfg", "7", "7", "1"});
+    EXPECT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), "d\r\n1\r\n   8\tA\r\n");
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"part1.cfg", "part1.~fg"}));
+}
+
+// A folder where the temp file goes fails the run before the config is
+// touched: the message names the temp file as typed, and the run leaves no
+// file of its own behind (lock, partial copy).
+TEST(QueltAdjustTest, FolderInTheTempFilesPlaceLeavesEverything) {
+    struct TempCase {
+        const char* config;  // as typed, see ToolText
+        const char* temp;
+    };
+    const std::string before = "d\r\n1\r\n   7\tA\r\n";
+    for (const TempCase c :
+         {TempCase{"part1.cfg", "part1.~fg"}, TempCase{"sub{/}part1.cfg", "sub{/}part1.~fg"},
+          TempCase{"{root}{/}sub{/}part1.cfg", "{root}{/}sub{/}part1.~fg"}}) {
+        TScratchDir folder;
+        for (const char* name : {"part1.cfg", "sub/part1.cfg"})
+            WriteBytes(folder.Path() / name, before);
+        fs::create_directories(folder.Path() / "part1.~fg");
+        fs::create_directories(folder.Path() / "sub" / "part1.~fg");
+        const std::set<std::string> files = Tree(folder.Path());
+        const Program program = RunAdjust(
+            folder.Path(), {testing_support::ToolText(c.config, folder.Path()), "7", "7", "1"});
+        EXPECT_EQ(program.exitCode, 1) << c.config;
+        EXPECT_EQ(program.err, "quelt-adjust: Could not open Temp File: " +
+                                   testing_support::ToolText(c.temp, folder.Path()) + "\n");
+        EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), before) << c.config;
+        EXPECT_EQ(ReadBytes(folder.Path() / "sub" / "part1.cfg"), before) << c.config;
+        EXPECT_EQ(Tree(folder.Path()), files) << c.config;
+    }
 }
 
 // A file size limit fails the temp copy or the new config part way: the
 // tool reports it and the config keeps every byte.
 TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
+    QUELT_NOT_ON_WINDOWS("a Windows process has no file size limit (setrlimit RLIMIT_FSIZE)");
     struct LimitCase {
         rlim_t limit;
         const char* message;

@@ -14,6 +14,7 @@
 #include "tests/core/engine/engine_test_util.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
+#include "tests/support/tool_launch.h"
 
 namespace quelt {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
+using testing_support::ToolText;
 using testing_support::TScratchDir;
 using testing_util::Lines;
 
@@ -51,16 +53,19 @@ class QueltConfig {
         dir_.Put("old.cfg", "old\r\n0\r\n");
         dir_.Put("part.cfg", kConfigOfPart);
         dir_.Put("negative.cfg", "d\r\n-1\r\n");
+        dir_.Put("sub/part.dat", kPart);
+        dir_.Put("Prüfteil €.dat", kPart);
     }
 
     // Runs `program` in the scratch folder with the arguments ('|' between
-    // two); standard output and error go to files.
+    // two, each as ToolText gives it); standard output and error go to files.
     int RunTool(std::string_view args, const char* program = QUELT_CONFIG_BIN,
                 std::string_view redirect = "") {
-        std::string command = "cd " + ShellQuote(dir_.Text()) + " && exec " + ShellQuote(program);
+        std::string command = "cd " + ShellQuote(dir_.Text()) + " && exec " +
+                              testing_support::ShellWords(testing_support::ToolLaunch(program));
         for (std::size_t from = 0; !args.empty();) {
             const std::size_t bar = args.find('|', from);
-            command += " " + ShellQuote(args.substr(from, bar - from));
+            command += " " + ShellQuote(ToolText(args.substr(from, bar - from), dir_.Path()));
             if (bar == std::string_view::npos) break;
             from = bar + 1;
         }
@@ -74,6 +79,8 @@ class QueltConfig {
     std::string Stdout() const { return ReadBytes(dir_.Path() / "stdout.txt"); }
     std::string Stderr() const { return ReadBytes(dir_.Path() / "stderr.txt"); }
     std::string File(std::string_view name) const { return ReadBytes(dir_.Path() / name); }
+    // The text of a case's output or message in this run.
+    std::string Expected(std::string_view text) const { return ToolText(text, dir_.Path()); }
 
     TScratchDir dir_;
 };
@@ -84,7 +91,11 @@ struct CliCase {
     int exitCode;
     std::string_view out;
     std::string_view err;
+    const char* notOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
+
+constexpr const char* kNonAsciiArguments =
+    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
 
 constexpr CliCase kCliCases[] = {
     {"FeaturesTable", "features|part.dat", 0,
@@ -106,6 +117,10 @@ constexpr CliCase kCliCases[] = {
     {"FeaturesMissingFile", "features|none.dat", 1, "",
      "quelt-config: none.dat: No such file or directory\n"},
     {"FeaturesFolder", "features|.", 1, "", "quelt-config: .: Is a directory\n"},
+    {"FeaturesMissingFileByAbsolutePath", "features|{root}{/}none.dat", 1, "",
+     "quelt-config: {root}{/}none.dat: No such file or directory\n"},
+    {"FeaturesSubfolderIsADirectory", "features|.{/}sub", 1, "",
+     "quelt-config: .{/}sub: Is a directory\n"},
     {"FeaturesUnknownFormat", "features|--format|xml|part.dat", 64, "",
      "quelt-config: --format: xml not in {table,csv,json}\n"
      "quelt-config: Run with --help for more information.\n"},
@@ -132,10 +147,16 @@ constexpr CliCase kCliCases[] = {
      "quelt-config: No Records to Save: headonly.dat has no features\n"},
     {"NewOfAFileWithoutHeader", "new|--kinds|ACT|nohead.dat|new.cfg", 1, "",
      "quelt-config: Error in processing header for nohead.dat\n"},
-    {"NewIntoAMissingFolder", "new|--kinds|ACT|part.dat|no/new.cfg", 1, "",
-     "quelt-config: File open error: no/new.cfg: No such file or directory\n"},
-    {"NewNeverOverTheDataFile", "new|--kinds|ACT|--force|part.dat|./part.dat", 1, "",
-     "quelt-config: ./part.dat: is the data file, not replaced\n"},
+    {"NewIntoAMissingFolder", "new|--kinds|ACT|part.dat|no{/}new.cfg", 1, "",
+     "quelt-config: File open error: no{/}new.cfg: No such file or directory\n"},
+    {"NewNeverOverTheDataFile", "new|--kinds|ACT|--force|part.dat|.{/}part.dat", 1, "",
+     "quelt-config: .{/}part.dat: is the data file, not replaced\n"},
+    {"NewNeverOverTheDataFileByItsAbsolutePath",
+     "new|--kinds|ACT|--force|sub{/}part.dat|{root}{/}sub{/}part.dat", 1, "",
+     "quelt-config: {root}{/}sub{/}part.dat: is the data file, not replaced\n"},
+    {"NewRefusesAnExistingConfigByItsAbsolutePath",
+     "new|--kinds|ACT|{root}{/}part.dat|{root}{/}old.cfg", 1, "",
+     "quelt-config: {root}{/}old.cfg: not replaced without --force: File exists\n"},
     {"NewWithoutKinds", "new|part.dat|new.cfg", 64, "",
      "quelt-config: --kinds is required\nquelt-config: Run with --help for more information.\n"},
     {"CheckEverythingFound", "check|part.cfg|part.dat", 0, "", ""},
@@ -143,6 +164,17 @@ constexpr CliCase kCliCases[] = {
      "part.dat: not in the config: 10/X BORE 1\npart.dat: not in the config: 10/Y BORE 1\n"
      "part.dat: not in the config: 20/D FLANGE\npart.dat: not in the config: 30/R RADIUS\n",
      ""},
+    {"CheckNamesTheDataFileAsGiven", "check|old.cfg|sub{/}part.dat", 0,
+     "sub{/}part.dat: not in the config: 10/X BORE 1\nsub{/}part.dat: not in the config: 10/Y BORE "
+     "1\n"
+     "sub{/}part.dat: not in the config: 20/D FLANGE\nsub{/}part.dat: not in the config: 30/R "
+     "RADIUS\n",
+     ""},
+    {"CheckNamesANonAsciiDataFileAsGiven", "check|part.cfg|Prüfteil €.dat|nö.dat", 1, "",
+     "quelt-config: nö.dat: No such file or directory\n", kNonAsciiArguments},
+    {"CheckConfigMissingInAFolder", "check|{root}{/}no{/}none.cfg|part.dat", 1, "",
+     "quelt-config: Error Processing Config File: {root}{/}no{/}none.cfg: No such file or "
+     "directory\n"},
     {"CheckConfigMissing", "check|none.cfg|part.dat", 1, "",
      "quelt-config: Error Processing Config File: none.cfg: No such file or directory\n"},
     {"CheckConfigInvalid", "check|negative.cfg|part.dat", 1, "",
@@ -161,9 +193,10 @@ class CliTest : public QueltConfig, public testing::TestWithParam<CliCase> {};
 
 TEST_P(CliTest, Runs) {
     const CliCase& c = GetParam();
+    if (c.notOnWindows != nullptr) QUELT_NOT_ON_WINDOWS(c.notOnWindows);
     EXPECT_EQ(RunTool(c.args), c.exitCode);
-    EXPECT_EQ(Stdout(), c.out);
-    EXPECT_EQ(Stderr(), c.err);
+    EXPECT_EQ(Stdout(), Expected(c.out));
+    EXPECT_EQ(Stderr(), Expected(c.err));
     EXPECT_FALSE(fs::exists(dir_.Path() / "new.cfg"));
     EXPECT_EQ(File("old.cfg"), "old\r\n0\r\n");
     EXPECT_EQ(File("part.dat"), kPart);
@@ -184,6 +217,13 @@ TEST_F(QueltConfigRun, NewWritesTheChosenFeatures) {
               0);
     EXPECT_EQ(File("new.cfg"),
               "\r\n2\r\n  10\tX\t \tX\t \t \t \tX\r\n  30\tR\t \tX\t \t \t \tX\r\n");
+
+    // Through folders, as typed; the description names the data file alone.
+    EXPECT_EQ(RunTool("new|--kinds|act,dev|sub{/}part.dat|{root}{/}sub{/}new.cfg"), 0);
+    EXPECT_EQ(Stderr(), "");
+    EXPECT_EQ(File("sub/new.cfg"), kConfigOfPart);
+    EXPECT_EQ(RunTool("check|{root}{/}sub{/}new.cfg|sub{/}part.dat"), 0);
+    EXPECT_EQ(Stdout(), "");
 }
 
 TEST_F(QueltConfigRun, FailedWriteOfTheListIsReported) {

@@ -13,6 +13,7 @@
 
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
+#include "tests/support/tool_launch.h"
 
 namespace quelt {
 namespace {
@@ -43,12 +44,14 @@ class ReportCli {
         dir_.Put("out.txt", kOutOfTolerance);
         dir_.Put("in.txt", kInTolerance);
         dir_.Put("data.dat", "PART A\r\nADR|NAME\r\n");
+        dir_.Put("sub/in.txt", kInTolerance);
+        dir_.Put("Prüfung €.txt", kInTolerance);
     }
 
-    // Runs the tool in the scratch folder with `args` ('|' between two).
+    // Runs the tool in the scratch folder with `args` ('|' between two, each
+    // as Expand gives it).
     int RunTool(std::string_view args) {
-        std::string command =
-            "cd " + ShellQuote(dir_.Text()) + " && exec " + ShellQuote(QUELT_REPORT_BIN);
+        std::string command = "cd " + ShellQuote(dir_.Text()) + " && exec " + Tool();
         for (std::size_t from = 0; !args.empty();) {
             const std::size_t bar = args.find('|', from);
             command += " " + ShellQuote(Expand(args.substr(from, bar - from)));
@@ -64,11 +67,14 @@ class ReportCli {
 #endif
     }
 
+    // The words that start the tool, quoted for sh.
+    static std::string Tool() {
+        return testing_support::ShellWords(testing_support::ToolLaunch(QUELT_REPORT_BIN));
+    }
+    // A case's text in this run: "{root}" is the scratch folder, "{/}" the
+    // path separator (see ToolText).
     std::string Expand(std::string_view text) const {
-        std::string out(text);
-        for (std::size_t at; (at = out.find("{root}")) != std::string::npos;)
-            out.replace(at, 6, dir_.Text());
-        return out;
+        return testing_support::ToolText(text, dir_.Path());
     }
     std::string Stdout() const {
         return ReadBytes(dir_.Path() / "stdout");
@@ -84,9 +90,13 @@ struct ReportCliCase {
     const char* Name;
     std::string_view Args;
     int Exit;
-    std::string_view Stdout;  // the start of standard output
-    std::string_view Stderr;  // all of standard error
+    std::string_view Stdout;             // the start of standard output
+    std::string_view Stderr;             // all of standard error
+    const char* NotOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
+
+constexpr const char* kNonAsciiArguments =
+    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
 
 constexpr ReportCliCase kReportCliCases[] = {
     {"Summary", "out.txt", 0, "Result file: out.txt\nRows: 3 (1 error row)\n", ""},
@@ -102,8 +112,18 @@ constexpr ReportCliCase kReportCliCases[] = {
      "quelt-report: Out of tolerance: out.txt: 1 value in 1 row\n"},
     {"SummaryCsv", "--format|csv|in.txt", 0, "Feature,Kind,n,Mean,s,", ""},
     {"SummaryJson", "--format|json|in.txt", 0, "{\n  \"file\": \"in.txt\",\n  \"rows\": 2,", ""},
-    {"MissingFile", "{root}/none.txt", 1, "",
-     "quelt-report: Error Opening Result File: {root}/none.txt: No such file or directory\n"},
+    {"MissingFile", "{root}{/}none.txt", 1, "",
+     "quelt-report: Error Opening Result File: {root}{/}none.txt: No such file or directory\n"},
+    {"MissingFolder", "no{/}none.txt", 1, "",
+     "quelt-report: Error Opening Result File: no{/}none.txt: No such file or directory\n"},
+    {"InASubfolder", "sub{/}in.txt", 0, "Result file: sub{/}in.txt\nRows: 2\n", ""},
+    {"AtAnAbsolutePath", "--check|{root}{/}sub{/}in.txt", 0, "Result file: {root}{/}sub{/}in.txt\n",
+     ""},
+    {"NonAsciiName", "Prüfung €.txt", 0, "Result file: Prüfung €.txt\nRows: 2\n", "",
+     kNonAsciiArguments},
+    {"MissingNonAsciiName", "nö.txt", 1, "",
+     "quelt-report: Error Opening Result File: nö.txt: No such file or directory\n",
+     kNonAsciiArguments},
     {"Folder", ".", 1, "", "quelt-report: Error Opening Result File: .: Is a directory\n"},
     {"NotAResult", "data.dat", 1, "",
      "quelt-report: Not a Result File: data.dat: the first cell is not \"File Name\"\n"},
@@ -125,8 +145,10 @@ class ReportCliTest : public ReportCli, public testing::TestWithParam<ReportCliC
 
 TEST_P(ReportCliTest, Runs) {
     const ReportCliCase& c = GetParam();
+    if (c.NotOnWindows != nullptr) QUELT_NOT_ON_WINDOWS(c.NotOnWindows);
     EXPECT_EQ(RunTool(c.Args), c.Exit);
-    EXPECT_EQ(Stdout().substr(0, c.Stdout.size()), c.Stdout);
+    const std::string expected = Expand(c.Stdout);
+    EXPECT_EQ(Stdout().substr(0, expected.size()), expected);
     if (c.Stdout.empty()) {
         EXPECT_EQ(Stdout(), "");
     }
@@ -149,8 +171,8 @@ TEST_F(ReportCliRun, Help) {
 #ifndef _WIN32
 TEST_F(ReportCliRun, FullDiskIsAnError) {
     EXPECT_EQ(RunTool("out.txt"), 0);
-    const std::string command = "cd " + ShellQuote(dir_.Text()) + " && " +
-                                ShellQuote(QUELT_REPORT_BIN) + " out.txt >/dev/full 2>stderr";
+    const std::string command =
+        "cd " + ShellQuote(dir_.Text()) + " && " + Tool() + " out.txt >/dev/full 2>stderr";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_EQ(Stderr(), "quelt-report: Error Writing Report: No space left on device\n");
