@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -298,7 +299,7 @@ class TLockHolder {
   public:
     explicit TLockHolder(const fs::path& config) {
         if (!testing_support::ToolsOnWindows()) {
-            native_.emplace([config](const THoldingChild::THold& hold) {
+            native_ = std::make_unique<THoldingChild>([config](const THoldingChild::THold& hold) {
                 TSaveLock lock;
                 std::string reason;
                 if (!lock.Acquire(config, std::chrono::milliseconds(0), reason)) return false;
@@ -356,7 +357,7 @@ class TLockHolder {
         ready_ = wine_ > 0 && said.rfind("held", 0) == 0;
     }
 
-    std::optional<THoldingChild> native_;
+    std::unique_ptr<THoldingChild> native_;  // a pointer: GCC 12 misreads an optional here
     pid_t wine_ = -1;
     int release_ = -1;
     bool ready_ = false;
