@@ -1,7 +1,27 @@
+# quelt_discover_tests(<target> LIST <variable> [PREFIX <prefix>]
+#                      [ENVIRONMENT <VAR=value>...] [PROPERTIES <name> <value>...])
+# Registers the cases of a test binary with CTest through gtest_discover_tests.
+# That hands its own PROPERTIES on as one flat list, which would cut an
+# ENVIRONMENT of two variables into words read as property names; so the
+# properties are set on the discovered cases by a script that CTest reads
+# after them.
+function(quelt_discover_tests name)
+  cmake_parse_arguments(D "" "LIST;PREFIX" "ENVIRONMENT;PROPERTIES" ${ARGN})
+  gtest_discover_tests(${name} TEST_PREFIX "${D_PREFIX}" TEST_LIST ${D_LIST}
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${D_LIST}_properties.cmake")
+  file(WRITE "${script}"
+       "if(${D_LIST})\n"
+       "  set_tests_properties(\${${D_LIST}} PROPERTIES\n"
+       "    ENVIRONMENT [==[${D_ENVIRONMENT}]==] ${D_PROPERTIES})\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
 # quelt_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
-# One test binary, registered with CTest through gtest_discover_tests.
-# GUI tests run offscreen with the platform theme unset, so the same binary
-# still runs on a real display when started by hand.
+# One test binary, registered with CTest case by case. GUI tests run
+# offscreen with the platform theme unset, so the same binary still runs on
+# a real display when started by hand.
 function(quelt_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -10,12 +30,11 @@ function(quelt_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QUELT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   if(T_GUI)
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_PLATFORMTHEME=" TIMEOUT 120)
+    quelt_discover_tests(${name} LIST ${name}_TESTS
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORMTHEME="
+      PROPERTIES TIMEOUT 120)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    quelt_discover_tests(${name} LIST ${name}_TESTS PROPERTIES TIMEOUT 120)
   endif()
 endfunction()
 
@@ -44,18 +63,8 @@ function(quelt_cli_test_on_windows name)
   if(NOT QUELT_WINDOWS_TOOLS_DIR)
     return()
   endif()
-  set(environment ${QUELT_WINE_ENVIRONMENT}
-      "QUELT_WINDOWS_TOOLS=${QUELT_WINDOWS_TOOLS_DIR}" "QUELT_WINE=${QUELT_WINE}")
-  gtest_discover_tests(${name} TEST_PREFIX "windows." TEST_LIST ${name}_WINDOWS_TESTS
-    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-  # gtest_discover_tests hands on a list-valued property as words of their
-  # own (each variable would be read as a property name): the discovered
-  # tests get their properties from a script of their own, run after theirs.
-  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_windows_properties.cmake")
-  file(WRITE "${script}"
-       "if(${name}_WINDOWS_TESTS)\n"
-       "  set_tests_properties(\${${name}_WINDOWS_TESTS} PROPERTIES\n"
-       "    ENVIRONMENT \"${environment}\" FIXTURES_REQUIRED quelt_wine TIMEOUT 300)\n"
-       "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  quelt_discover_tests(${name} LIST ${name}_WINDOWS_TESTS PREFIX "windows."
+    ENVIRONMENT ${QUELT_WINE_ENVIRONMENT}
+                "QUELT_WINDOWS_TOOLS=${QUELT_WINDOWS_TOOLS_DIR}" "QUELT_WINE=${QUELT_WINE}"
+    PROPERTIES FIXTURES_REQUIRED quelt_wine TIMEOUT 300)
 endfunction()
