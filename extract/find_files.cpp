@@ -61,7 +61,7 @@ bool NamesAnEntry(std::string_view folder, std::string_view component) {
         return false;
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(
-        os::PathFromBytes(std::string(folder) + std::string(component)), ec);
+        os::SystemPath(os::PathFromBytes(std::string(folder) + std::string(component))), ec);
     return !ec && status.type() != std::filesystem::file_type::not_found;
 }
 
@@ -72,23 +72,21 @@ bool FindFirst(std::string_view pattern, TFindRecord& record) {
     record.Matches.clear();
     record.Next = 0;
 
-    std::size_t last = pattern.size();
-    while (last > 0 && !os::IsPathSeparator(pattern[last - 1])) --last;
-    const std::string_view folder = pattern.substr(0, last);  // separator kept: "/" stays root
+    const std::size_t last = os::FolderPartLength(pattern);
+    const std::string_view folder = pattern.substr(0, last);  // separator or drive kept
     const std::string_view component = pattern.substr(last);
     if (NamesAnEntry(folder, component)) {
-        record.Matches.emplace_back(component);
+        record.Matches.push_back(os::StoredName(
+            os::PathFromBytes(std::string(folder) + std::string(component)), component));
         return FindNext(record);
     }
 
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path where = folder.empty() ? fs::path(".") : os::PathFromBytes(folder);
-    fs::directory_iterator it(where, ec);
-    if (ec) return false;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        std::string name = os::BytesFromPath(it->path().filename());
+    // A listing that broke off still gives the names it read.
+    std::vector<std::string> names;
+    const std::filesystem::path where =
+        folder.empty() ? std::filesystem::path(".") : os::PathFromBytes(folder);
+    if (!os::FolderNames(where, names) && names.empty()) return false;
+    for (std::string& name : names) {
         if (name.empty() || name[0] == '.') continue;
         // Every kind of entry counts (a FIFO or a device too), so that the
         // run gives it its error row instead of passing over it.
@@ -102,6 +100,18 @@ bool FindNext(TFindRecord& record) {
     if (record.Next >= record.Matches.size()) return false;
     record.Name = record.Matches[record.Next++];
     return true;
+}
+
+std::vector<std::string> ExpandArgument(std::string_view argument) {
+    const std::size_t folder = os::FolderPartLength(argument);
+    TFindRecord record;
+    if (!HasWildcard(argument.substr(folder)) || !FindFirst(argument, record))
+        return {std::string(argument)};
+    std::vector<std::string> paths;
+    paths.reserve(record.Matches.size());
+    for (const std::string& name : record.Matches)
+        paths.push_back(std::string(argument.substr(0, folder)) + name);
+    return paths;
 }
 
 }  // namespace quelt
