@@ -46,7 +46,16 @@ function(quelt_cli_test_on_windows name)
   endif()
   set(environment ${QUELT_WINE_ENVIRONMENT}
       "QUELT_WINDOWS_TOOLS=${QUELT_WINDOWS_TOOLS_DIR}" "QUELT_WINE=${QUELT_WINE}")
-  gtest_discover_tests(${name} TEST_PREFIX "windows."
+  gtest_discover_tests(${name} TEST_PREFIX "windows." TEST_LIST ${name}_WINDOWS_TESTS
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED quelt_wine TIMEOUT 300)
+    PROPERTIES FIXTURES_REQUIRED quelt_wine TIMEOUT 300)
+  # The discovery takes its PROPERTIES apart at every ';', which left only
+  # the first variable of the environment: it is set on the discovered tests
+  # by a script that CTest reads after theirs.
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_windows_environment.cmake")
+  file(WRITE "${script}"
+    "if(${name}_WINDOWS_TESTS)\n"
+    "  set_tests_properties(\${${name}_WINDOWS_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -19,9 +19,9 @@ struct TFindRecord {
 };
 
 // True when `name` matches `pattern`: '*' stands for any run of characters,
-// '?' for one character, letters compare without regard to case (ASCII only;
-// other bytes compare as they are). A pattern ending in ".*" also matches a
-// name without a period, so "*.*" matches every name.
+// '?' for one character (a UTF-8 sequence or a byte), letters compare without regard to case (ASCII
+// only; other bytes compare as they are). A pattern ending in ".*" also matches a name without a
+// period, so "*.*" matches every name.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // The pattern holds '*' or '?'.

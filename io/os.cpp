@@ -662,6 +662,11 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
               "flags set by a signal handler");
 
 extern "C" void RememberStopSignal(int number) {
+#ifdef _WIN32
+    // The C library puts the default back before each call: a second
+    // Ctrl+C would end the process at once instead of between two rows.
+    std::signal(number, RememberStopSignal);
+#endif
     int none = 0;
     stopSignal.compare_exchange_strong(none, number);
     stopRequested.store(true);
@@ -671,6 +676,12 @@ extern "C" void RememberStopSignal(int number) {
 
 bool SameFile(const TFileId& a, const TFileId& b) {
     return a.Known && b.Known && a.Device == b.Device && a.Index == b.Index;
+}
+
+int OpenError(const std::filesystem::path& path, int error) {
+    if (!kHasDrives || error != EINVAL) return error;
+    const auto name = path.filename().native();
+    return name.find_first_of(std::filesystem::path("*?").native()) != name.npos ? ENOENT : error;
 }
 
 std::string ErrorText(int error) {
@@ -719,7 +730,8 @@ TFileId IdOfFile(FileHandle file) {
 FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, int& error,
                           TOpenedFile& opened) {
     int fd = kNoFile;
-    error = _wsopen_s(&fd, SystemPath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
+    error = OpenError(
+        path, _wsopen_s(&fd, SystemPath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0));
     if (error != 0) return kNoFile;
     struct _stat64 st;
     if (_fstat64(fd, &st) != 0) {

@@ -239,6 +239,12 @@ FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, i
 // failure with errno set. Goes on after an interrupting signal.
 long long ReadSome(FileHandle file, char* data, std::size_t size);
 
+// The error code of a failed open of `path`, `error` as the C library gave
+// it. On Windows a name holding '*' or '?', which no file there can have,
+// gives ENOENT (no such file), as on POSIX, not EINVAL: a pattern that
+// matched nothing is reported as a missing file.
+int OpenError(const std::filesystem::path& path, int error);
+
 // Creates `path` for writing, or empties it when it exists; kNoFile on
 // failure (errno tells why).
 FileHandle CreateOrEmpty(const std::filesystem::path& path);

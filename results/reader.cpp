@@ -458,7 +458,7 @@ bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadE
     errno = 0;
     in.open(systemPath, std::ios::binary);
     if (in) return true;
-    error = TReadError{TReadFailure::OpenFailed, SystemReason(errno)};
+    error = TReadError{TReadFailure::OpenFailed, SystemReason(os::OpenError(path, errno))};
     return false;
 }
 
