@@ -214,12 +214,16 @@ const WindowsCase kCases[] = {
     // quelt-config: DATA patterns expanded by the tool, in byte order.
     {"ConfigFeaturesOfTheOneMatch", TTool::Config, "", "features|CMM data\\PART1.*", 0, "",
      "features|CMM data/part1.dat", ""},
+    {"ConfigSlashPathIsAPath", TTool::Config, "", "features|{unix}/CMM data/part1.dat", 0, "",
+     "features|{unix}/CMM data/part1.dat", ""},
     {"ConfigFeaturesOfSeveralMatches", TTool::Config, "", "features|CMM data\\*.dat", 64,
      "quelt-config: DATA: CMM data\\*.dat matches several files; name one data file\n"
      "quelt-config: Run with --help for more information.\n",
      "", ""},
     {"ConfigCheckOfEveryMatch", TTool::Config, "upper", "check|..\\example.cfg|*.DAT", 6, "",
      "check|../example.cfg|PART1.DAT|Part2.Dat", ""},
+    {"MessageNamesOutsideCodePage", TTool::Config, "", "features|Ελληνικά\\λείπει.dat", 1,
+     "quelt-config: Ελληνικά\\λείπει.dat: No such file or directory\n", "", ""},
     {"ConfigCheckOfNoMatch", TTool::Config, "", "check|example.cfg|CMM data\\*.xyz", 1,
      "quelt-config: CMM data\\*.xyz: No such file or directory\n", "", ""},
     {"ConfigNewBetweenNamesOutsideCodePage", TTool::Config, "",
