@@ -33,17 +33,16 @@ std::size_t FolderPartLength(std::string_view path);
 // `folder` ends in one or is a drive alone ("D:").
 std::string JoinName(std::string_view folder, std::string_view name);
 
-// Paths may begin with a drive ("D:"), whose root is "D:\\".
-inline constexpr bool kHasDrives =
-#ifdef _WIN32
-    true;
-#else
-    false;
-#endif
-
+// Paths may begin with a drive: "D:" alone, or its root as in "D:\data".
 // The shell expands wildcards in the arguments before a tool sees them
 // (POSIX); Windows shells pass them through, and the tools expand them.
-inline constexpr bool kShellExpandsWildcards = !kHasDrives;
+#ifdef _WIN32
+inline constexpr bool kHasDrives = true;
+inline constexpr bool kShellExpandsWildcards = false;
+#else
+inline constexpr bool kHasDrives = false;
+inline constexpr bool kShellExpandsWildcards = true;
+#endif
 
 // Makes drive `letter` (A..Z) current. Drives mean nothing on POSIX, where
 // this does nothing and reports success.
