@@ -53,8 +53,7 @@ class TWatchLine {
         text += ", " + std::to_string(state.Rows) + (state.Rows == 1 ? " row" : " rows");
         if (!state.LastFile.empty()) {
             // Long names are shortened on the screen only.
-            text += ", last " + TerminalText(state.LastFile.substr(0, 40));
-            if (state.LastFile.size() > 40) text += "...";
+            text += ", last " + TerminalText(ShortenedText(state.LastFile, 40));
         }
         line_.Show(text);
     }

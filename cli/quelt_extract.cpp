@@ -61,8 +61,7 @@ class TProgress {
         std::string bar(filled, '#');
         bar.resize(kWidth, '-');
         // Long names are shortened on the screen only.
-        std::string shown = TerminalText(name.substr(0, 40));
-        if (name.size() > 40) shown += "...";
+        const std::string shown = TerminalText(ShortenedText(name, 40));
         line_.Show("[" + bar + "] " + std::to_string(done) + "/" + std::to_string(total_) + " " +
                    shown);
     }

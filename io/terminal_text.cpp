@@ -94,6 +94,18 @@ std::size_t ShownWidth(std::string_view text) {
     return width;
 }
 
+std::string ShortenedText(std::string_view text, std::size_t columns) {
+    std::size_t end = 0;
+    for (std::size_t shown = 0; end < text.size() && shown < columns; ++shown) {
+        char32_t code = 0;
+        const std::size_t length =
+            static_cast<unsigned char>(text[end]) < 0x80 ? 1 : Utf8Sequence(text.substr(end), code);
+        end += length == 0 ? 1 : length;
+    }
+    if (end >= text.size()) return std::string(text);
+    return std::string(text.substr(0, end)) + "...";
+}
+
 std::string RedrawnLine(std::string_view text, std::size_t shownWidth, bool escapes) {
     std::string out = "\r";
     if (escapes)

@@ -20,6 +20,10 @@ std::string TerminalText(std::string_view bytes);
 // other byte (wide characters are taken as one column).
 std::size_t ShownWidth(std::string_view text);
 
+// `text` cut to its first `columns` columns (as ShownWidth counts them),
+// never inside a UTF-8 sequence, with "..." added when it was cut.
+std::string ShortenedText(std::string_view text, std::size_t columns);
+
 // The bytes that put `text` in place of a redrawn line that shows
 // `shownWidth` columns now: "\r\033[K" and the text where the terminal
 // takes escape codes; else "\r", blanks over what is shown, "\r" and the

@@ -56,6 +56,15 @@ TEST_P(TerminalTextTest, EscapesControlsOnly) {
 INSTANTIATE_TEST_SUITE_P(TerminalText, TerminalTextTest, testing::ValuesIn(kShownCases),
                          quelt::testing_support::CaseName);
 
+// Long names on a status line: cut by characters, never inside one.
+TEST(ShortenedText, CutsWholeCharacters) {
+    EXPECT_EQ(ShortenedText("part1.dat", 9), "part1.dat");
+    EXPECT_EQ(ShortenedText("part12.dat", 9), "part12.da...");
+    EXPECT_EQ(ShortenedText("\xce\xbc\xce\xad\xcf\x84\xcf\x81", 2), "\xce\xbc\xce\xad...");
+    EXPECT_EQ(ShortenedText("a\xe6\xb8\xac\xe5\xae\x9a", 2), "a\xe6\xb8\xac...");
+    EXPECT_EQ(ShortenedText("\xe4\xf6\xfc", 2), "\xe4\xf6...");  // Latin-1 bytes
+}
+
 // A redrawn status line: escape codes where the terminal takes them, else
 // blanks over what the line shows, as many as its characters (UTF-8
 // sequences count once).
