@@ -46,7 +46,7 @@ void PutMessage(std::string_view text, std::string_view detail) {
 // only: "Watching 2 folders, 17 rows, last part-0017.dat".
 class TWatchLine {
   public:
-    explicit TWatchLine(bool enabled) : enabled_(enabled) {}
+    explicit TWatchLine(bool enabled) : line_(enabled), enabled_(enabled) {}
 
     void Show(const TWatchState& state) {
         if (!enabled_) return;
@@ -56,24 +56,16 @@ class TWatchLine {
         text += ", " + std::to_string(state.Rows) + (state.Rows == 1 ? " row" : " rows");
         if (!state.LastFile.empty()) {
             // Long names are shortened on the screen only.
-            text += ", last " + TerminalText(state.LastFile.substr(0, 40));
-            if (state.LastFile.size() > 40) text += "...";
+            text += ", last " + TerminalText(ShortenedText(state.LastFile, 40));
         }
-        std::fprintf(stderr, "\r\033[K%s", text.c_str());
-        std::fflush(stderr);
-        shown_ = true;
+        line_.Show(text);
     }
 
-    void Clear() {
-        if (!shown_) return;
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        shown_ = false;
-    }
+    void Clear() { line_.Clear(); }
 
   private:
+    TStatusLine line_;
     bool enabled_;
-    bool shown_ = false;
 };
 
 class TWatchCliOutlets final : public TWatchOutlets {

@@ -71,8 +71,10 @@ constexpr const char* kFooter =
     "Messages go to standard error, each beginning with \"quelt-adjust: \"; those of\n"
     "the run are followed by the path and, where one is known, the reason.";
 
-int Run(int argc, char** argv) {
+int Run(const os::TArguments& arguments) {
     CLI::App app{kDescription, "quelt-adjust"};
+    // An argument beginning with '/' is a path, on Windows too.
+    app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "quelt-adjust " QUELT_PACKAGE_VERSION,
                          "Print the version and exit");
@@ -88,7 +90,7 @@ int Run(int argc, char** argv) {
 
     // Exactly four arguments are the four fields, whatever they look like:
     // the form takes "-x" as an amount text and refuses it with its message.
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(arguments.Words().begin() + 1, arguments.Words().end());
     const bool asksForHelp = std::any_of(args.begin(), args.end(), [](const std::string& a) {
         return a == "-h" || a == "--help" || a == "--version";
     });
@@ -125,11 +127,12 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quelt::os::PrepareConsole();
     quelt::os::ReportFileSizeLimit();
     quelt::os::KeepStandardStreamBytes();
     // Nothing the run throws (memory, above all) ends the program unexplained.
     try {
-        return Run(argc, argv);
+        return Run(quelt::os::TArguments(argc, argv));
     } catch (const std::exception& e) {
         Message("Could not open Config File", e.what());
     } catch (...) {

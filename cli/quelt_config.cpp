@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/wildcards.h"
 #include "config/config_check.h"
 #include "config/config_file.h"
 #include "config/features.h"
@@ -424,9 +425,26 @@ constexpr const char* kFooter =
     "\n"
     "Messages go to standard error, each beginning with \"quelt-config: \".";
 
-int Run(int argc, char** argv) {
+// DATA patterns, where the shell leaves them to the tool; false, with the
+// message, when one that names a single data file matches several.
+bool ExpandData(std::string& featuresData, std::string& newData,
+                std::vector<std::string>& checkData) {
+    for (std::string* one : {&featuresData, &newData}) {
+        if (cli::ExpandedArgument(*one)) continue;
+        Message("DATA", *one + " matches several files; name one data file");
+        Message("Run with --help for more information.");
+        return false;
+    }
+    checkData = cli::ExpandedArguments(checkData);
+    return true;
+}
+
+int Run(const os::TArguments& arguments) {
     os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-config"};
+    // An argument beginning with '/' is a path, on Windows too; the
+    // subcommands take this from the app.
+    app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "quelt-config " QUELT_CONFIG_VERSION,
                          "Print the version and exit");
@@ -461,7 +479,7 @@ int Run(int argc, char** argv) {
     check->add_option("DATA", checkData, "Data files (.dat)")->required();
 
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.Count(), arguments.Values());
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);  // help or version
         Message(e.what());
@@ -469,6 +487,7 @@ int Run(int argc, char** argv) {
         return kExitUsage;
     }
     made.HasDescription = description->count() > 0;
+    if (!ExpandData(featuresData, made.Data, checkData)) return kExitUsage;
     if (features->parsed()) return RunFeatures(featuresData, format);
     if (make->parsed()) return RunNew(made);
     return RunCheck(checkConfig, checkData);
@@ -480,7 +499,8 @@ int main(int argc, char** argv) {
     quelt::os::KeepStandardStreamBytes();
     // Nothing may leave main as an exception: it ends in a message and exit 1.
     try {
-        return Run(argc, argv);
+        os::PrepareConsole();
+        return Run(os::TArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         Message("out of memory");
     } catch (const std::exception& e) {

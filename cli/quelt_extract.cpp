@@ -52,7 +52,7 @@ void Message(std::string_view text, std::string_view detail = {}, std::string_vi
 // error; only on a terminal.
 class TProgress {
   public:
-    TProgress(bool enabled, std::size_t total) : enabled_(enabled), total_(total) {}
+    TProgress(bool enabled, std::size_t total) : line_(enabled), enabled_(enabled), total_(total) {}
 
     void Show(std::size_t done, std::string_view name) {
         if (!enabled_) return;
@@ -61,24 +61,17 @@ class TProgress {
         std::string bar(filled, '#');
         bar.resize(kWidth, '-');
         // Long names are shortened on the screen only.
-        std::string shown = TerminalText(name.substr(0, 40));
-        if (name.size() > 40) shown += "...";
-        std::fprintf(stderr, "\r\033[K[%s] %zu/%zu %s", bar.c_str(), done, total_, shown.c_str());
-        std::fflush(stderr);
-        shown_ = true;
+        const std::string shown = TerminalText(ShortenedText(name, 40));
+        line_.Show("[" + bar + "] " + std::to_string(done) + "/" + std::to_string(total_) + " " +
+                   shown);
     }
 
-    void Clear() {
-        if (!shown_) return;
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        shown_ = false;
-    }
+    void Clear() { line_.Clear(); }
 
   private:
+    TStatusLine line_;
     bool enabled_;
     std::size_t total_;
-    bool shown_ = false;
 };
 
 struct TOptions {
@@ -237,11 +230,21 @@ constexpr const char* kFooter =
     "with the system's reason where there is one. On a terminal a progress bar shows\n"
     "there too, unless --quiet is given or the result goes to standard output.";
 
+// Where the console's keys stand for the signals.
+constexpr const char* kWindowsSignals =
+#ifdef _WIN32
+    "\n\nOn Windows Ctrl+C is SIGINT (exit code 130) and Ctrl+Break SIGBREAK (149).";
+#else
+    "";
+#endif
+
 // Reads the command line into `options`; false with the exit code in `code`
 // when the tool has nothing more to do (help, version, a usage error).
-bool ParseCommandLine(int argc, char** argv, TOptions& options, int& code) {
+bool ParseCommandLine(const os::TArguments& arguments, TOptions& options, int& code) {
     CLI::App app{kDescription, "quelt-extract"};
-    app.footer(kFooter);
+    // An argument beginning with '/' is a path, on Windows too.
+    app.allow_windows_style_options(false);
+    app.footer(std::string(kFooter) + kWindowsSignals);
     app.set_version_flag("--version", "quelt-extract " QUELT_PACKAGE_VERSION,
                          "Print the version and exit");
     app.add_flag("--stop-on-bad-header", options.StopOnBadHeader,
@@ -267,7 +270,7 @@ bool ParseCommandLine(int argc, char** argv, TOptions& options, int& code) {
         ->required();
     app.add_option("DATA", options.Data, "Data files (.dat) or wildcard patterns")->required();
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.Count(), arguments.Values());
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
             code = app.exit(e);  // prints the help or the version
@@ -359,12 +362,15 @@ int Extract(const TOptions& options) {
 int main(int argc, char** argv) {
     // Nothing may leave main as an exception: it ends in a message and exit 1.
     try {
+        os::PrepareConsole();
+        os::KeepStandardStreamBytes();
         os::ReportFileSizeLimit();
         os::ReportBrokenPipe();
         os::CatchStopSignals();
+        const os::TArguments arguments(argc, argv);
         TOptions options;
         int code = kExitOk;
-        if (!ParseCommandLine(argc, argv, options, code)) return code;
+        if (!ParseCommandLine(arguments, options, code)) return code;
         return Extract(options);
     } catch (const std::bad_alloc&) {
         Message("out of memory");

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/wildcards.h"
 #include "io/os.h"
 #include "results/reader.h"
 #include "results/report.h"
@@ -124,9 +125,13 @@ int Report(const TOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quelt::os::PrepareConsole();
     quelt::os::ReportFileSizeLimit();
     quelt::os::KeepStandardStreamBytes();
+    const quelt::os::TArguments arguments(argc, argv);
     CLI::App app{kDescription, "quelt-report"};
+    // An argument beginning with '/' is a path, on Windows too.
+    app.allow_windows_style_options(false);
     app.footer(kFooter);
     app.set_version_flag("--version", "quelt-report " QUELT_REPORT_VERSION,
                          "Print the version and exit");
@@ -140,10 +145,15 @@ int main(int argc, char** argv) {
     app.add_option("RESULT", options.Result, "Result file (.txt) to report on")->required();
 
     try {
-        app.parse(argc, argv);
+        app.parse(arguments.Count(), arguments.Values());
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
         Message(e.what());
+        Message("Run with --help for more information.");
+        return kExitUsage;
+    }
+    if (!quelt::cli::ExpandedArgument(options.Result)) {
+        Message("RESULT", options.Result + " matches several files; name one result file");
         Message("Run with --help for more information.");
         return kExitUsage;
     }

@@ -70,16 +70,14 @@ class THeaderCells final : public TResultWriter {
 
 // The folder part of a path pattern, its last separator kept ("" for none).
 std::string_view FolderPart(std::string_view pattern) {
-    std::size_t last = pattern.size();
-    while (last > 0 && !os::IsPathSeparator(pattern[last - 1])) --last;
-    return pattern.substr(0, last);
+    return pattern.substr(0, os::FolderPartLength(pattern));
 }
 
 // The folder exists and may be entered, as making it current would need:
 // "folder/." is reached only through the folder itself.
 bool CanEnterFolder(const std::string& folder) {
     std::error_code ec;
-    return std::filesystem::is_directory(os::PathFromBytes(folder) / ".", ec);
+    return std::filesystem::is_directory(os::SystemPath(os::PathFromBytes(folder) / "."), ec);
 }
 
 }  // namespace
@@ -302,7 +300,7 @@ bool TBatchRun::IsNamedDataFile(const os::TFileId& result) const {
             bool hasFolder = false;
             const std::string folder = FolderOfPath(list.Directory, hasFolder);
             for (const std::string& name : list.Names)
-                if (named(hasFolder ? folder + os::kPreferredSeparator + name : name)) return true;
+                if (named(hasFolder ? os::JoinName(folder, name) : name)) return true;
             continue;
         }
         const std::string_view folder = FolderPart(list.Pattern);
@@ -330,7 +328,7 @@ bool TBatchRun::HeaderMatches() {
     }
     for (const std::string& cell : held_.FirstCells) {
         const bool errorRow = cell.starts_with(kBadHeaderRow);
-        present_.insert(errorRow ? cell.substr(kBadHeaderRow.size()) : cell);
+        present_.insert(os::NameKey(errorRow ? cell.substr(kBadHeaderRow.size()) : cell));
     }
     return true;
 }
@@ -354,10 +352,7 @@ void TBatchRun::CmStartBatch() {
 // not name its folder a second time; an absolute one finds the same files.
 std::string TBatchRun::SearchPattern(const std::string& pattern) const {
     if (folderMode_ != TFolderMode::MakeCurrent) return pattern;
-    for (std::size_t i = pattern.size(); i > 0; --i) {
-        if (os::IsPathSeparator(pattern[i - 1])) return pattern.substr(i);
-    }
-    return pattern;
+    return pattern.substr(os::FolderPartLength(pattern));
 }
 
 // Sets up the data folder of the current source and finds its first file.
@@ -439,13 +434,13 @@ std::filesystem::path TBatchRun::DataPath() const {
 
 std::string TBatchRun::CurrentPath() const {
     if (folderMode_ == TFolderMode::ResolveNames && hasDataFolder_)
-        return dataFolder_ + os::kPreferredSeparator + findRecord_.Name;
+        return os::JoinName(dataFolder_, findRecord_.Name);
     return findRecord_.Name;
 }
 
 void TBatchRun::CmProcessFile() {
     const std::string& name = findRecord_.Name;
-    if (resultMode_ == TResultMode::Append && present_.contains(name)) {
+    if (resultMode_ == TResultMode::Append && present_.contains(os::NameKey(name))) {
         ++report_.AlreadyPresent;
         return PostNext(kCmNextFile);
     }
@@ -457,7 +452,7 @@ void TBatchRun::CmProcessFile() {
         dataStream_.Close();
         if (!RowWritten()) return;
         ++report_.DataRows;
-        if (resultMode_ == TResultMode::Append) present_.insert(name);
+        if (resultMode_ == TResultMode::Append) present_.insert(os::NameKey(name));
         return PostNext(kCmNextFile);
     }
     AskAboutBadFile();
@@ -490,7 +485,7 @@ void TBatchRun::AskAboutBadFile() {
     result_->ErrorRow(text_);
     if (!RowWritten()) return;
     ++report_.ErrorRows;
-    if (resultMode_ == TResultMode::Append) present_.insert(findRecord_.Name);
+    if (resultMode_ == TResultMode::Append) present_.insert(os::NameKey(findRecord_.Name));
     PostNext(kCmNextFile);
 }
 

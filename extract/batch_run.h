@@ -193,7 +193,8 @@ class TBatchRun {
     // The config file's entries are loaded.
     bool HoldsEntries() const { return engine_.HasEntries(); }
     // Append: the names of the data files whose rows the result file holds,
-    // those of this run included; kept after the run until the next one.
+    // those of this run included, as os::NameKey gives them (on Windows
+    // "a.dat" and "A.DAT" are one); kept after the run until the next one.
     const std::unordered_set<std::string>& PresentNames() const { return present_; }
 
   private:
@@ -252,7 +253,7 @@ class TBatchRun {
     TRunReport report_;
     TResultMode resultMode_ = TResultMode::Create;
     TResultHeld held_;                         // Append: what the result file held
-    std::unordered_set<std::string> present_;  // Append: names with a row
+    std::unordered_set<std::string> present_;  // Append: NameKey of names with a row
     TResultFormat format_ = TResultFormat::Csv;
 };
 

@@ -204,12 +204,14 @@ void TExtract::WriteHeader(TResultWriter& result) {
 }
 
 std::string FolderOfPath(std::string_view path, bool& found) {
-    std::size_t last = std::string_view::npos;
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (os::IsPathSeparator(path[i])) last = i;
-    found = last != std::string_view::npos;
+    const std::size_t part = os::FolderPartLength(path);
+    found = part > 0;
     if (!found) return {};
-    return std::string(path.substr(0, last == 0 ? 1 : last));
+    // A drive alone ("D:") is the folder; a root keeps its separator.
+    if (!os::IsPathSeparator(path[part - 1])) return std::string(path.substr(0, part));
+    const std::size_t last = part - 1;
+    const bool driveRoot = os::kHasDrives && last == 2 && path[1] == ':';
+    return std::string(path.substr(0, last == 0 || driveRoot ? last + 1 : last));
 }
 
 bool TExtract::SetFileDirectory(std::string_view path) {

@@ -125,8 +125,10 @@ class TExtract {
 
 // Folder text that SetFileDirectory makes current: the path up to, not
 // including, its last separator ('/'; on Windows also '\\'). A separator at
-// the very start stands for the root folder and is kept. `found` tells whether
-// the path has a separator; without one the result is empty.
+// the very start stands for the root folder and is kept, as is the one of a
+// drive's root ("D:\\"); on Windows a drive without separator ("D:*.dat")
+// gives the drive alone ("D:", its current folder). `found` tells whether
+// the path has a folder part; without one the result is empty.
 std::string FolderOfPath(std::string_view path, bool& found);
 
 }  // namespace quelt

@@ -43,9 +43,7 @@ bool IsFolder(std::string_view folder, std::string_view path) {
 
 // The text after the last path separator.
 std::string_view LastPart(std::string_view path) {
-    for (std::size_t i = path.size(); i > 0; --i)
-        if (os::IsPathSeparator(path[i - 1])) return path.substr(i);
-    return path;
+    return path.substr(os::FolderPartLength(path));
 }
 
 bool IsFileOrPatternInFolder(std::string_view folder, std::string_view text) {

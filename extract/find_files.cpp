@@ -13,6 +13,20 @@ char FoldCase(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The bytes of the character at `name[n]`: a well-formed UTF-8 sequence,
+// else one byte (Latin-1 names).
+std::size_t CharacterAt(std::string_view name, std::size_t n) {
+    const auto lead = static_cast<unsigned char>(name[n]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 1;
+    if (n + length > name.size()) return 1;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(name[n + k]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
 // Glob match with '*' and '?', backtracking to the last star only, so the cost
 // stays linear in practice and never exponential.
 bool Glob(std::string_view pattern, std::string_view name) {
@@ -22,8 +36,10 @@ bool Glob(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += CharacterAt(name, n);
+        } else if (p < pattern.size() && FoldCase(pattern[p]) == FoldCase(name[n])) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
@@ -61,7 +77,7 @@ bool NamesAnEntry(std::string_view folder, std::string_view component) {
         return false;
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(
-        os::PathFromBytes(std::string(folder) + std::string(component)), ec);
+        os::SystemPath(os::PathFromBytes(std::string(folder) + std::string(component))), ec);
     return !ec && status.type() != std::filesystem::file_type::not_found;
 }
 
@@ -72,23 +88,21 @@ bool FindFirst(std::string_view pattern, TFindRecord& record) {
     record.Matches.clear();
     record.Next = 0;
 
-    std::size_t last = pattern.size();
-    while (last > 0 && !os::IsPathSeparator(pattern[last - 1])) --last;
-    const std::string_view folder = pattern.substr(0, last);  // separator kept: "/" stays root
+    const std::size_t last = os::FolderPartLength(pattern);
+    const std::string_view folder = pattern.substr(0, last);  // separator or drive kept
     const std::string_view component = pattern.substr(last);
     if (NamesAnEntry(folder, component)) {
-        record.Matches.emplace_back(component);
+        record.Matches.push_back(os::StoredName(
+            os::PathFromBytes(std::string(folder) + std::string(component)), component));
         return FindNext(record);
     }
 
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path where = folder.empty() ? fs::path(".") : os::PathFromBytes(folder);
-    fs::directory_iterator it(where, ec);
-    if (ec) return false;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        std::string name = os::BytesFromPath(it->path().filename());
+    // A listing that broke off still gives the names it read.
+    std::vector<std::string> names;
+    const std::filesystem::path where =
+        folder.empty() ? std::filesystem::path(".") : os::PathFromBytes(folder);
+    if (!os::FolderNames(where, names) && names.empty()) return false;
+    for (std::string& name : names) {
         if (name.empty() || name[0] == '.') continue;
         // Every kind of entry counts (a FIFO or a device too), so that the
         // run gives it its error row instead of passing over it.
@@ -102,6 +116,18 @@ bool FindNext(TFindRecord& record) {
     if (record.Next >= record.Matches.size()) return false;
     record.Name = record.Matches[record.Next++];
     return true;
+}
+
+std::vector<std::string> ExpandArgument(std::string_view argument) {
+    const std::size_t folder = os::FolderPartLength(argument);
+    TFindRecord record;
+    if (!HasWildcard(argument.substr(folder)) || !FindFirst(argument, record))
+        return {std::string(argument)};
+    std::vector<std::string> paths;
+    paths.reserve(record.Matches.size());
+    for (const std::string& name : record.Matches)
+        paths.push_back(std::string(argument.substr(0, folder)) + name);
+    return paths;
 }
 
 }  // namespace quelt

@@ -36,7 +36,7 @@ bool NearNow(fs::file_time_type time) {
 // The file opens and gives its first byte: a writer that holds it locked
 // (where the system locks files) has let go.
 bool CanRead(const fs::path& path) {
-    std::FILE* file = std::fopen(os::BytesFromPath(path).c_str(), "rb");
+    std::FILE* file = os::OpenStream(path, "rb");
     if (file == nullptr) return false;
     char byte;
     const bool read = std::fread(&byte, 1, 1, file) == 1;
@@ -71,8 +71,7 @@ void TWatch::AddSource(const TFileList& source) {
         folder->Named = named;
     }
     if (!source.ListMode) {
-        std::size_t last = source.Pattern.size();
-        while (last > 0 && !os::IsPathSeparator(source.Pattern[last - 1])) --last;
+        const std::size_t last = os::FolderPartLength(source.Pattern);
         folder->Matchers.push_back({source.Pattern.substr(last), false});
         return;
     }
@@ -163,7 +162,7 @@ void TWatch::List(TFolder& folder, fs::file_time_type time, TClock::time_point n
     folder.ListedAt = now;
     folder.ListAgain = NearNow(time);
     std::error_code ec;
-    fs::directory_iterator it(folder.Path, ec);
+    fs::directory_iterator it(os::SystemPath(folder.Path), ec);
     if (ec) {
         folder.ListAgain = true;
         return;
@@ -175,7 +174,8 @@ void TWatch::List(TFolder& folder, fs::file_time_type time, TClock::time_point n
         }
         std::string name = os::BytesFromPath(it->path().filename());
         if (name.empty() || name[0] == '.') continue;
-        if (present_.contains(name) || folder.Waiting.contains(name) || !Matches(folder, name))
+        if (present_.contains(os::NameKey(name)) || folder.Waiting.contains(name) ||
+            !Matches(folder, name))
             continue;
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc)) continue;
@@ -188,12 +188,12 @@ void TWatch::List(TFolder& folder, fs::file_time_type time, TClock::time_point n
 
 bool TWatch::Matches(const TFolder& folder, std::string_view name) const {
     return std::any_of(folder.Matchers.begin(), folder.Matchers.end(), [&](const TMatcher& m) {
-        return m.Exact ? m.Text == name : MatchesWildcard(m.Text, name);
+        return m.Exact ? os::NameKey(m.Text) == os::NameKey(name) : MatchesWildcard(m.Text, name);
     });
 }
 
 fs::path TWatch::PathOf(const TFolder& folder, const std::string& name) const {
-    return folder.Named ? os::PathFromBytes(folder.Text + os::kPreferredSeparator + name)
+    return folder.Named ? os::PathFromBytes(os::JoinName(folder.Text, name))
                         : os::PathFromBytes(name);
 }
 

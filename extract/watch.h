@@ -175,7 +175,7 @@ class TWatch : private TBatchOutlets {
     std::filesystem::path resultPath_;
     TCommandQueue queue_;
     std::vector<TFolder> folders_;
-    std::unordered_set<std::string> present_;  // names with a row in the result file
+    std::unordered_set<std::string> present_;  // NameKey of names with a row in the result file
     TWatchState state_;
     bool started_ = false;
 };

@@ -85,7 +85,7 @@ bool IsDecimalNumber(std::string_view s) {
 
 bool LooksLikeDecimalCommaResult(const std::filesystem::path& path) {
     constexpr std::string_view kFileName = "File Name";
-    std::FILE* file = std::fopen(os::BytesFromPath(path).c_str(), "rb");
+    std::FILE* file = os::OpenStream(path, "rb");
     if (file == nullptr) return false;
     char head[16] = {};
     const std::size_t got = std::fread(head, 1, sizeof head, file);
@@ -236,7 +236,7 @@ TCellEnd ReadCell(std::string_view text, std::size_t& pos, std::string* cell) {
 
 // The whole file as bytes; false when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
-    std::FILE* file = std::fopen(os::BytesFromPath(path).c_str(), "rb");
+    std::FILE* file = os::OpenStream(path, "rb");
     if (file == nullptr) return false;
     char buffer[64 * 1024];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -21,6 +22,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -40,6 +43,37 @@ bool IsPathSeparator(char c) {
 #endif
 }
 
+namespace {
+
+#ifdef _WIN32
+constexpr bool kDrives = true;
+#else
+constexpr bool kDrives = false;
+#endif
+
+bool IsDriveAlone(std::string_view text) {
+    if (!kDrives || text.size() != 2 || text[1] != ':') return false;
+    const char letter = text[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+}  // namespace
+
+std::size_t FolderPartLength(std::string_view path) {
+    std::size_t last = path.size();
+    while (last > 0 && !IsPathSeparator(path[last - 1])) --last;
+    if (last == 0 && path.size() >= 2 && IsDriveAlone(path.substr(0, 2))) return 2;
+    return last;
+}
+
+std::string JoinName(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!joined.empty() && !IsPathSeparator(joined.back()) && !IsDriveAlone(folder))
+        joined += kPreferredSeparator;
+    joined += name;
+    return joined;
+}
+
 bool ChangeDrive(char letter) {
 #ifdef _WIN32
     return _chdrive(letter - 'A' + 1) == 0;
@@ -55,15 +89,138 @@ bool SetCurrentFolder(const std::filesystem::path& folder) {
     return !ec;
 }
 
+#ifdef _WIN32
+
+namespace {
+
+std::wstring WideFromUtf8(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+// Below this many characters every call takes a path as it is (MAX_PATH,
+// less the 12 that a folder's path must leave for a name in it).
+constexpr std::size_t kShortPath = MAX_PATH - 12;
+
+}  // namespace
+
 std::filesystem::path PathFromBytes(std::string_view bytes) {
-    // On POSIX a path is a byte string already; on Windows the program's
-    // 8-bit text is taken in the active code page.
+    return std::filesystem::path(WideFromUtf8(bytes));
+}
+
+std::string BytesFromPath(const std::filesystem::path& path) {
+    return Utf8FromWide(path.native());
+}
+
+std::filesystem::path SystemPath(const std::filesystem::path& path) {
+    const std::wstring& text = path.native();
+    if (text.empty() || text.starts_with(L"\\\\?\\")) return path;
+    if (path.is_absolute() && text.size() < kShortPath) return path;
+    std::error_code ec;
+    // GetFullPathNameW: absolute, backslashes, "." and ".." resolved.
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    if (ec || whole.native().size() < kShortPath) return path;
+    const std::wstring& full = whole.native();
+    if (full.starts_with(L"\\\\")) return std::filesystem::path(L"\\\\?\\UNC\\" + full.substr(2));
+    return std::filesystem::path(L"\\\\?\\" + full);
+}
+
+bool FolderNames(const std::filesystem::path& folder, std::vector<std::string>& names) {
+    // The C library's folder listing stops at the old limit; this one does not.
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(SystemPath(folder / L"*").c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(Utf8FromWide(name));
+    } while (FindNextFileW(search, &found));
+    const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+    return complete;
+}
+
+std::string StoredName(const std::filesystem::path& path, std::string_view given) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(SystemPath(path).c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return std::string(given);
+    FindClose(search);
+    const std::string stored = Utf8FromWide(found.cFileName);
+    // Only a change of case is taken; anything else (a short 8.3 name's
+    // long name) stays as the user gave it.
+    return NameKey(stored) == NameKey(given) ? stored : std::string(given);
+}
+
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
+    return _wfopen(SystemPath(path).c_str(), WideFromUtf8(mode).c_str());
+}
+
+std::string NameKey(std::string_view name) {
+    std::wstring wide = WideFromUtf8(name);
+    // The invariant uppercase, as the file systems compare names.
+    const int size = static_cast<int>(wide.size());
+    std::wstring upper(wide.size(), L'\0');
+    if (size == 0 || LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), size,
+                                  upper.data(), size) != size)
+        return std::string(name);
+    return Utf8FromWide(upper);
+}
+
+#else
+
+std::filesystem::path PathFromBytes(std::string_view bytes) {
+    // A path is a byte string already.
     return std::filesystem::path(std::string(bytes));
 }
 
 std::string BytesFromPath(const std::filesystem::path& path) {
     return path.string();
 }
+
+std::filesystem::path SystemPath(const std::filesystem::path& path) {
+    return path;
+}
+
+bool FolderNames(const std::filesystem::path& folder, std::vector<std::string>& names) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return false;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return false;
+        names.push_back(it->path().filename().string());
+    }
+    return true;
+}
+
+std::string StoredName(const std::filesystem::path& path, std::string_view given) {
+    (void)path;
+    return std::string(given);
+}
+
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+std::string NameKey(std::string_view name) {
+    return std::string(name);
+}
+
+#endif
 
 void ReportFileSizeLimit() {
 #ifndef _WIN32
@@ -80,24 +237,127 @@ void KeepStandardStreamBytes() {
 #endif
 }
 
-bool IsTerminal(std::FILE* stream) {
 #ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return ::isatty(::fileno(stream)) != 0;
-#endif
+
+namespace {
+
+// The console's state before the run, given back at exit: standard output
+// [0] and standard error [1].
+struct TConsoleState {
+    UINT OutputCodePage = 0;  // 0: no console, nothing changed
+    HANDLE Handles[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+    DWORD Modes[2] = {0, 0};
+    bool ModeChanged[2] = {false, false};
+    bool Escapes[2] = {false, false};
+};
+TConsoleState console;
+
+void RestoreConsole() {
+    for (int i = 0; i < 2; ++i)
+        if (console.ModeChanged[i]) SetConsoleMode(console.Handles[i], console.Modes[i]);
+    if (console.OutputCodePage != 0) SetConsoleOutputCP(console.OutputCodePage);
 }
+
+// Ctrl+C, Ctrl+Break, a closed window: restored, then the next handler
+// (the stop signals' or the system's) decides.
+BOOL WINAPI RestoreOnConsoleEvent(DWORD) {
+    RestoreConsole();
+    return FALSE;
+}
+
+HANDLE HandleOf(std::FILE* stream) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+}  // namespace
+
+TArguments::TArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        for (int i = 0; i < count; ++i) words_.push_back(Utf8FromWide(wide[i]));
+        LocalFree(wide);
+    } else {
+        words_.assign(argv, argv + argc);
+    }
+    for (std::size_t i = 1; i < words_.size(); ++i)
+        if (words_[i] == "/?") words_[i] = "--help";
+    for (const std::string& word : words_) pointers_.push_back(word.c_str());
+    pointers_.push_back(nullptr);
+}
+
+void PrepareConsole() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    bool any = false;
+    const DWORD which[2] = {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int i = 0; i < 2; ++i) {
+        const HANDLE handle = GetStdHandle(which[i]);
+        DWORD mode = 0;
+        if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode))
+            continue;
+        any = true;
+        console.Handles[i] = handle;
+        console.Modes[i] = mode;
+        if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+            console.Escapes[i] = true;
+        } else if (SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+            console.ModeChanged[i] = true;
+            console.Escapes[i] = true;
+        }
+    }
+    if (!any) return;
+    console.OutputCodePage = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
+    std::atexit(RestoreConsole);
+    SetConsoleCtrlHandler(RestoreOnConsoleEvent, TRUE);
+}
+
+bool IsTerminal(std::FILE* stream) {
+    // _isatty is true for every character device, NUL included.
+    const HANDLE handle = HandleOf(stream);
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+bool TakesEscapeCodes(std::FILE* stream) {
+    if (!IsTerminal(stream)) return false;
+    const HANDLE handle = HandleOf(stream);
+    for (int i = 0; i < 2; ++i)
+        if (console.Handles[i] == handle) return console.Escapes[i];
+    return false;
+}
+
+#else
+
+TArguments::TArguments(int argc, char** argv) : words_(argv, argv + argc) {
+    for (const std::string& word : words_) pointers_.push_back(word.c_str());
+    pointers_.push_back(nullptr);
+}
+
+void PrepareConsole() {}
+
+bool IsTerminal(std::FILE* stream) {
+    return ::isatty(::fileno(stream)) != 0;
+}
+
+bool TakesEscapeCodes(std::FILE* stream) {
+    return IsTerminal(stream);
+}
+
+#endif
 
 #ifdef _WIN32
 
 bool IsWritable(const std::filesystem::path& path) {
-    return _waccess(path.c_str(), 2) == 0;
+    return _waccess(SystemPath(path).c_str(), 2) == 0;
 }
 
 FileHandle CreateNewFile(const std::filesystem::path& path) {
     int fd = kNoFile;
-    if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
-                  _S_IREAD | _S_IWRITE) != 0)
+    if (_wsopen_s(&fd, SystemPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
         return kNoFile;
     return fd;
 }
@@ -152,16 +412,16 @@ bool CloseAndRename(FileHandle file, const std::filesystem::path& from,
                     const std::filesystem::path& to) {
     // A file open without delete sharing cannot be renamed: close first.
     const bool closed = _close(file) == 0;
-    if (closed && MoveFileExW(from.c_str(), to.c_str(),
+    if (closed && MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return true;
-    DeleteFileW(from.c_str());
+    DeleteFileW(SystemPath(from).c_str());
     return false;
 }
 
 void CloseAndRemove(FileHandle file, const std::filesystem::path& path) {
     _close(file);
-    DeleteFileW(path.c_str());
+    DeleteFileW(SystemPath(path).c_str());
 }
 
 bool MarkWrittenFile(FileHandle file, const std::filesystem::path& path) {
@@ -173,19 +433,19 @@ bool MarkWrittenFile(FileHandle file, const std::filesystem::path& path) {
 }
 
 bool RemoveIfAbandoned(const std::filesystem::path& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
         return false;
-    return DeleteFileW(path.c_str()) != 0;
+    return DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
 FileHandle OpenLockFile(const std::filesystem::path& path, std::error_code& error) {
     // Deleted by the system once its last handle is closed: a lock file
     // never outlives its users, and no name check is needed.
     const HANDLE handle = CreateFileW(
-        path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_ALWAYS,
+        SystemPath(path).c_str(), GENERIC_READ | DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
@@ -237,8 +497,8 @@ bool SyncFolder(const std::filesystem::path& folder) {
 
 FileHandle OpenToAppend(const std::filesystem::path& path) {
     int fd = kNoFile;
-    if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _SH_DENYNO,
-                  _S_IREAD | _S_IWRITE) != 0)
+    if (_wsopen_s(&fd, SystemPath(path).c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
         return kNoFile;
     return fd;
 }
@@ -423,6 +683,11 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
               "flags set by a signal handler");
 
 extern "C" void RememberStopSignal(int number) {
+#ifdef _WIN32
+    // The C library puts the default back before each call: a second
+    // Ctrl+C would end the process at once instead of between two rows.
+    std::signal(number, RememberStopSignal);
+#endif
     int none = 0;
     stopSignal.compare_exchange_strong(none, number);
     stopRequested.store(true);
@@ -433,6 +698,12 @@ extern "C" void RememberStopSignal(int number) {
 bool SameFile(const TFileId& a, const TFileId& b) {
     return a.Known && b.Known && a.Device == b.Device && a.Index == b.Index &&
            a.IndexHigh == b.IndexHigh;
+}
+
+int OpenError(const std::filesystem::path& path, int error) {
+    if (!kHasDrives || error != EINVAL) return error;
+    const auto name = path.filename().native();
+    return name.find_first_of(std::filesystem::path("*?").native()) != name.npos ? ENOENT : error;
 }
 
 std::string ErrorText(int error) {
@@ -472,9 +743,9 @@ TFileId IdOfHandle(HANDLE handle) {
 
 TFileId IdOfPath(const std::filesystem::path& path) {
     // No access rights asked: this works on folders and on files open elsewhere.
-    const HANDLE handle =
-        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const TFileId id = IdOfHandle(handle);
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     return id;
@@ -487,10 +758,11 @@ TFileId IdOfFile(FileHandle file) {
 FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, int& error,
                           TOpenedFile& opened) {
     int fd = kNoFile;
-    error = _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0);
+    error = OpenError(
+        path, _wsopen_s(&fd, SystemPath(path).c_str(), _O_RDONLY | _O_BINARY, _SH_DENYNO, 0));
     if (error != 0) {
         // A folder cannot be opened as a file; the CRT says "Permission denied".
-        const DWORD attributes = GetFileAttributesW(path.c_str());
+        const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
         if (error == EACCES && attributes != INVALID_FILE_ATTRIBUTES &&
             (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             error = EISDIR;
@@ -523,8 +795,8 @@ long long ReadSome(FileHandle file, char* data, std::size_t size) {
 
 FileHandle CreateOrEmpty(const std::filesystem::path& path) {
     int fd = kNoFile;
-    if (_wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
-                  _S_IREAD | _S_IWRITE) != 0)
+    if (_wsopen_s(&fd, SystemPath(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0)
         return kNoFile;
     return fd;
 }

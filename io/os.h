@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace quelt::os {
 
@@ -22,6 +23,27 @@ inline constexpr char kPreferredSeparator =
     '/';
 #endif
 
+// The length of the folder part of `path`: up to and including its last
+// separator; on Windows also a drive of its own ("D:" of "D:*.dat", which
+// names the current folder of drive D). 0 when there is none.
+std::size_t FolderPartLength(std::string_view path);
+
+// `folder` (as FolderOfPath gives it, without a last separator except for a
+// root) and the bare `name` joined: a separator comes between them unless
+// `folder` ends in one or is a drive alone ("D:").
+std::string JoinName(std::string_view folder, std::string_view name);
+
+// Paths may begin with a drive: "D:" alone, or its root as in "D:\data".
+// The shell expands wildcards in the arguments before a tool sees them
+// (POSIX); Windows shells pass them through, and the tools expand them.
+#ifdef _WIN32
+inline constexpr bool kHasDrives = true;
+inline constexpr bool kShellExpandsWildcards = false;
+#else
+inline constexpr bool kHasDrives = false;
+inline constexpr bool kShellExpandsWildcards = true;
+#endif
+
 // Makes drive `letter` (A..Z) current. Drives mean nothing on POSIX, where
 // this does nothing and reports success.
 bool ChangeDrive(char letter);
@@ -29,9 +51,68 @@ bool ChangeDrive(char letter);
 // Makes `folder` the process's current folder.
 bool SetCurrentFolder(const std::filesystem::path& folder);
 
-// A path from 8-bit text as the user or a file holds it, and back.
+// A path from 8-bit text as the user or a file holds it, and back. On
+// POSIX the bytes are the path; on Windows the text is UTF-8 (as the
+// command line comes through TArguments), converted to and from the
+// system's UTF-16 explicitly, whatever the code page.
 std::filesystem::path PathFromBytes(std::string_view bytes);
 std::string BytesFromPath(const std::filesystem::path& path);
+
+// `path` as handed to the system's calls: on Windows a path that is, made
+// absolute, too long for the old limit of 260 characters gets the "\\?\"
+// form (absolute, backslashes, "." and ".." resolved), which has no limit;
+// every other path, and every path elsewhere, is returned as it is. Names
+// shown and written keep the user's form; only the calls get this one.
+std::filesystem::path SystemPath(const std::filesystem::path& path);
+
+// The names of the entries of `folder` ("." and ".." left out), as bytes,
+// in the order the system gives them; false when it cannot be listed. On
+// Windows also a folder whose path is beyond the old limit.
+bool FolderNames(const std::filesystem::path& folder, std::vector<std::string>& names);
+
+// The bare name of the entry at `path` as its folder stores it: on Windows,
+// where "part1.dat" opens PART1.DAT, the stored "PART1.DAT"; `given`
+// where names differ by case (POSIX) or the entry is not found.
+std::string StoredName(const std::filesystem::path& path, std::string_view given);
+
+// Opens `path` as the C library's fopen does with `mode` ("rb", "wb"), on
+// Windows by its UTF-16 name.
+std::FILE* OpenStream(const std::filesystem::path& path, const char* mode);
+
+// The text two names of files in one folder are compared by, to tell
+// whether they name the same file: the name itself where names differ by
+// case (POSIX), the name with its letters made uppercase on Windows, where
+// "a.dat" and "A.DAT" are one file.
+std::string NameKey(std::string_view name);
+
+// ---- The command line and the console of a tool ------------------------
+
+// The program's arguments as UTF-8 text, for the option parser. On Windows
+// they come from the UTF-16 command line (GetCommandLineW), so that names
+// outside the code page survive, and a "/?" argument, the Windows habit,
+// becomes "--help"; elsewhere they are argv as given.
+class TArguments {
+  public:
+    TArguments(int argc, char** argv);
+    TArguments(const TArguments&) = delete;
+    TArguments& operator=(const TArguments&) = delete;
+
+    int Count() const { return static_cast<int>(words_.size()); }
+    const char* const* Values() const { return pointers_.data(); }
+    const std::vector<std::string>& Words() const { return words_; }
+
+  private:
+    std::vector<std::string> words_;
+    std::vector<const char*> pointers_;
+};
+
+// Sets the console up for the run, called once at start by each tool. On
+// Windows a console shows the tools' UTF-8 text (its output code page is
+// UTF-8 for the run) and takes the escape codes of a redrawn line where it
+// can; both are given back as they were at exit, also after Ctrl+C or a
+// closed window. Redirected output is bytes as they are either way. Does
+// nothing elsewhere.
+void PrepareConsole();
 
 // Makes a write beyond the process's file size limit fail like any other
 // failed write, which the program reports, instead of ending the process.
@@ -44,8 +125,13 @@ void ReportFileSizeLimit();
 // Called once at start by each program that writes to them with stdio.
 void KeepStandardStreamBytes();
 
-// True when `stream` is connected to a terminal (progress displays).
+// True when `stream` is connected to a terminal (progress displays); on
+// Windows a console, asked through GetConsoleMode (the NUL device is none).
 bool IsTerminal(std::FILE* stream);
+// True when the terminal of `stream` takes the escape codes of a redrawn
+// line ("\033[K"): always on POSIX terminals; on Windows when PrepareConsole
+// could turn on their processing for it.
+bool TakesEscapeCodes(std::FILE* stream);
 
 // Pieces of a save that never leaves a half-written file behind. A file
 // handle is the operating system's descriptor; kNoFile marks none.
@@ -159,6 +245,12 @@ FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, i
 // failure with errno set. Goes on after an interrupting signal.
 long long ReadSome(FileHandle file, char* data, std::size_t size);
 
+// The error code of a failed open of `path`, `error` as the C library gave
+// it. On Windows a name holding '*' or '?', which no file there can have,
+// gives ENOENT (no such file), as on POSIX, not EINVAL: a pattern that
+// matched nothing is reported as a missing file.
+int OpenError(const std::filesystem::path& path, int error);
+
 // Creates `path` for writing, or empties it when it exists; kNoFile on
 // failure (errno tells why).
 FileHandle CreateOrEmpty(const std::filesystem::path& path);
@@ -172,7 +264,8 @@ bool TruncateFile(FileHandle file, std::uint64_t size);
 // write instead of ending the process. Called once at start.
 void ReportBrokenPipe();
 // From now on SIGINT, SIGTERM and SIGHUP (where they exist) no longer end
-// the process: the first one is remembered for StopSignal. A signal that
+// the process: the first one is remembered for StopSignal. On Windows the
+// console's Ctrl+C is SIGINT (2) and Ctrl+Break SIGBREAK (21). A signal that
 // was ignored when the program started (nohup) stays ignored.
 void CatchStopSignals();
 // The number of the first stop signal caught, 0 while none came.

@@ -208,7 +208,7 @@ bool SafeSave(const fs::path& path, std::string_view content, TLinks links,
 
 bool ReadFileBytes(const fs::path& path, std::string& bytes) {
     bytes.clear();
-    std::FILE* file = std::fopen(os::BytesFromPath(path).c_str(), "rb");
+    std::FILE* file = os::OpenStream(path, "rb");
     if (file == nullptr) return false;
     char buffer[8192];
     std::size_t got;

@@ -1,5 +1,9 @@
 #include "io/terminal_text.h"
 
+#include <cstdio>
+
+#include "io/os.h"
+
 namespace quelt {
 
 namespace {
@@ -76,6 +80,61 @@ std::string TerminalText(std::string_view bytes) {
         ++i;
     }
     return out;
+}
+
+std::size_t ShownWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        const std::size_t length =
+            static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8Sequence(text.substr(i), code);
+        i += length == 0 ? 1 : length;
+        ++width;
+    }
+    return width;
+}
+
+std::string ShortenedText(std::string_view text, std::size_t columns) {
+    std::size_t end = 0;
+    for (std::size_t shown = 0; end < text.size() && shown < columns; ++shown) {
+        char32_t code = 0;
+        const std::size_t length =
+            static_cast<unsigned char>(text[end]) < 0x80 ? 1 : Utf8Sequence(text.substr(end), code);
+        end += length == 0 ? 1 : length;
+    }
+    if (end >= text.size()) return std::string(text);
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string RedrawnLine(std::string_view text, std::size_t shownWidth, bool escapes) {
+    std::string out = "\r";
+    if (escapes)
+        out += "\033[K";
+    else if (shownWidth > 0)
+        out += std::string(shownWidth, ' ') + "\r";
+    out.append(text);
+    return out;
+}
+
+TStatusLine::TStatusLine(bool enabled)
+    : enabled_(enabled), escapes_(enabled && os::TakesEscapeCodes(stderr)) {}
+
+void TStatusLine::Show(std::string_view text) {
+    if (!enabled_) return;
+    const std::string out = RedrawnLine(text, width_, escapes_);
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
+    width_ = ShownWidth(text);
+    shown_ = true;
+}
+
+void TStatusLine::Clear() {
+    if (!shown_) return;
+    const std::string out = RedrawnLine({}, width_, escapes_);
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
+    width_ = 0;
+    shown_ = false;
 }
 
 }  // namespace quelt

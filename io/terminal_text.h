@@ -3,6 +3,7 @@
 // a terminal: a control character in a name would otherwise move the cursor,
 // change colours or retitle the window.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,37 @@ namespace quelt {
 // sequence (a terminal of 8-bit characters takes them as controls). Every
 // other byte stays as it is, so UTF-8 and Latin-1 names show unchanged.
 std::string TerminalText(std::string_view bytes);
+
+// The columns `text` takes on a terminal: one for each UTF-8 sequence or
+// other byte (wide characters are taken as one column).
+std::size_t ShownWidth(std::string_view text);
+
+// `text` cut to its first `columns` columns (as ShownWidth counts them),
+// never inside a UTF-8 sequence, with "..." added when it was cut.
+std::string ShortenedText(std::string_view text, std::size_t columns);
+
+// The bytes that put `text` in place of a redrawn line that shows
+// `shownWidth` columns now: "\r\033[K" and the text where the terminal
+// takes escape codes; else "\r", blanks over what is shown, "\r" and the
+// text. An empty `text` clears the line.
+std::string RedrawnLine(std::string_view text, std::size_t shownWidth, bool escapes);
+
+// One line of standard error that is drawn again and again (a progress
+// bar), on a terminal only: disabled, it writes nothing.
+class TStatusLine {
+  public:
+    explicit TStatusLine(bool enabled);
+
+    // Replaces what the line shows by `text`, which is shown as it is.
+    void Show(std::string_view text);
+    // Empties the line, so that a message can follow; nothing when empty.
+    void Clear();
+
+  private:
+    bool enabled_;
+    bool escapes_;
+    std::size_t width_ = 0;
+    bool shown_ = false;
+};
 
 }  // namespace quelt

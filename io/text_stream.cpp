@@ -321,7 +321,7 @@ bool TOutStream::Open(const std::filesystem::path& path) {
     Close();
     failed_ = false;
     pending_.clear();
-    file_ = std::fopen(os::BytesFromPath(path).c_str(), "wb");
+    file_ = os::OpenStream(path, "wb");
     if (file_ == nullptr) {
         failed_ = true;
         return false;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "io/os.h"
 #include "results/fast_number.h"
 #include "results/number.h"
 
@@ -428,15 +429,16 @@ bool ParseFile(std::ifstream& in, TParser& parser, TReadError& error) {
 bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadError& error) {
     error = TReadError();
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const std::filesystem::path systemPath = os::SystemPath(path);
+    if (std::filesystem::is_directory(systemPath, ec)) {
         error = TReadError{TReadFailure::OpenFailed,
                            std::make_error_code(std::errc::is_a_directory).message()};
         return false;
     }
     errno = 0;
-    in.open(path, std::ios::binary);
+    in.open(systemPath, std::ios::binary);
     if (in) return true;
-    error = TReadError{TReadFailure::OpenFailed, SystemReason(errno)};
+    error = TReadError{TReadFailure::OpenFailed, SystemReason(os::OpenError(path, errno))};
     return false;
 }
 

@@ -39,6 +39,10 @@ constexpr WildcardCase kWildcardCases[] = {
     {"QuestionIsOne", "?.dat", "a.dat", true},
     {"QuestionNotTwo", "?.dat", "ab.dat", false},
     {"QuestionNotNone", "?.dat", ".dat", false},
+    {"QuestionIsOneUtf8Character", "?.dat", "\xc3\xa4.dat", true},
+    {"QuestionIsOneCharacterOutsideLatin1", "?.dat", "\xe6\xb8\xac.dat", true},
+    {"QuestionIsNotHalfACharacter", "??.dat", "\xc3\xa4.dat", false},
+    {"QuestionIsOneLatin1Byte", "?.dat", "\xe4.dat", true},
     {"StarDotStarNoPeriod", "*.*", "README", true},
     {"StarDotStarPeriods", "*.*", "a.b.c", true},
     {"PrefixDotStarNoPeriod", "f*.*", "fred", true},
@@ -110,6 +114,19 @@ TEST_F(FindFilesTest, SingleCharacterAndLiteralPatterns) {
     EXPECT_EQ(All(In("?.dat")), (Names{"A.dat", "b.dat", "c.DAT"}));
     EXPECT_EQ(All(In("B.DAT")), (Names{"b.dat"}));
     EXPECT_EQ(All(In("notes.txt")), (Names{"notes.txt"}));
+}
+
+// Arguments of the tools that expand wildcards themselves (Windows).
+TEST_F(FindFilesTest, ExpandArgumentGivesFolderAndMatchesInByteOrder) {
+    EXPECT_EQ(ExpandArgument(In("?.DAT")), (Names{In("A.dat"), In("b.dat"), In("c.DAT")}));
+}
+
+TEST_F(FindFilesTest, ExpandArgumentKeepsWhatIsNoPatternOrMatchesNothing) {
+    EXPECT_EQ(ExpandArgument(In("b.dat")), (Names{In("b.dat")}));
+    EXPECT_EQ(ExpandArgument(In("*.xyz")), (Names{In("*.xyz")}));
+    // A wildcard in the folder part is no pattern of the tools.
+    EXPECT_EQ(ExpandArgument(dir_.Text() + "/s*/x.dat"), (Names{dir_.Text() + "/s*/x.dat"}));
+    EXPECT_EQ(ExpandArgument(""), (Names{""}));
 }
 
 TEST_F(FindFilesTest, NamesAreHeldWhole) {

@@ -56,5 +56,44 @@ TEST_P(TerminalTextTest, EscapesControlsOnly) {
 INSTANTIATE_TEST_SUITE_P(TerminalText, TerminalTextTest, testing::ValuesIn(kShownCases),
                          quelt::testing_support::CaseName);
 
+// Long names on a status line: cut by characters, never inside one.
+TEST(ShortenedText, CutsWholeCharacters) {
+    EXPECT_EQ(ShortenedText("part1.dat", 9), "part1.dat");
+    EXPECT_EQ(ShortenedText("part12.dat", 9), "part12.da...");
+    EXPECT_EQ(ShortenedText("\xce\xbc\xce\xad\xcf\x84\xcf\x81", 2), "\xce\xbc\xce\xad...");
+    EXPECT_EQ(ShortenedText("a\xe6\xb8\xac\xe5\xae\x9a", 2), "a\xe6\xb8\xac...");
+    EXPECT_EQ(ShortenedText("\xe4\xf6\xfc", 2), "\xe4\xf6...");  // Latin-1 bytes
+}
+
+// A redrawn status line: escape codes where the terminal takes them, else
+// blanks over what the line shows, as many as its characters (UTF-8
+// sequences count once).
+struct RedrawCase {
+    const char* Name;
+    std::string_view shownBefore;
+    std::string_view text;
+    bool escapes;
+    std::string_view bytes;
+};
+constexpr RedrawCase kRedrawCases[] = {
+    {"EscapesFirstDraw", "", "[##] 1/2 a.dat", true, "\r\033[K[##] 1/2 a.dat"},
+    {"EscapesRedraw", "[#-] 0/2", "[##] 1/2", true, "\r\033[K[##] 1/2"},
+    {"EscapesClear", "[##] 1/2", "", true, "\r\033[K"},
+    {"BlanksFirstDraw", "", "Watching 1 folder", false, "\rWatching 1 folder"},
+    {"BlanksOverLongerText", "abcdef", "xy", false, "\r      \rxy"},
+    {"BlanksClear", "abc", "", false, "\r   \r"},
+    {"BlanksCountCharactersNotBytes", "\xc3\xa4\xce\xb1\xe6\xb8\xac", "", false, "\r   \r"},
+};
+
+class RedrawTest : public testing::TestWithParam<RedrawCase> {};
+
+TEST_P(RedrawTest, Bytes) {
+    const RedrawCase& c = GetParam();
+    EXPECT_EQ(RedrawnLine(c.text, ShownWidth(c.shownBefore), c.escapes), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalText, RedrawTest, testing::ValuesIn(kRedrawCases),
+                         quelt::testing_support::CaseName);
+
 }  // namespace
 }  // namespace quelt

@@ -61,6 +61,51 @@ TEST(FolderOfPath, BackslashOnlyWhereItSeparates) {
     }
 }
 
+// The folder part of a path and a name joined to a folder, as this
+// system's paths have them (drives only on Windows).
+struct PathPartCase {
+    const char* Name;
+    std::string_view path;
+    std::size_t folderPart;
+};
+constexpr PathPartCase kPathPartCases[] = {
+    {"NoFolder", "a.dat", 0},
+    {"Relative", "data/a.dat", 5},
+    {"Root", "/a.dat", 1},
+    {"TrailingSeparator", "data/", 5},
+    {"Empty", "", 0},
+#ifdef _WIN32
+    {"DriveRelative", "D:*.dat", 2},
+    {"DriveRoot", "D:\\*.dat", 3},
+    {"Backslashes", "D:\\CMM data\\*.DAT", 12},
+    {"Unc", "\\\\server\\share\\*.dat", 15},
+    {"DriveAlone", "d:", 2},
+#else
+    {"ColonIsAName", "D:*.dat", 0},
+    {"BackslashIsAName", "D:\\CMM data\\*.DAT", 0},
+#endif
+};
+
+class PathPartTest : public testing::TestWithParam<PathPartCase> {};
+
+TEST_P(PathPartTest, FolderPartLength) {
+    EXPECT_EQ(os::FolderPartLength(GetParam().path), GetParam().folderPart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, PathPartTest, testing::ValuesIn(kPathPartCases),
+                         quelt::testing_support::CaseName);
+
+TEST(JoinName, OneSeparatorBetweenFolderAndName) {
+    EXPECT_EQ(os::JoinName("data", "a.dat"),
+              std::string("data") + os::kPreferredSeparator + "a.dat");
+    EXPECT_EQ(os::JoinName("/", "a.dat"), "/a.dat");
+    EXPECT_EQ(os::JoinName("", "a.dat"), "a.dat");
+    if (os::kHasDrives) {
+        EXPECT_EQ(os::JoinName("D:", "a.dat"), "D:a.dat");
+        EXPECT_EQ(os::JoinName("D:\\", "a.dat"), "D:\\a.dat");
+    }
+}
+
 class SetFileDirectoryTest : public testing::Test {
   protected:
     void SetUp() override { start_ = std::filesystem::current_path(); }
