@@ -130,11 +130,16 @@ std::filesystem::path SystemPath(const std::filesystem::path& path) {
     const std::wstring& text = path.native();
     if (text.empty() || text.starts_with(L"\\\\?\\")) return path;
     if (path.is_absolute() && text.size() < kShortPath) return path;
-    std::error_code ec;
-    // GetFullPathNameW: absolute, backslashes, "." and ".." resolved.
-    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
-    if (ec || whole.native().size() < kShortPath) return path;
-    const std::wstring& full = whole.native();
+    // Absolute, with backslashes and "." and ".." resolved, as the \\?\ form
+    // takes the path to the letter (std::filesystem::absolute leaves an
+    // absolute path as it is, slashes and all).
+    const DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return path;
+    full.resize(length);
+    if (full.size() < kShortPath) return path;
     if (full.starts_with(L"\\\\")) return std::filesystem::path(L"\\\\?\\UNC\\" + full.substr(2));
     return std::filesystem::path(L"\\\\?\\" + full);
 }

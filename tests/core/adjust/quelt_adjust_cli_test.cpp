@@ -146,9 +146,6 @@ struct CliCase {
 };
 
 // Names beyond ASCII: the Windows tools take them from the UTF-16 command line.
-constexpr const char* kNonAsciiArguments =
-    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
-
 constexpr CliCase kCases[] = {
     {"Shift", "part1.cfg", "5", "12", "100", ""},
     {"NegativeAmount", "part1.cfg", "10", "9999", "-3", ""},
@@ -185,9 +182,8 @@ constexpr CliCase kCases[] = {
      "Could not find period in file name: sub.d{/}part1"},
     {"OutOfRangeAtAnAbsolutePath", "{root}{/}sub{/}part1.cfg", "1", "20", "9990",
      "Adjusted address record out of range: {root}{/}sub{/}part1.cfg"},
-    {"NonAsciiName", "Prüfplan €.cfg", "5", "12", "1", "", kNonAsciiArguments},
-    {"MissingNonAsciiName", "nö.cfg", "1", "2", "3", "Could not open Config File: nö.cfg",
-     kNonAsciiArguments},
+    {"NonAsciiName", "Prüfplan €.cfg", "5", "12", "1", ""},
+    {"MissingNonAsciiName", "nö.cfg", "1", "2", "3", "Could not open Config File: nö.cfg"},
 };
 
 // The config argument of a case for the core run: native paths always.

@@ -94,9 +94,6 @@ struct CliCase {
     const char* notOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
 
-constexpr const char* kNonAsciiArguments =
-    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
-
 constexpr CliCase kCliCases[] = {
     {"FeaturesTable", "features|part.dat", 0,
      " ADR  SY  NAME                  VALUES\n"
@@ -171,7 +168,7 @@ constexpr CliCase kCliCases[] = {
      "RADIUS\n",
      ""},
     {"CheckNamesANonAsciiDataFileAsGiven", "check|part.cfg|Prüfteil €.dat|nö.dat", 1, "",
-     "quelt-config: nö.dat: No such file or directory\n", kNonAsciiArguments},
+     "quelt-config: nö.dat: No such file or directory\n"},
     {"CheckConfigMissingInAFolder", "check|{root}{/}no{/}none.cfg|part.dat", 1, "",
      "quelt-config: Error Processing Config File: {root}{/}no{/}none.cfg: No such file or "
      "directory\n"},

@@ -95,9 +95,6 @@ struct ReportCliCase {
     const char* NotOnWindows = nullptr;  // why the case cannot hold for the Windows build
 };
 
-constexpr const char* kNonAsciiArguments =
-    "TEMP: non-ASCII arguments arrive in the ANSI code page, not from the UTF-16 command line";
-
 constexpr ReportCliCase kReportCliCases[] = {
     {"Summary", "out.txt", 0, "Result file: out.txt\nRows: 3 (1 error row)\n", ""},
     {"CheckFindsOut", "--check|out.txt", 5, "Result file: out.txt\n",
@@ -119,11 +116,9 @@ constexpr ReportCliCase kReportCliCases[] = {
     {"InASubfolder", "sub{/}in.txt", 0, "Result file: sub{/}in.txt\nRows: 2\n", ""},
     {"AtAnAbsolutePath", "--check|{root}{/}sub{/}in.txt", 0, "Result file: {root}{/}sub{/}in.txt\n",
      ""},
-    {"NonAsciiName", "Prüfung €.txt", 0, "Result file: Prüfung €.txt\nRows: 2\n", "",
-     kNonAsciiArguments},
+    {"NonAsciiName", "Prüfung €.txt", 0, "Result file: Prüfung €.txt\nRows: 2\n", ""},
     {"MissingNonAsciiName", "nö.txt", 1, "",
-     "quelt-report: Error Opening Result File: nö.txt: No such file or directory\n",
-     kNonAsciiArguments},
+     "quelt-report: Error Opening Result File: nö.txt: No such file or directory\n"},
     {"Folder", ".", 1, "", "quelt-report: Error Opening Result File: .: Is a directory\n"},
     {"NotAResult", "data.dat", 1, "",
      "quelt-report: Not a Result File: data.dat: the first cell is not \"File Name\"\n"},
