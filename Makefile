@@ -40,19 +40,24 @@ windows-tools: deps-test
 package-windows: windows-tools
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
-# Everything: the programs, the tests, the benchmarks; the CLI tests also run
-# against the Windows tools under Wine, and the Windows zip is tested.
-build: deps-test package-windows
+# Everything: the programs, the tests, the benchmarks. `make test` runs the
+# core's tests in the sanitizer build only (test-asan), so its main suite
+# leaves them out (CORE_TESTS=OFF); a plain `make build` has them all.
+CORE_TESTS ?= ON
+build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-		-DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli
+		-DQUELT_WITH_CORE_TESTS=$(CORE_TESTS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: programs
 	@./scripts/run.sh $(RUN_BUILD)
 
-# Core with its tests under AddressSanitizer and UndefinedBehaviorSanitizer, no Qt.
-test-asan: deps-test
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUELT_SANITIZE=ON -DQUELT_WITH_GUI=OFF -DQUELT_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1
+# Core with its tests under AddressSanitizer and UndefinedBehaviorSanitizer, no
+# Qt (unoptimised: it builds in half the time of -O1); its CLI tests also run
+# against the Windows tools under Wine, and the Windows zip is tested.
+test-asan: deps-test package-windows
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUELT_SANITIZE=ON -DQUELT_WITH_GUI=OFF \
+		-DQUELT_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS= -DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
@@ -62,11 +67,12 @@ test-fuzz: deps-test
 test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# The main suite runs last, so the output ends with its summary line.
+# The main suite (the GUI, the programs, the package) runs last, so the
+# output ends with its summary line.
 test: deps-test
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-fuzz
-	$(MAKE) --no-print-directory test-main
+	$(MAKE) --no-print-directory test-main CORE_TESTS=OFF
 
 bench: build
 	@./scripts/run-bench.sh $(BUILD)

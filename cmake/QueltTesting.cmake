@@ -29,6 +29,11 @@ function(quelt_add_test name)
   # Tests include the shared helpers as "tests/support/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE QUELT_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # The code under test keeps the build's optimisation; the test code itself
+  # builds in half the time without any.
+  if(NOT MSVC)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(T_GUI)
     quelt_discover_tests(${name} LIST ${name}_TESTS
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORMTHEME="
