@@ -333,9 +333,9 @@ TEST_F(WindowsCliRuns, UncPattern) {
                     "(the folder part of such a pattern is a native unit test)";
 }
 
-TEST_F(WindowsCliRuns, CtrlCAndCtrlBreak) {
-    GTEST_SKIP() << "cannot be run under Wine: the tools run without a console here, so no "
-                    "Ctrl+C (exit code 130) or Ctrl+Break (149) can be sent to them";
+TEST_F(WindowsCliRuns, CtrlBreak) {
+    GTEST_SKIP() << "cannot be run under Wine: Wine turns no signal into Ctrl+Break (exit code "
+                    "149); Ctrl+C (130) is a stop-signal case of the quelt-extract tests";
 }
 
 TEST_F(WindowsCliRuns, ConsoleOutput) {
