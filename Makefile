@@ -42,22 +42,26 @@ package-windows: windows-tools
 
 # Everything: the programs, the tests, the benchmarks. `make test` runs the
 # core's tests in the sanitizer build only (test-asan), so its main suite
-# leaves them out (CORE_TESTS=OFF); a plain `make build` has them all.
+# leaves them out (CORE_TESTS=OFF), and the benchmarks too (BENCH=OFF); a
+# plain `make build` has them all.
 CORE_TESTS ?= ON
+BENCH ?= ON
 build: deps-test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-		-DQUELT_WITH_CORE_TESTS=$(CORE_TESTS)
+		-DQUELT_WITH_CORE_TESTS=$(CORE_TESTS) -DQUELT_WITH_BENCH=$(BENCH)
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: programs
 	@./scripts/run.sh $(RUN_BUILD)
 
 # Core with its tests under AddressSanitizer and UndefinedBehaviorSanitizer, no
-# Qt (unoptimised: it builds in half the time of -O1); its CLI tests also run
+# Qt (unoptimised, with line tables only: it builds in less than half the time
+# of -O1 -g, and its reports still name file and line); its CLI tests also run
 # against the Windows tools under Wine, and the Windows zip is tested.
 test-asan: deps-test package-windows
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUELT_SANITIZE=ON -DQUELT_WITH_GUI=OFF \
-		-DQUELT_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS= -DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli
+		-DQUELT_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS= -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+		-DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
@@ -72,7 +76,7 @@ test-main: build
 test: deps-test
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory test-fuzz
-	$(MAKE) --no-print-directory test-main CORE_TESTS=OFF
+	$(MAKE) --no-print-directory test-main CORE_TESTS=OFF BENCH=OFF
 
 bench: build
 	@./scripts/run-bench.sh $(BUILD)
