@@ -9,6 +9,9 @@
 namespace quelt {
 namespace {
 
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
+
 struct FieldCase {
     const char* Name;
     std::string_view text;

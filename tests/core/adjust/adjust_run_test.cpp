@@ -16,6 +16,9 @@
 namespace quelt {
 namespace {
 
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
+
 namespace fs = std::filesystem;
 using namespace testing_files;
 using namespace std::string_view_literals;

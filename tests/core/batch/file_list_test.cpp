@@ -16,8 +16,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 // The old program's own walk over a list without quotes, step by step: the
 // first blank becomes a separator and the position rests on it; each step

@@ -18,8 +18,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace testing_files;

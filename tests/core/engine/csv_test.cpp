@@ -26,8 +26,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 struct CellCase {
     const char* Name;

@@ -10,8 +10,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 // The table as text: address, SY text and the six Wanted flags of every
 // entry, entries separated by ';'.

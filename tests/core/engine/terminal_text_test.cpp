@@ -11,8 +11,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 struct ShownCase {
     const char* Name;

@@ -20,8 +20,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 // One bounded read and the state it leaves behind.
 struct BoundedCase {

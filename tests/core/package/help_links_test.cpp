@@ -13,9 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -131,12 +135,9 @@ void PrintTo(const Section& section, std::ostream* os) {
 }
 
 constexpr Section kSections[] = {
-    {"context-1", "Configuration form"},
-    {"context-2", "Process form"},
-    {"context-3", "Config Adjust form"},
-    {"context-4", "Import Features dialog"},
-    {"context-5", "Results window"},
-    {"context-6", "Options dialog"},
+    {"context-1", "Configuration form"}, {"context-2", "Process form"},
+    {"context-3", "Config Adjust form"}, {"context-4", "Import Features dialog"},
+    {"context-5", "Results window"},     {"context-6", "Options dialog"},
 };
 
 class HelpSection : public HelpFile, public testing::WithParamInterface<Section> {};

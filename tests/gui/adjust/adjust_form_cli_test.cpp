@@ -11,8 +11,10 @@
 
 namespace quelt::adjust_test {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 struct SameCase {
     const char* Name;

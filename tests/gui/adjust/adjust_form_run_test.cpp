@@ -11,8 +11,10 @@
 
 namespace quelt::adjust_test {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 // kPart1 after start 5, end 12, amount 100: only the shifted address fields
 // change.

@@ -29,8 +29,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 using TAction = TCommandLine::TAction;
 using testing::TScriptedServices;

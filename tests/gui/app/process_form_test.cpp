@@ -27,10 +27,10 @@
 
 namespace quelt {
 
-using quelt::testing_support::PrintTo;
-
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 using testing::ExecuteWith;
 using testing::InFolder;

@@ -16,6 +16,9 @@
 namespace quelt::config_test {
 namespace {
 
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
+
 using Boxes = std::array<int, kValueKinds>;  // value boxes, 0 for none
 
 std::vector<int> BoxList(const Boxes& boxes) {

@@ -24,8 +24,10 @@
 
 namespace quelt::config_test {
 
-using quelt::testing_support::PrintTo;
 namespace {
+
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
 
 using namespace std::literals;
 namespace fs = std::filesystem;

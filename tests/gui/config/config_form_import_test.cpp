@@ -27,6 +27,9 @@
 namespace quelt::config_test {
 namespace {
 
+// Table cases show as their names in test listings.
+using quelt::testing_support::PrintTo;
+
 using testing_util::Lines;
 using D = TImportDialog;
 
