@@ -54,9 +54,9 @@ inline std::string_view ToolSeparator() {
     return ToolsOnWindows() ? "\\" : "/";
 }
 
-// Text that the tool wrote in text mode (messages, help) with LF line ends:
-// the Windows tools end its lines with CR LF.
-inline std::string ToolText(std::string text) {
+// What the tool wrote to the terminal (messages, help), its lines ended
+// with LF as on Linux, where the Windows runtime would end them with CR LF.
+inline std::string ToolOutput(std::string text) {
     if (!ToolsOnWindows()) return text;
     std::string out;
     out.reserve(text.size());
@@ -65,32 +65,36 @@ inline std::string ToolText(std::string text) {
     return out;
 }
 
+// `word` quoted for sh.
+inline std::string ShellQuote(std::string_view word) {
+    std::string out = "'";
+    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 // The launch words joined for sh, each one quoted.
 inline std::string ShellWords(const std::vector<std::string>& words) {
     std::string out;
     for (const std::string& word : words) {
         if (!out.empty()) out += ' ';
-        out += '\'';
-        for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        out += '\'';
+        out += ShellQuote(word);
     }
     return out;
 }
 
 // The text of a case as the tool's user types it, for tables shared by both
-// runs: "{root}" becomes ToolPath(root) and "{/}" the path separator the
-// user types ('\\' for the Windows tools), so that the arguments and the
-// messages that echo them hold both ways.
+// runs: "{root}" becomes ToolPath(root), "{/}" the path separator the user
+// types ('\\' for the Windows tools) and "{null}" the null device, so that
+// the arguments and the messages that echo them hold both ways.
 inline std::string ToolText(std::string_view text, const fs::path& root = {}) {
     std::string out(text);
-    const std::string separator = ToolsOnWindows() ? "\\" : "/";
-    for (std::size_t at = 0; (at = out.find("{/}", at)) != std::string::npos;
-         at += separator.size())
-        out.replace(at, 3, separator);
-    const std::string rootText = ToolPath(root);
-    for (std::size_t at = 0; (at = out.find("{root}", at)) != std::string::npos;
-         at += rootText.size())
-        out.replace(at, 6, rootText);
+    const auto replace = [&out](std::string_view from, std::string_view to) {
+        for (std::size_t at = 0; (at = out.find(from, at)) != std::string::npos; at += to.size())
+            out.replace(at, from.size(), to);
+    };
+    replace("{/}", ToolSeparator());
+    replace("{root}", ToolPath(root));
+    replace("{null}", ToolsOnWindows() ? "NUL" : "/dev/null");
     return out;
 }
 

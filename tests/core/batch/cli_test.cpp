@@ -47,20 +47,14 @@ using testing_support::kHeaderRow12X;
 using testing_support::ReadBytes;
 using testing_support::ShellWords;
 using testing_support::ToolLaunch;
+using testing_support::ToolOutput;
 using testing_support::ToolPath;
 using testing_support::ToolsOnWindows;
-using testing_support::ToolText;
 using testing_support::TScratchDir;
 using testing_support::TScriptedOutlets;
 using testing_support::WriteBytes;
 
 // `text` with every `from` replaced by `to`.
-std::string Replaced(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // A folder whose path passes the 260 characters of a Windows path (MAX_PATH).
 #define QUELT_LONG_FOLDER                                                  \
     "a-folder-of-the-measuring-room-01/a-folder-of-the-measuring-room-02/" \
@@ -110,9 +104,7 @@ class CliFixture {
     // `text` as the tool under test takes it: {root} is the scratch folder,
     // {/} the folder separator and {null} the null device.
     std::string Expand(std::string_view text) const {
-        std::string out = Replaced(std::string(text), "{root}", ToolPath(dir_.Path()));
-        out = Replaced(out, "{/}", testing_support::ToolSeparator());
-        return Replaced(out, "{null}", ToolsOnWindows() ? "NUL" : "/dev/null");
+        return testing_support::ToolText(text, dir_.Path());
     }
 
     // The arguments of `args`, '|' between two.
@@ -150,7 +142,7 @@ class CliFixture {
         return ReadBytes(Out());
     }
     std::string Stderr() const {
-        return ToolText(ReadBytes(Err()));
+        return ToolOutput(ReadBytes(Err()));
     }
     std::string Result() const {
         return ReadBytes(dir_.Path() / "result.txt");
@@ -487,7 +479,7 @@ TEST_F(CliRun, ConfigFailureLeavesAnOldResultFileAlone) {
 
 TEST_F(CliRun, VersionAndHelp) {
     EXPECT_EQ(RunTool("--version"), 0);
-    EXPECT_EQ(ToolText(Stdout()), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
+    EXPECT_EQ(ToolOutput(Stdout()), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
     EXPECT_EQ(RunTool("--help"), 0);
     for (const char* text : {"--stop-on-bad-header", "--quiet", "--force", "--append", "--watch",
                              "--interval", "CONFIG", "RESULT", "DATA", "Exit codes",

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
+using testing_support::ShellQuote;
 using testing_support::ToolText;
 using testing_support::TScratchDir;
 using testing_util::Lines;
@@ -37,12 +38,6 @@ const std::string kNoHeader = Lines("MEASUREMENT REPORT\r\n  10~BORE 1~X~25.012\
 constexpr std::string_view kConfigOfPart =
     "Features of part.dat\r\n4\r\n  10\tX\tX\t \t \t \tX\t \r\n  10\tY\tX\t \t \t \tX\t \r\n"
     "  20\tD\tX\t \t \t \tX\t \r\n  30\tR\tX\t \t \t \tX\t \r\n";
-
-std::string ShellQuote(std::string_view arg) {
-    std::string out = "'";
-    for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 class QueltConfig {
   protected:

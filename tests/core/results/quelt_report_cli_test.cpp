@@ -20,13 +20,8 @@ namespace {
 
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
+using testing_support::ShellQuote;
 using testing_support::TScratchDir;
-
-std::string ShellQuote(std::string_view arg) {
-    std::string out = "'";
-    for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 constexpr std::string_view kOutOfTolerance =
     "File Name,ADR:10 SY:X ACT,ADR:10 SY:X NOM,ADR:10 SY:X UTOL,ADR:10 SY:X LTOL\r\n"

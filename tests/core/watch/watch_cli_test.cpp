@@ -34,8 +34,8 @@ using testing_support::FeatureLine;
 using testing_support::kConfig12X;
 using testing_support::kHeaderRow12X;
 using testing_support::ReadBytes;
+using testing_support::ToolOutput;
 using testing_support::ToolsOnWindows;
-using testing_support::ToolText;
 using testing_support::TScratchDir;
 using testing_support::WriteBytes;
 
@@ -99,7 +99,7 @@ class TChild {
         done_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    std::string Stderr() const { return ToolText(ReadBytes(err_)); }
+    std::string Stderr() const { return ToolOutput(ReadBytes(err_)); }
 
   private:
     fs::path err_;

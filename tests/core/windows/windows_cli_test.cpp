@@ -49,13 +49,6 @@ const char* NativeTool(TTool tool) {
     return QUELT_ADJUST_BIN;
 }
 
-// Text with its lines ended as on Linux: the Windows tools end the lines of
-// their messages and reports as Windows does, with CR LF.
-std::string Lines(std::string text) {
-    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-    return text;
-}
-
 struct TRun {
     int Code = -1;
     std::string Out;
@@ -139,7 +132,7 @@ class WindowsCli {
         TRun run;
         run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.Out = ReadBytes(out);
-        run.Err = Lines(ReadBytes(err));
+        run.Err = testing_support::ToolOutput(ReadBytes(err));
         return run;
     }
 
@@ -261,7 +254,7 @@ TEST_P(WindowsCliTest, AsOnLinux) {
     if (native.Out.find('\r') != std::string::npos)
         EXPECT_EQ(windows.Out, native.Out);
     else
-        EXPECT_EQ(Lines(windows.Out), native.Out);
+        EXPECT_EQ(testing_support::ToolOutput(windows.Out), native.Out);
     if (!c.written.empty()) {
         EXPECT_FALSE(windowsBytes.empty());
         EXPECT_EQ(windowsBytes, ReadBytes(written));
