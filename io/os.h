@@ -259,6 +259,11 @@ FileHandle StandardOutput();
 // Cuts the open file back to `size` bytes; false where that cannot be done
 // (a pipe, a device).
 bool TruncateFile(FileHandle file, std::uint64_t size);
+// Where the next write to the open file lands, for a file it can be cut
+// back to: a regular file's end when it was opened to append (">>", as
+// OpenToAppend opens), else its position. False for a pipe, a terminal or a
+// device, which keep what a write gave them.
+bool NextWriteOffset(FileHandle file, std::uint64_t& offset);
 
 // Makes a write to a pipe whose reader has gone fail like any other failed
 // write instead of ending the process. Called once at start.
