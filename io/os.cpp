@@ -714,6 +714,7 @@ int OpenError(const std::filesystem::path& path, int error) {
 
 std::string ErrorText(int error) {
     if (error == kErrorNotRegularFile) return "not a regular file";
+    if (error == kErrorBeyondSheet) return "more rows or columns than a sheet holds";
     return std::strerror(error);
 }
 

@@ -224,8 +224,9 @@ bool SameFile(const TFileId& a, const TFileId& b);
 TFileId IdOfPath(const std::filesystem::path& path);
 TFileId IdOfFile(FileHandle file);
 
-// Error codes are errno values, and this one of the program's own.
+// Error codes are errno values, and these of the program's own.
 inline constexpr int kErrorNotRegularFile = -1;
+inline constexpr int kErrorBeyondSheet = -2;  // a workbook's sheet holds no more rows or columns
 // The reason text of an error code: the system's text, or the program's own.
 std::string ErrorText(int error);
 

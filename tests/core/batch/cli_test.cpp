@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, CliFormatTest, testing::ValuesIn(kFormatCases),
 class CliRun : public CliFixture, public testing::Test {};
 
 // A workbook whose write fails leaves the old file as it was, and nothing
-// beside it.
+// beside it; the message says why.
 TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
     QUELT_NOT_ON_WINDOWS("no workbook format, and no file size limit (ulimit -f)");
     for (int i = 0; i < 300; ++i)
@@ -476,8 +476,7 @@ TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
                    testing_support::DataWith12X());
     WriteBytes(dir_.Path() / "r.xlsx", "old workbook");
     EXPECT_EQ(RunTool("--force|config.cfg|r.xlsx|many/*.dat", "trap - XFSZ; ulimit -f 8; "), 1);
-    EXPECT_EQ(Stderr().substr(0, Stderr().find('\n')),
-              "quelt-extract: Error Writing Result File: r.xlsx");
+    EXPECT_EQ(Stderr(), "quelt-extract: Error Writing Result File: r.xlsx: File too large\n");
     EXPECT_EQ(ReadBytes(dir_.Path() / "r.xlsx"), "old workbook");
     for (const auto& e : fs::directory_iterator(dir_.Path()))
         EXPECT_FALSE(e.path().filename().string().starts_with(".r.xlsx")) << e.path();
