@@ -327,9 +327,13 @@ void TProcess::Status(TBatchMessage message, std::string_view text) {
     SetTimer(kStatusTimer, static_cast<int>(wait.count()) + 1);
 }
 
-void TProcess::ErrorBox(TBatchMessage, std::string_view text) {
+void TProcess::ErrorBox(TBatchMessage message, std::string_view text) {
     if (statusPending_) ShowStatus();
-    MessageBox(std::string(text), std::string(kBatchCaption), TButtons::Ok, TIcon::None);
+    std::string shown(text);
+    // A failed write says why ("No space left on device"), as quelt-extract does.
+    if (message == TBatchMessage::WriteFailed && !run_.Reason().empty())
+        shown += ": " + run_.Reason();
+    MessageBox(shown, std::string(kBatchCaption), TButtons::Ok, TIcon::None);
 }
 
 TBatchAnswer TProcess::Question(TBatchMessage, std::string_view text) {

@@ -27,13 +27,15 @@ constexpr const char* kWatchFooter =
     "code 128 + the signal's number (130, 143). An error of the config or result file\n"
     "ends it with exit code 1; started again, a watch goes on where it ended.";
 
-// Control characters of names are escaped on the terminal, as in a run.
-void PutMessage(std::string_view text, std::string_view detail) {
+// "quelt-extract: TEXT: DETAIL: REASON", the parts that are there. Control
+// characters of names are escaped on the terminal, as in a run.
+void PutMessage(std::string_view text, std::string_view detail, std::string_view reason = {}) {
     std::string line(kTool);
     line.append(TerminalText(text));
-    if (!detail.empty()) {
+    for (const std::string_view part : {detail, reason}) {
+        if (part.empty()) continue;
         line.append(": ");
-        line.append(TerminalText(detail));
+        line.append(TerminalText(part));
     }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -85,24 +87,27 @@ class TWatchCliOutlets final : public TWatchOutlets {
     void FolderBack(std::string_view folder) override {
         if (!command_.Quiet) Put("Data folder back", folder);
     }
+    // With the reason the run knows, as the messages of a run without --watch.
     void Message(TBatchMessage message, std::string_view text) override {
+        const std::string_view reason =
+            watch_ != nullptr ? std::string_view(watch_->State().Reason) : std::string_view();
         switch (message) {
             case TBatchMessage::ConfigFailed:
-                return Put(text, command_.ConfigPath);
+                return Put(text, command_.ConfigPath, reason);
             case TBatchMessage::ResultOpenFailed:
             case TBatchMessage::WriteFailed:
             case TBatchMessage::OtherColumns:
             case TBatchMessage::CutUnfinishedRow:
-                return Put(text, command_.ResultPath);
+                return Put(text, command_.ResultPath, reason);
             default:
-                return Put(text, {});
+                return Put(text, {}, reason);
         }
     }
 
   private:
-    void Put(std::string_view text, std::string_view detail) {
+    void Put(std::string_view text, std::string_view detail, std::string_view reason = {}) {
         line_.Clear();
-        PutMessage(text, detail);
+        PutMessage(text, detail, reason);
         Redraw();
     }
 

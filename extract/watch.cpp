@@ -249,6 +249,7 @@ void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>*
         source.Names.push_back(file.Name);
     }
     TBatchRun run(*this, TBatchRun::TFolderMode::ResolveNames);
+    run_ = &run;
     run.SetResultMode(TResultMode::Append);
     run.Begin(settings_.ConfigPath, settings_.ResultPath, std::move(sources));
     queue_.RunAll([&](int command) {
@@ -265,6 +266,7 @@ void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>*
         outlets_.RowWritten(run.CurrentName(), errorRow);
     });
     Ended(run);
+    run_ = nullptr;
     for (const TReady& file : ready) file.Folder->Waiting.erase(file.Name);
 }
 
@@ -303,11 +305,17 @@ void TWatch::CountWaiting() {
 void TWatch::Status(TBatchMessage message, std::string_view text) {
     if (message == TBatchMessage::ConfigFailed) state_.LastError = text;
     if (message == TBatchMessage::ConfigFailed || message == TBatchMessage::CutUnfinishedRow)
-        outlets_.Message(message, text);
+        Tell(message, text);
 }
 
 void TWatch::ErrorBox(TBatchMessage message, std::string_view text) {
     state_.LastError = text;
+    Tell(message, text);
+}
+
+// A message of the batch on to the outlets, with the reason the batch knows.
+void TWatch::Tell(TBatchMessage message, std::string_view text) {
+    state_.Reason = run_ != nullptr ? run_->Reason() : std::string();
     outlets_.Message(message, text);
 }
 
@@ -316,7 +324,7 @@ TBatchAnswer TWatch::Question(TBatchMessage message, std::string_view text) {
     // the settings.
     const std::string_view line = text.substr(0, text.find('\n'));
     state_.LastError = line;
-    outlets_.Message(message, line);
+    Tell(message, line);
     return settings_.StopOnBadHeader ? TBatchAnswer::No : TBatchAnswer::Yes;
 }
 

@@ -90,6 +90,10 @@ struct TWatchState {
     std::size_t Waiting = 0;  // data files seen that are not complete yet
     std::string LastFile;     // the data file of the last row
     std::string LastError;    // the text of the last message that was an error
+    // Why the message last handed to TWatchOutlets::Message came about, where
+    // a reason is known (the system's reason text, "no header line"), as
+    // TBatchRun::Reason gives it; set before the call.
+    std::string Reason;
     TWatchEnd End = TWatchEnd::Watching;
 };
 
@@ -156,6 +160,7 @@ class TWatch : private TBatchOutlets {
     TBatchAnswer Question(TBatchMessage message, std::string_view text) override;
     void Focus(TBatchField) override {}
     void Post(TBatchCommand command) override { queue_.Post(command); }
+    void Tell(TBatchMessage message, std::string_view text);
 
     void AddSource(const TFileList& source);
     std::string_view FolderName(const TFolder& folder) const;
@@ -178,6 +183,7 @@ class TWatch : private TBatchOutlets {
     std::unordered_set<std::string> present_;  // NameKey of names with a row in the result file
     TWatchState state_;
     bool started_ = false;
+    const TBatchRun* run_ = nullptr;  // the batch in progress, for its reasons
 };
 
 }  // namespace quelt

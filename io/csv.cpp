@@ -43,6 +43,24 @@ void AppendDecimalCommaValue(std::string& row, std::string_view cell) {
     row.append(cell.substr(point + 1));
 }
 
+// Writes `row` whole, in one write; when the write fails (a full disk, a
+// file size limit) the file is cut back to where the row began, so that
+// nothing of it stays, and `error` gets the reason. A pipe or a device
+// cannot be cut back. Where the row begins is asked of the file each time:
+// standard output may be a file that held lines before, or one opened to
+// append.
+bool PutWhole(os::FileHandle file, std::string_view row, int& error) {
+    std::uint64_t start = 0;
+    const bool canCut = os::NextWriteOffset(file, start);
+    errno = 0;
+    if (os::WriteAll(file, row.data(), row.size())) return true;
+    error = errno != 0 ? errno : ENOSPC;  // a write of nothing: the disk is full
+    // Part of the row may have been written: cut it off again. A pipe or a
+    // device cannot be cut, and has taken what it took.
+    if (canCut) os::TruncateFile(file, start);
+    return false;
+}
+
 }  // namespace
 
 void WriteCell(std::string& row, std::string_view cell) {
@@ -116,7 +134,6 @@ bool TCsvWriter::Open(const std::filesystem::path& path) {
     ownsFile_ = true;
     failed_ = false;
     error_ = 0;
-    wholeEnd_ = 0;
     return true;
 }
 
@@ -126,7 +143,6 @@ void TCsvWriter::OpenStandardOutput() {
     ownsFile_ = false;
     failed_ = false;
     error_ = 0;
-    wholeEnd_ = 0;
 }
 
 void TCsvWriter::Header(std::span<const std::string_view> cells) {
@@ -178,16 +194,7 @@ void TCsvWriter::Put() {
         failed_ = true;
         return;
     }
-    errno = 0;
-    if (os::WriteAll(file_, row_.data(), row_.size())) {
-        wholeEnd_ += row_.size();
-        return;
-    }
-    failed_ = true;
-    error_ = errno != 0 ? errno : ENOSPC;  // a write of nothing: the disk is full
-    // Part of the row may have been written: cut it off again. A pipe or a
-    // device cannot be cut, and has taken what it took.
-    os::TruncateFile(file_, wholeEnd_);
+    if (!PutWhole(file_, row_, error_)) failed_ = true;
 }
 
 bool TCsvWriter::Close() {
@@ -284,6 +291,7 @@ TCsvAppendWriter::~TCsvAppendWriter() {
 bool TCsvAppendWriter::Open(const std::filesystem::path& path, TResultHeld& held) {
     Close();
     failed_ = false;
+    error_ = 0;
     prepared_ = false;
     file_ = os::OpenToAppend(path);
     if (file_ == os::kNoFile) return false;
@@ -315,8 +323,12 @@ bool TCsvAppendWriter::Prepared() {
     // Rows that another writer added since the file was read would go with
     // the cut: then nothing is cut, and nothing written.
     std::uint64_t size = 0;
-    if (!os::SizeOfFile(file_, size) || size != readBytes_ || !os::TruncateFile(file_, wholeBytes_))
+    errno = 0;
+    if (!os::SizeOfFile(file_, size) || size != readBytes_ ||
+        !os::TruncateFile(file_, wholeBytes_)) {
         failed_ = true;
+        error_ = errno;
+    }
     return !failed_;
 }
 
@@ -353,7 +365,7 @@ void TCsvAppendWriter::ErrorRow(std::string_view text) {
 
 void TCsvAppendWriter::PutRow() {
     row_ += "\r\n";
-    if (!os::WriteAll(file_, row_.data(), row_.size())) failed_ = true;
+    if (!PutWhole(file_, row_, error_)) failed_ = true;
 }
 
 bool TCsvAppendWriter::Failed() const {
@@ -362,7 +374,11 @@ bool TCsvAppendWriter::Failed() const {
 
 bool TCsvAppendWriter::Close() {
     if (file_ == os::kNoFile) return !failed_;
-    if (!os::CloseFile(file_)) failed_ = true;
+    errno = 0;
+    if (!os::CloseFile(file_) && !failed_) {
+        failed_ = true;
+        error_ = errno;
+    }
     file_ = os::kNoFile;
     return !failed_;
 }

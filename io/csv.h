@@ -97,12 +97,12 @@ class TCsvWriter final : public TResultWriter {
     bool ownsFile_ = false;
     bool failed_ = false;
     int error_ = 0;
-    std::uint64_t wholeEnd_ = 0;  // offset just past the last whole row
-    std::string row_;             // kept from row to row
+    std::string row_;  // kept from row to row
 };
 
 // Adds rows to an existing result file (MakeAppendingResultWriter): each
-// row is gathered whole and handed to the file in one write at its end.
+// row is gathered whole and handed to the file in one write at its end; a
+// write that fails is cut back off, as in TCsvWriter.
 class TCsvAppendWriter final : public TResultWriter {
   public:
     TCsvAppendWriter() = default;
@@ -118,6 +118,7 @@ class TCsvAppendWriter final : public TResultWriter {
     void Row(std::span<const std::string_view> cells) override;
     void ErrorRow(std::string_view text) override;
     bool Failed() const override;
+    int Error() const override { return error_; }
     bool Close() override;
 
   private:
@@ -130,6 +131,7 @@ class TCsvAppendWriter final : public TResultWriter {
     std::uint64_t wholeBytes_ = 0;     // bytes up to the end of its last whole row
     bool prepared_ = false;
     bool failed_ = false;
+    int error_ = 0;
     std::string row_;
 };
 

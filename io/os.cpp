@@ -1,5 +1,6 @@
 #include "io/os.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <cerrno>
@@ -713,6 +714,7 @@ int OpenError(const std::filesystem::path& path, int error) {
 
 std::string ErrorText(int error) {
     if (error == kErrorNotRegularFile) return "not a regular file";
+    if (error == kErrorBeyondSheet) return "more rows or columns than a sheet holds";
     return std::strerror(error);
 }
 
@@ -815,6 +817,20 @@ bool TruncateFile(FileHandle file, std::uint64_t size) {
     return _chsize_s(file, static_cast<__int64>(size)) == 0;
 }
 
+bool NextWriteOffset(FileHandle file, std::uint64_t& offset) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(file));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return false;
+    // The C runtime does not tell whether the file was opened to append
+    // (_O_APPEND): such a file is written at its end, any other at its
+    // position, which is its end too unless a program wrote inside the file
+    // (then cutting at the end cuts nothing).
+    LARGE_INTEGER size;
+    const __int64 at = _lseeki64(file, 0, SEEK_CUR);
+    if (at < 0 || !GetFileSizeEx(handle, &size)) return false;
+    offset = static_cast<std::uint64_t>(std::max<__int64>(at, size.QuadPart));
+    return true;
+}
+
 void ReportBrokenPipe() {
     // A write to a closed pipe fails with an error code here already.
 }
@@ -904,6 +920,21 @@ bool TruncateFile(FileHandle file, std::uint64_t size) {
         rc = ::ftruncate(file, static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
     return rc == 0;
+}
+
+bool NextWriteOffset(FileHandle file, std::uint64_t& offset) {
+    struct stat st;
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int flags = ::fcntl(file, F_GETFL);
+    if (flags < 0) return false;
+    if ((flags & O_APPEND) != 0) {
+        offset = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    const off_t at = ::lseek(file, 0, SEEK_CUR);
+    if (at < 0) return false;
+    offset = static_cast<std::uint64_t>(at);
+    return true;
 }
 
 void ReportBrokenPipe() {

@@ -224,8 +224,9 @@ bool SameFile(const TFileId& a, const TFileId& b);
 TFileId IdOfPath(const std::filesystem::path& path);
 TFileId IdOfFile(FileHandle file);
 
-// Error codes are errno values, and this one of the program's own.
+// Error codes are errno values, and these of the program's own.
 inline constexpr int kErrorNotRegularFile = -1;
+inline constexpr int kErrorBeyondSheet = -2;  // a workbook's sheet holds no more rows or columns
 // The reason text of an error code: the system's text, or the program's own.
 std::string ErrorText(int error);
 
@@ -259,6 +260,11 @@ FileHandle StandardOutput();
 // Cuts the open file back to `size` bytes; false where that cannot be done
 // (a pipe, a device).
 bool TruncateFile(FileHandle file, std::uint64_t size);
+// Where the next write to the open file lands, for a file it can be cut
+// back to: a regular file's end when it was opened to append (">>", as
+// OpenToAppend opens), else its position. False for a pipe, a terminal or a
+// device, which keep what a write gave them.
+bool NextWriteOffset(FileHandle file, std::uint64_t& offset);
 
 // Makes a write to a pipe whose reader has gone fail like any other failed
 // write instead of ending the process. Called once at start.

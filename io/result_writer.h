@@ -78,7 +78,8 @@ struct TResultHeld {
 // exist. Opening changes nothing. The first write cuts an unfinished last row
 // off; Header then writes the header row only into a file without one, and
 // refuses (Failed, nothing written) cells other than `held.Header`. Each row
-// goes to the file whole, in one write, and is flushed. Null when the file
+// goes to the file whole, in one write, and is flushed; a row whose write
+// fails is cut off again, and Error gives the reason. Null when the file
 // cannot be read or written.
 std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
                                                          const std::filesystem::path& path,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -52,6 +53,7 @@ struct TWorkbookWriter::TBook {
     std::array<std::vector<lxw_format*>, 2> Numbers;
     std::vector<lxw_format*> Percents;
     std::atomic<bool> LibraryFailed{false};  // set by the row thread
+    std::atomic<int> LibraryError{0};        // and why, where known
     std::unique_ptr<workbook::TRowPipe> Pipe;
 
     // The caller's thread only.
@@ -60,7 +62,8 @@ struct TWorkbookWriter::TBook {
     std::size_t NameWidth = 0;  // characters of the longest file name
     std::size_t Comments = 0;
     std::size_t Uncommented = 0;  // values out of tolerance past kMaxComments
-    bool Failed = false;          // beyond what a sheet holds
+    bool Failed = false;          // beyond what a sheet holds, or the finish failed
+    int Error = 0;                // why Failed was set, where known
     std::string Text;             // a cell's text as UTF-8
     // The value columns of the current row out of tolerance, with their feature.
     std::vector<std::pair<std::size_t, std::size_t>> Out;
@@ -70,11 +73,14 @@ struct TWorkbookWriter::TBook {
         Drop();
     }
 
-    // Finishes the library's file; false when it could not be written.
+    // Finishes the library's file; false when it could not be written,
+    // with the reason of the write that failed in Error.
     bool Finish() {
         if (Book == nullptr) return false;
+        errno = 0;
         const lxw_error error = workbook_close(Book);  // also frees it
         Book = nullptr;
+        if (error != LXW_NO_ERROR) Error = errno;
         return error == LXW_NO_ERROR;
     }
 
@@ -192,8 +198,13 @@ void TWorkbookWriter::TBook::Write(workbook::TJob& job) {
     }
     if (job.Header) worksheet_freeze_panes(Results, 1, 1);
     lxw_worksheet_write_single_row(Results);
-    if (Results->file != nullptr && (std::fflush(Results->file) != 0 || std::ferror(Results->file)))
+    if (Results->file == nullptr) return;
+    // The library does not look at its writes: the flush tells, and why.
+    errno = 0;
+    if (std::fflush(Results->file) != 0 || std::ferror(Results->file)) {
+        LibraryError = errno;
         LibraryFailed = true;
+    }
 }
 
 void TWorkbookWriter::Header(std::span<const std::string_view> cells) {
@@ -201,7 +212,8 @@ void TWorkbookWriter::Header(std::span<const std::string_view> cells) {
     if (Failed()) return;
     b.Judge.Header(cells);
     if (cells.size() > LXW_COL_MAX) {
-        b.Failed = true;  // more columns than a sheet holds
+        b.Failed = true;
+        b.Error = os::kErrorBeyondSheet;
         return;
     }
     std::unique_ptr<workbook::TJob> job = b.Pipe->Spare();
@@ -288,7 +300,8 @@ void TWorkbookWriter::Row(std::span<const std::string_view> cells) {
     if (Failed()) return;
     b.Judge.Row(cells);
     if (b.Row >= LXW_ROW_MAX) {
-        b.Failed = true;  // more rows than a sheet holds
+        b.Failed = true;
+        b.Error = os::kErrorBeyondSheet;
         return;
     }
     b.AddRow(cells);
@@ -300,6 +313,7 @@ void TWorkbookWriter::ErrorRow(std::string_view text) {
     b.Judge.ErrorRow();
     if (b.Row >= LXW_ROW_MAX) {
         b.Failed = true;
+        b.Error = os::kErrorBeyondSheet;
         return;
     }
     std::unique_ptr<workbook::TJob> job = b.Pipe->Spare();
@@ -310,6 +324,10 @@ void TWorkbookWriter::ErrorRow(std::string_view text) {
 
 bool TWorkbookWriter::Failed() const {
     return book_->Failed || book_->LibraryFailed;
+}
+
+int TWorkbookWriter::Error() const {
+    return book_->Error != 0 ? book_->Error : book_->LibraryError.load();
 }
 
 bool TWorkbookWriter::Close() {
@@ -327,8 +345,10 @@ bool TWorkbookWriter::Close() {
         b.Save.Discard();
         return false;
     }
+    errno = 0;
     if (b.Save.Commit()) return true;
     b.Failed = true;
+    b.Error = errno;
     return false;
 }
 

@@ -49,6 +49,9 @@ class TWorkbookWriter final : public TResultWriter {
     // A write of the library failed, or a row or column lies beyond what a
     // sheet holds (1,048,576 rows, 16,384 columns).
     bool Failed() const override;
+    // The reason of the first failure: the failed write's error code, or
+    // os::kErrorBeyondSheet; 0 when unknown.
+    int Error() const override;
     // Adds the Summary sheet, finishes the workbook and puts it in place.
     // After a failure the temporary file goes and the old file stays.
     bool Close() override;

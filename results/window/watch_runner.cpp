@@ -30,8 +30,12 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
         Send(false);
     }
     void Message(TBatchMessage message, std::string_view text) override {
-        // A note is no error.
-        if (message != TBatchMessage::CutUnfinishedRow) lastError_ = text;
+        // A note is no error. An error says why, where that is known.
+        if (message != TBatchMessage::CutUnfinishedRow) {
+            lastError_ = text;
+            const std::string& reason = watch_->State().Reason;
+            if (!reason.empty()) lastError_ += ": " + reason;
+        }
         Send(false);
     }
 

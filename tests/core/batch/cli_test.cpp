@@ -21,6 +21,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,16 +126,27 @@ class CliFixture {
     // `launcher` starts the tool ("exec timeout 60 " ends a run that hangs).
     int RunTool(std::string_view args, std::string_view prefix = "",
                 std::string_view launcher = "exec ") {
-        std::string command = "cd " + ShellWords({dir_.Text()}) + " && " + std::string(prefix) +
-                              std::string(launcher) + ShellWords(ToolLaunch(QUELT_EXTRACT_BIN));
-        for (const std::string& arg : Args(args)) command += " " + ShellWords({arg});
-        command += " >" + ShellWords({Out()}) + " 2>" + ShellWords({Err()});
-        const int status = std::system(command.c_str());
+        const int status = std::system(Command(args, prefix, launcher).c_str());
 #ifndef _WIN32
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #else
         return status;
 #endif
+    }
+
+    // The shell command of RunTool; standard output goes to Out() by
+    // `output` (">" or ">>") unless `output` names its own target, standard
+    // error to Err() unless `toErr` is false.
+    std::string Command(std::string_view args, std::string_view prefix = "",
+                        std::string_view launcher = "exec ", std::string_view output = ">",
+                        bool toErr = true) const {
+        std::string command = "cd " + ShellWords({dir_.Text()}) + " && " + std::string(prefix) +
+                              std::string(launcher) + ShellWords(ToolLaunch(QUELT_EXTRACT_BIN));
+        for (const std::string& arg : Args(args)) command += " " + ShellWords({arg});
+        command += " " + std::string(output);
+        if (output == ">" || output == ">>") command += ShellWords({Out()});
+        if (toErr) command += " 2>" + ShellWords({Err()});
+        return command;
     }
 
     // Standard output as written: a result there keeps its bytes.
@@ -456,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, CliFormatTest, testing::ValuesIn(kFormatCases),
 class CliRun : public CliFixture, public testing::Test {};
 
 // A workbook whose write fails leaves the old file as it was, and nothing
-// beside it.
+// beside it; the message says why.
 TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
     QUELT_NOT_ON_WINDOWS("no workbook format, and no file size limit (ulimit -f)");
     for (int i = 0; i < 300; ++i)
@@ -464,8 +476,7 @@ TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
                    testing_support::DataWith12X());
     WriteBytes(dir_.Path() / "r.xlsx", "old workbook");
     EXPECT_EQ(RunTool("--force|config.cfg|r.xlsx|many/*.dat", "trap - XFSZ; ulimit -f 8; "), 1);
-    EXPECT_EQ(Stderr().substr(0, Stderr().find('\n')),
-              "quelt-extract: Error Writing Result File: r.xlsx");
+    EXPECT_EQ(Stderr(), "quelt-extract: Error Writing Result File: r.xlsx: File too large\n");
     EXPECT_EQ(ReadBytes(dir_.Path() / "r.xlsx"), "old workbook");
     for (const auto& e : fs::directory_iterator(dir_.Path()))
         EXPECT_FALSE(e.path().filename().string().starts_with(".r.xlsx")) << e.path();
@@ -522,6 +533,131 @@ TEST_F(CliRun, FailedWriteOfADataRowStopsTheRun) {
     EXPECT_GT(result.size(), kHeaderRow12X.size());
     ExpectWholeRows(result, 3);
 }
+
+// A write that fails in the middle of a row, in each mode that writes text:
+// the file keeps its whole rows and nothing of the torn one, and the message
+// gives the system's reason. A file size limit makes the write fail 10 bytes
+// into its row; standard output on a file that holds lines already keeps
+// them. The full device takes nothing at all.
+struct FailedWriteCase {
+    const char* Name;
+    std::string_view args;
+    std::string_view before;        // result.txt before the run; "-": none
+    const char* output;             // standard output: ">" or ">>" to Out(), or a target of its own
+    std::string_view outputBefore;  // Out() before the run
+    rlim_t limit;                   // the largest file the run may write; 0: none
+    std::string_view stderrText;
+    std::string_view after;        // result.txt afterwards; "-": not there
+    std::string_view outputAfter;  // Out() afterwards
+    const char* notOnWindows;
+};
+#define QUELT_HEADER "File Name,ADR:12 SY:X ACT,ADR:12 SY:X DEV\r\n"
+#define QUELT_ROW_A "a.dat,12.345,0.005\r\n"
+#define QUELT_EARLIER QUELT_HEADER "p.dat,1,2\r\n"
+#define QUELT_DC_HEADER \
+    "\xEF\xBB\xBF"      \
+    "File Name;ADR:12 SY:X ACT;ADR:12 SY:X DEV\r\n"
+#define QUELT_DC_ROW_A "a.dat;12,345;0,005\r\n"
+#define QUELT_LINES "lines written before\n"
+// A limit that lets `bytes` through and 10 bytes more.
+#define QUELT_ROOM(bytes) (sizeof(bytes) - 1 + 10)
+constexpr const char* kNoSizeLimit = "no file size limit of a process (ulimit -f)";
+constexpr const char* kNoFullDevice = "no device that is always full";
+constexpr FailedWriteCase kFailedWriteCases[] = {
+    {"NewFile", "config.cfg|result.txt|data/a.dat|data/a.dat", "-", ">", "",
+     QUELT_ROOM(QUELT_HEADER QUELT_ROW_A),
+     "quelt-extract: Error Writing Result File: result.txt: File too large\n",
+     QUELT_HEADER QUELT_ROW_A, "", kNoSizeLimit},
+    {"NewDecimalCommaFile",
+     "--format|csv-decimal-comma|config.cfg|result.txt|data/a.dat|data/a.dat", "-", ">", "",
+     QUELT_ROOM(QUELT_DC_HEADER QUELT_DC_ROW_A),
+     "quelt-extract: Error Writing Result File: result.txt: File too large\n",
+     QUELT_DC_HEADER QUELT_DC_ROW_A, "", kNoSizeLimit},
+    {"Append", "--append|config.cfg|result.txt|data/a.dat", QUELT_EARLIER, ">", "",
+     QUELT_ROOM(QUELT_EARLIER),
+     "quelt-extract: Error Writing Result File: result.txt: File too large\n", QUELT_EARLIER, "",
+     kNoSizeLimit},
+    {"Watch", "--watch|--interval|0.05|config.cfg|result.txt|data/a.dat", QUELT_EARLIER, ">", "",
+     QUELT_ROOM(QUELT_EARLIER),
+     "quelt-extract: Error Writing Result File: result.txt: File too large\n", QUELT_EARLIER, "",
+     kNoSizeLimit},
+    {"StandardOutputAddedToAFile", "config.cfg|-|data/a.dat|data/a.dat", "-", ">>", QUELT_LINES,
+     QUELT_ROOM(QUELT_LINES QUELT_HEADER QUELT_ROW_A),
+     "quelt-extract: Error Writing Result File: standard output: File too large\n", "-",
+     QUELT_LINES QUELT_HEADER QUELT_ROW_A, kNoSizeLimit},
+    {"DecimalCommaOnStandardOutputAddedToAFile",
+     "--format|csv-decimal-comma|config.cfg|-|data/a.dat|data/a.dat", "-", ">>", QUELT_LINES,
+     QUELT_ROOM(QUELT_LINES QUELT_DC_HEADER QUELT_DC_ROW_A),
+     "quelt-extract: Error Writing Result File: standard output: File too large\n", "-",
+     QUELT_LINES QUELT_DC_HEADER QUELT_DC_ROW_A, kNoSizeLimit},
+    {"AppendToAFullDevice", "--append|config.cfg|/dev/full|data/a.dat", "-", ">", "", 0,
+     "quelt-extract: Error Writing Result File: /dev/full: No space left on device\n", "-", "",
+     kNoFullDevice},
+    {"WatchIntoAFullDevice", "--watch|--interval|0.05|config.cfg|/dev/full|data/a.dat", "-", ">",
+     "", 0, "quelt-extract: Error Writing Result File: /dev/full: No space left on device\n", "-",
+     "", kNoFullDevice},
+    {"StandardOutputOnAFullDevice", "config.cfg|-|data/a.dat", "-", ">/dev/full", "", 0,
+     "quelt-extract: Error Writing Result File: standard output: No space left on device\n", "-",
+     "", kNoFullDevice},
+};
+#undef QUELT_HEADER
+#undef QUELT_ROW_A
+#undef QUELT_EARLIER
+#undef QUELT_DC_HEADER
+#undef QUELT_DC_ROW_A
+#undef QUELT_LINES
+#undef QUELT_ROOM
+
+class CliFailedWrite : public CliFixture, public testing::TestWithParam<FailedWriteCase> {
+  protected:
+    // The command in a child process under the file size limit, SIGXFSZ
+    // ignored so that the write past it fails instead of ending the tool.
+    // Standard error comes through a pipe, which the limit does not bind,
+    // into Err().
+    int RunLimited(const std::string& command, rlim_t limit) const {
+        int err[2];
+        if (pipe(err) != 0) return -1;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(err[0]);
+            dup2(err[1], STDERR_FILENO);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limit, limit};
+            if (limit != 0 && setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(120);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        close(err[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+        close(err[0]);
+        WriteBytes(Err(), text);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_P(CliFailedWrite, KeepsWholeRowsAndGivesTheReason) {
+    const FailedWriteCase& c = GetParam();
+    QUELT_NOT_ON_WINDOWS(c.notOnWindows);
+    if (c.limit == 0 && !fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    if (c.before != "-") WriteBytes(dir_.Path() / "result.txt", c.before);
+    WriteBytes(Out(), c.outputBefore);
+    // A watch that missed its failed write would go on: the timeout ends it.
+    EXPECT_EQ(RunLimited(Command(c.args, "", "exec timeout 60 ", c.output, false), c.limit), 1);
+    EXPECT_EQ(Stderr(), c.stderrText);
+    if (c.after == "-")
+        EXPECT_FALSE(fs::exists(dir_.Path() / "result.txt"));
+    else
+        EXPECT_EQ(Result(), c.after);
+    EXPECT_EQ(Stdout(), c.outputAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliFailedWrite, testing::ValuesIn(kFailedWriteCases),
+                         quelt::testing_support::CaseName);
 
 // The tool started directly with its standard output and error on files
 // (or `out` for standard output); gives its process id.

@@ -299,6 +299,7 @@ TEST_F(CsvAppendTest, DeviceHoldsNoRowsAndAFailedWriteShows) {
     EXPECT_TRUE(held_.Header.empty());
     out->Header(kHeader);
     EXPECT_TRUE(out->Failed());
+    EXPECT_EQ(out->Error(), ENOSPC);
     EXPECT_FALSE(out->Close());
 }
 

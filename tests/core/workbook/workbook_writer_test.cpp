@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "formats/result_format.h"
 #include "io/csv.h"
+#include "io/os.h"
 #include "workbook/workbook_writer.h"
 #include "workbook_test_support.h"
 
@@ -219,22 +221,30 @@ std::vector<TRow> ManyRows() {
     return rows;
 }
 
-// However soon the disk fills, the run either fails and leaves the old
-// file and nothing else, or reports success with a whole workbook.
+// However soon the disk fills, the run either fails, says why and leaves
+// the old file and nothing else, or reports success with a whole workbook.
+// The limits fail the writes of the many rows at various rows; with the few
+// rows of kRows, they fail the finish.
 TEST_F(WorkbookTest, FullDiskIsReportedAndLeavesTheOldFile) {
-    const std::vector<TRow> rows = ManyRows();
-    for (const rlim_t limit : {0, 1000, 20000, 100000, 400000, 700000, 800000, 2000000}) {
+    const std::vector<TRow> many = ManyRows();
+    const std::pair<rlim_t, const std::vector<TRow>*> cases[] = {
+        {0, &many},      {1000, &many},   {20000, &many},   {100000, &many}, {400000, &many},
+        {700000, &many}, {800000, &many}, {2000000, &many}, {3000, &kRows},  {6000, &kRows}};
+    for (const auto& [limit, rowsOfCase] : cases) {
+        const std::vector<TRow>& rows = *rowsOfCase;
         WriteBytes(Book(), "the old result");
         const int rc = InChild(limit, false, [&] {
             const std::unique_ptr<TResultWriter> w =
                 MakeResultWriter(TResultFormat::Workbook, Book());
             if (w == nullptr) return 2;  // the opening failed
+            // A failure gives the reason of the limit, "File too large".
+            const auto failed = [&] { return w->Error() == EFBIG ? 3 : 10 + w->Error(); };
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const std::vector<std::string_view> cells(rows[i].begin(), rows[i].end());
                 i == 0 ? w->Header(cells) : w->Row(cells);
-                if (w->Failed()) return w->Close() ? 4 : 3;  // the run stops at the row
+                if (w->Failed()) return w->Close() ? 4 : failed();  // the run stops at the row
             }
-            return w->Close() ? 0 : 3;
+            return w->Close() ? 0 : failed();
         });
         EXPECT_TRUE(rc == 0 || rc == 2 || rc == 3) << "limit " << limit << ": " << rc;
         if (rc == 0) {
@@ -244,7 +254,8 @@ TEST_F(WorkbookTest, FullDiskIsReportedAndLeavesTheOldFile) {
                                       " >/dev/null 2>&1 && echo ok"),
                 "ok\n");
             const std::string sheet = ZipPart(Book(), "xl/worksheets/sheet1.xml");
-            EXPECT_NE(sheet.find("<row r=\"3001\">"), std::string::npos) << limit;
+            const std::string lastRow = "<row r=\"" + std::to_string(rows.size()) + "\"";
+            EXPECT_NE(sheet.find(lastRow), std::string::npos) << limit;
             EXPECT_TRUE(sheet.ends_with("</worksheet>")) << limit;
         } else {
             EXPECT_EQ(ReadBytes(Book()), "the old result") << limit;
@@ -296,6 +307,7 @@ TEST_F(WorkbookTest, TooManyColumnsFail) {
     writer->Header(header);
     EXPECT_TRUE(writer->Failed());
     EXPECT_FALSE(writer->Close());
+    EXPECT_EQ(os::ErrorText(writer->Error()), "more rows or columns than a sheet holds");
     EXPECT_FALSE(fs::exists(Book()));
 }
 

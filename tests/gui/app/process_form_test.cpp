@@ -647,8 +647,8 @@ constexpr TFailureCase kFailureCases[] = {
      "Couldn't Find File to Process", "Processing Complete", 0, ""},
     {"FolderNotSet", "cfg/test.cfg", "out/result.txt", "no/such/folder/*.dat",
      "Couldn't Set Directory for File to Process", "Processing Complete", 0, ""},
-    {"ResultNotWritten", "cfg/test.cfg", "/dev/full", "data/a.dat", "Error Writing Result File",
-     "Processing Stopped", 0, nullptr},
+    {"ResultNotWritten", "cfg/test.cfg", "/dev/full", "data/a.dat",
+     "Error Writing Result File: No space left on device", "Processing Stopped", 0, nullptr},
 };
 
 class Failure : public ProcessForm, public ::testing::WithParamInterface<TFailureCase> {};

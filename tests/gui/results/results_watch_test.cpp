@@ -241,6 +241,17 @@ TEST_F(ResultsWatch, AnErrorThatEndsTheWatchShowsInTheStatusBar) {
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")), "File Name,ADR:99 SY:X ACT\r\n");
 }
 
+// A failed write says why.
+TEST_F(ResultsWatch, AFailedWriteShowsItsReason) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    StartWatch("test.cfg", "/dev/full", "data/*.dat");
+    ASSERT_TRUE(PumpUntil([&] { return !window.Watch().Running(); }, 8000));
+    EXPECT_EQ(window.Watch().State().End, TWatchEnd::WriteFailed);
+    EXPECT_EQ(
+        window.WatchText(),
+        "Watch ended \u2014 0 rows \u2014 Error Writing Result File: No space left on device");
+}
+
 TEST_F(ResultsWatch, AFolderGoneIsTheLastErrorUntilItIsBack) {
     StartWatch("test.cfg", "lot.txt", "data/*.dat");
     ASSERT_TRUE(PumpUntil([&] { return window.Shown() != nullptr; }, 8000));
