@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ios>
-#include <streambuf>
 #include <fstream>
+#include <ios>
 #include <map>
 #include <memory>
+#include <streambuf>
 #include <system_error>
 #include <utility>
 
@@ -207,8 +207,8 @@ const char* TParser::ScanCell(const char* p, const char* end, bool last, std::st
 // bytes do not tell yet.
 bool TParser::SeparatorKnown(const char* p, const char* end, bool last) {
     const std::string_view rest(p, static_cast<std::size_t>(end - p));
-    for (const std::string_view start : {std::string_view("File Name;"),
-                                         std::string_view("\"File Name\";")}) {
+    for (const std::string_view start :
+         {std::string_view("File Name;"), std::string_view("\"File Name\";")}) {
         if (rest.starts_with(start)) {
             separator_ = ';';
             return true;
@@ -578,7 +578,8 @@ struct TStandardInput::TBuffer : std::streambuf {
 };
 
 TStandardInput::TStandardInput()
-    : buffer_(std::make_unique<TBuffer>()), stream_(std::make_unique<std::istream>(buffer_.get())) {}
+    : buffer_(std::make_unique<TBuffer>()),
+      stream_(std::make_unique<std::istream>(buffer_.get())) {}
 
 TStandardInput::~TStandardInput() = default;
 

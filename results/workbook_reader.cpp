@@ -121,7 +121,8 @@ class TArchive {
             zip_ = zip_open_from_source(source, ZIP_RDONLY, &zipError);
             if (zip_ == nullptr) zip_source_free(source);
         }
-        if (zip_ == nullptr) reason = std::string("a damaged zip file: ") + zip_error_strerror(&zipError);
+        if (zip_ == nullptr)
+            reason = std::string("a damaged zip file: ") + zip_error_strerror(&zipError);
         zip_error_fini(&zipError);
         return zip_ != nullptr;
     }
@@ -351,7 +352,8 @@ class TSheetPart {
                                                                         : std::string();
         }
         if (type_ != "n") return value_;
-        const int decimals = style_ < styles_.Decimals.size() ? styles_.Decimals[style_] : kAsWritten;
+        const int decimals =
+            style_ < styles_.Decimals.size() ? styles_.Decimals[style_] : kAsWritten;
         double number = 0;
         const char* first = value_.data();
         const char* last = first + value_.size();
@@ -415,16 +417,16 @@ bool ReadWorkbookRows(std::string_view bytes, std::size_t chunk, const TTake& ta
     TWorkbookPart workbook;
     if (!ReadPart(zip, "xl/workbook.xml", workbook, false, reason))
         return fail(TReadFailure::NotAResult, "a zip file but no workbook (" + reason + ")");
-    if (!workbook.Found) return fail(TReadFailure::NotAResult, "a workbook without a Results sheet");
+    if (!workbook.Found)
+        return fail(TReadFailure::NotAResult, "a workbook without a Results sheet");
     TRelationsPart relations;
     relations.Id = workbook.ResultsId;
     if (!ReadPart(zip, "xl/_rels/workbook.xml.rels", relations, false, reason))
         return fail(TReadFailure::ReadFailed, reason);
     if (relations.Target.empty())
         return fail(TReadFailure::NotAResult, "a workbook without a Results sheet");
-    const std::string sheetName = relations.Target.starts_with('/')
-                                      ? relations.Target.substr(1)
-                                      : "xl/" + relations.Target;
+    const std::string sheetName =
+        relations.Target.starts_with('/') ? relations.Target.substr(1) : "xl/" + relations.Target;
     TStylesPart styles;
     TSharedStringsPart strings;
     if (!ReadPart(zip, "xl/styles.xml", styles, true, reason) ||
