@@ -578,8 +578,9 @@ struct TStandardInput::TBuffer : std::streambuf {
 };
 
 TStandardInput::TStandardInput()
-    : buffer_(std::make_unique<TBuffer>()),
-      stream_(std::make_unique<std::istream>(buffer_.get())) {}
+    : buffer_(std::make_unique<TBuffer>()), stream_(std::make_unique<std::istream>(buffer_.get())) {
+    os::ReadStandardInputBytes();
+}
 
 TStandardInput::~TStandardInput() = default;
 
