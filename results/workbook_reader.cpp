@@ -351,14 +351,15 @@ class TSheetPart {
             return ec == std::errc() && index < strings_.Strings.size() ? strings_.Strings[index]
                                                                         : std::string();
         }
-        if (type_ != "n") return value_;
+        // A cell with a style but no value (<c r="B2" s="2"/>) is empty.
+        if (type_ != "n" || value_.empty()) return value_;
         const int decimals =
             style_ < styles_.Decimals.size() ? styles_.Decimals[style_] : kAsWritten;
         double number = 0;
         const char* first = value_.data();
         const char* last = first + value_.size();
-        if (decimals == kAsWritten || std::from_chars(first, last, number).ptr != last)
-            return value_;
+        const auto [end, ec] = std::from_chars(first, last, number);
+        if (decimals == kAsWritten || ec != std::errc() || end != last) return value_;
         return FormatFixed(number, decimals);
     }
 

@@ -4,6 +4,7 @@
 // a clear error.
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 #include <fstream>
 #include <string>
@@ -91,6 +92,47 @@ TEST(ReadEveryFormat, WorkbookSavedAgainByASpreadsheet) {
         << ReadBytes(dir.Path() / "soffice.log");
     EXPECT_NE(ReadBytes(dir.Path() / "out" / "r.xlsx").find("sharedStrings"), std::string::npos);
     EXPECT_EQ(ReportsOf(dir.Path() / "out" / "r.xlsx"), ReportsOf(dir.Path() / "r.txt"));
+}
+
+// A workbook as another program may write it: the Results sheet not first,
+// shared strings, a styled cell without value, numbers without a format.
+TEST(ReadEveryFormat, ResultsSheetAsASpreadsheetWritesIt) {
+    TScratchDir dir;
+    const std::string path = (dir.Path() / "other.xlsx").string();
+    lxw_workbook* book = workbook_new(path.c_str());
+    workbook_add_worksheet(book, "Notes");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Results");
+    lxw_format* three = workbook_add_format(book);
+    format_set_num_format(three, "0.000");
+    lxw_format* one = workbook_add_format(book);
+    format_set_num_format(one, "0.0;[Red]-0.0");
+    worksheet_write_string(sheet, 0, 0, "File Name", nullptr);
+    worksheet_write_string(sheet, 0, 1, "ADR:1 SY:X ACT", nullptr);
+    worksheet_write_string(sheet, 0, 2, "ADR:1 SY:X DEV", nullptr);
+    worksheet_write_string(sheet, 1, 0, "a & b.dat", nullptr);
+    worksheet_write_number(sheet, 1, 1, 1.5, three);
+    worksheet_write_blank(sheet, 1, 2, three);
+    worksheet_write_string(sheet, 2, 0, "c.dat", nullptr);
+    worksheet_write_number(sheet, 2, 1, 0.25, nullptr);
+    worksheet_write_number(sheet, 2, 2, -0.1, one);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    results::TTable table;
+    results::TReadError error;
+    ASSERT_TRUE(results::ReadResultFile(path, table, error)) << error.Reason;
+    ASSERT_EQ(table.RowCount(), 2u);
+    EXPECT_EQ(table.RowName(0), "a & b.dat");
+    EXPECT_EQ(table.CellText(0, 0), "1.500");
+    EXPECT_EQ(table.KindAt(0, 1), results::TCellKind::Empty);
+    EXPECT_EQ(table.CellText(1, 0), "0.25");
+    EXPECT_EQ(table.CellText(1, 1), "-0.1");
+    EXPECT_EQ(table.MalformedRowCount(), 0u);
+
+    lxw_workbook* plain = workbook_new((dir.Path() / "plain.xlsx").string().c_str());
+    worksheet_write_string(workbook_add_worksheet(plain, nullptr), 0, 0, "File Name", nullptr);
+    ASSERT_EQ(workbook_close(plain), LXW_NO_ERROR);
+    EXPECT_FALSE(results::ReadResultFile(dir.Path() / "plain.xlsx", table, error));
+    EXPECT_EQ(error.Failure, results::TReadFailure::NotAResult);
+    EXPECT_EQ(error.Reason, "a workbook without a Results sheet");
 }
 
 TEST(ReadEveryFormat, DamagedWorkbooks) {
