@@ -28,6 +28,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The longest first cell that may still turn out to be "File Name": the
 // title quoted and followed by CR.
 constexpr std::size_t kLongestTitleCell = kFileNameTitle.size() + 3;
+// The longest start of a torn row's first cell that the table keeps.
+constexpr std::size_t kLongestUnfinishedName = 80;
 
 bool KindFromName(std::string_view name, TKind& kind) {
     for (int k = 0; k < kKinds; ++k) {
@@ -411,8 +413,17 @@ const char* TParser::TakeRow(const char* p, const char* end, bool last) {
         // the file, or a blank, is no row.
         const std::string_view rest(rowStart, static_cast<std::size_t>(end - rowStart));
         if (rest.find_first_not_of("\r\x1A") != std::string_view::npos) {
+            // Its first cell names it; a quote never closed takes in the
+            // rest of the file, of which the start is enough.
+            std::string_view name = std::string_view(t.names_).substr(nameMark);
+            if (name.size() > kLongestUnfinishedName) {
+                std::size_t cut = kLongestUnfinishedName;
+                while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+                t.unfinishedName_.assign(name.substr(0, cut)).append("...");
+            } else {
+                t.unfinishedName_.assign(name);
+            }
             t.unfinished_ = true;
-            t.unfinishedName_.assign(std::string_view(t.names_).substr(nameMark));
         }
         t.textCells_.resize(textMark);
         t.names_.resize(nameMark);
@@ -524,12 +535,6 @@ bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError
     TParser parser(table);
     std::ifstream in;
     if (!OpenResultFile(path, in, error)) return false;
-    return ParseFile(in, parser, error);
-}
-
-bool ReadResultStream(std::istream& in, TTable& table, TReadError& error) {
-    TParser parser(table);
-    error = TReadError();
     return ParseFile(in, parser, error);
 }
 

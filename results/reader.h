@@ -135,8 +135,6 @@ bool ReadResultInChunks(std::istream& in, std::size_t chunk, const TTake& take,
 
 // Reads the file at `path`. On failure `table` holds what was read before.
 bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError& error);
-// The same from an open stream, e.g. standard input.
-bool ReadResultStream(std::istream& in, TTable& table, TReadError& error);
 
 // Standard input as a stream of its bytes, read as they come.
 class TStandardInput {

@@ -236,6 +236,12 @@ constexpr TornRowCase kTornRowCases[] = {
      "\xEF\xBB\xBF"
      "File Name;ADR:1 SY:X ACT\r\na.dat;25,012\r\nb.dat;-0,",
      "b.dat"},
+    // A quote never closed: the start of the rest of the file names it, cut
+    // before a character, not in it.
+    {"QuoteNeverClosed",
+     "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\n\"b.dat,1\r\nc.dat,2\r\n"
+     "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd\xC3\xA4.dat,3\r\n",
+     "b.dat,1\r\nc.dat,2\r\nddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd..."},
 };
 
 class TornRow : public testing::TestWithParam<TornRowCase> {};
