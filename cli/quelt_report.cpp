@@ -15,6 +15,7 @@
 #include "results/reader.h"
 #include "results/report.h"
 #include "results/results.h"
+#include "results/workbook_reader.h"
 
 namespace {
 
@@ -69,6 +70,24 @@ constexpr const char* kDescription =
     "--out-of-tolerance lists, one line each, the row, file name, feature, the rule that\n"
     "found it (ACT, DEV, EXC), the value, the limits it was held against and the excess.";
 
+// What RESULT may be, by what this build reads.
+constexpr const char* kInputWithWorkbooks =
+    "RESULT is any result file quelt-extract writes: comma-separated (csv), with decimal\n"
+    "commas (csv-decimal-comma: told by its byte-order mark and the ';' between cells) or\n"
+    "a workbook (xlsx: its Results sheet); RESULT - reads it from standard input. A last\n"
+    "row without line end, whose writing was cut off, is left out of the figures, with a\n"
+    "note on standard error.";
+constexpr const char* kInputWithoutWorkbooks =
+    "RESULT is a comma-separated result file (csv) or one with decimal commas\n"
+    "(csv-decimal-comma: told by its byte-order mark and the ';' between cells); RESULT -\n"
+    "reads it from standard input. A last row without line end, whose writing was cut\n"
+    "off, is left out of the figures, with a note on standard error.";
+
+std::string Description() {
+    return std::string(kDescription) + "\n\n" +
+           (results::ReadsWorkbooks() ? kInputWithWorkbooks : kInputWithoutWorkbooks);
+}
+
 constexpr const char* kFooter =
     "Exit codes:\n"
     "  0  the report was printed (with --check: no value out of tolerance)\n"
@@ -92,18 +111,35 @@ results::TFormat FormatOf(std::string_view name) {
     return results::TFormat::Text;
 }
 
+// RESULT "-": the result comes on standard input.
+constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kStandardInputLabel = "standard input";
+
 int Report(const TOptions& options) {
     results::TResults read;
     results::TReadError error;
-    if (!results::ReadResults(os::PathFromBytes(options.Result), read, error)) {
+    const bool standardInput = options.Result == kStandardInput;
+    const std::string label(standardInput ? kStandardInputLabel : options.Result);
+    bool readWell = false;
+    if (standardInput) {
+        results::TStandardInput in;
+        readWell = results::ReadResults(in.Stream(), read, error);
+    } else {
+        readWell = results::ReadResults(os::PathFromBytes(options.Result), read, error);
+    }
+    if (!readWell) {
         std::string reason = error.Reason;
-        if (error.Failure == results::TReadFailure::NotAResult)
+        if (error.Failure == results::TReadFailure::NotAResult && reason.empty())
             reason = "the first cell is not \"File Name\"";
-        Message(results::FailureText(error.Failure), options.Result, reason);
+        Message(results::FailureText(error.Failure), label, reason);
         return kExitFailed;
     }
+    if (read.Table.HasUnfinishedRow())
+        Message("Unfinished last row", label,
+                "the row of \"" + std::string(read.Table.UnfinishedRowName()) +
+                    "\" has no line end (its writing was cut off): left out of the figures");
     const results::TSummary& summary = read.Summary;
-    const results::TReportSource source{read.Table, read.Verdicts, summary, options.Result};
+    const results::TReportSource source{read.Table, read.Verdicts, summary, label};
 
     std::string out;
     if (options.OutOfTolerance)
@@ -113,7 +149,7 @@ int Report(const TOptions& options) {
     if (!WriteOut(out)) return kExitFailed;
 
     if (options.Check && summary.OutTotal > 0) {
-        Message("Out of tolerance", options.Result,
+        Message("Out of tolerance", label,
                 std::to_string(summary.OutTotal) + (summary.OutTotal == 1 ? " value" : " values") +
                     " in " + std::to_string(summary.OutRows) +
                     (summary.OutRows == 1 ? " row" : " rows"));
@@ -129,7 +165,7 @@ int main(int argc, char** argv) {
     quelt::os::ReportFileSizeLimit();
     quelt::os::KeepStandardStreamBytes();
     const quelt::os::TArguments arguments(argc, argv);
-    CLI::App app{kDescription, "quelt-report"};
+    CLI::App app{Description(), "quelt-report"};
     // An argument beginning with '/' is a path, on Windows too.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
@@ -142,7 +178,8 @@ int main(int argc, char** argv) {
     app.add_flag("--out-of-tolerance", options.OutOfTolerance,
                  "List each value out of tolerance instead of the summary");
     app.add_flag("--check", options.Check, "Exit with 5 when a value is out of tolerance");
-    app.add_option("RESULT", options.Result, "Result file (.txt) to report on")->required();
+    app.add_option("RESULT", options.Result, "Result file to report on; - for standard input")
+        ->required();
 
     try {
         app.parse(arguments.Count(), arguments.Values());

@@ -243,6 +243,12 @@ void KeepStandardStreamBytes() {
 #endif
 }
 
+void ReadStandardInputBytes() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
+
 #ifdef _WIN32
 
 namespace {

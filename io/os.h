@@ -124,6 +124,10 @@ void ReportFileSizeLimit();
 // with their CR LF (not CR CR LF, as Windows' text mode would make them).
 // Called once at start by each program that writes to them with stdio.
 void KeepStandardStreamBytes();
+// Sets standard input to give its bytes untranslated (Windows' text mode
+// would drop the CR of CR LF and end the input at a Ctrl-Z byte, which a
+// workbook holds), for a program that reads a result from it.
+void ReadStandardInputBytes();
 
 // True when `stream` is connected to a terminal (progress displays); on
 // Windows a console, asked through GetConsoleMode (the NUL device is none).

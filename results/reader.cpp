@@ -4,16 +4,20 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ios>
 #include <map>
 #include <memory>
+#include <streambuf>
 #include <system_error>
 #include <utility>
 
 #include "io/os.h"
 #include "results/fast_number.h"
 #include "results/number.h"
+#include "results/workbook_reader.h"
 
 namespace quelt::results {
 
@@ -24,6 +28,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The longest first cell that may still turn out to be "File Name": the
 // title quoted and followed by CR.
 constexpr std::size_t kLongestTitleCell = kFileNameTitle.size() + 3;
+// The longest start of a torn row's first cell that the table keeps.
+constexpr std::size_t kLongestUnfinishedName = 80;
 
 bool KindFromName(std::string_view name, TKind& kind) {
     for (int k = 0; k < kKinds; ++k) {
@@ -74,7 +80,8 @@ TParser::TParser(TTable& table) : table_(table) {
     table_ = TTable();
 }
 
-TParser::TParser(TTable& part, const TTable& header) : table_(part) {
+TParser::TParser(TTable& part, const TTable& header, char separator)
+    : table_(part), separator_(separator) {
     table_ = TTable();
     table_.SetColumns(header.Columns(), header.Features());
     header_ = true;
@@ -147,7 +154,7 @@ std::size_t TParser::TakeSome(std::string_view bytes, bool last, bool headerOnly
     return static_cast<std::size_t>(p - begin);
 }
 
-// One cell from p: its text, and where its delimiter lies (a comma, the LF
+// One cell from p: its text, and where its delimiter lies (the separator, the LF
 // of the line end, or `end` after the last cell of the input). nullptr when
 // the cell may go on in bytes still to come.
 const char* TParser::ScanCell(const char* p, const char* end, bool last, std::string_view& text) {
@@ -178,7 +185,7 @@ const char* TParser::ScanCell(const char* p, const char* end, bool last, std::st
         // Anything between the closing quote and the delimiter is kept as it
         // stands, as spreadsheets do.
         const char* rest = d;
-        while (d < end && *d != ',' && *d != '\n') ++d;
+        while (d < end && *d != separator_ && *d != '\n') ++d;
         if (d == end && !last) return nullptr;
         std::string_view tail(rest, static_cast<std::size_t>(d - rest));
         if (!tail.empty() && tail.back() == '\r' && (d == end || *d == '\n')) tail.remove_suffix(1);
@@ -189,7 +196,7 @@ const char* TParser::ScanCell(const char* p, const char* end, bool last, std::st
         text = scratch_;
         return d;
     }
-    while (d < end && *d != ',' && *d != '\n') ++d;
+    while (d < end && *d != separator_ && *d != '\n') ++d;
     if (d == end && !last) return nullptr;
     std::size_t n = static_cast<std::size_t>(d - p);
     if (n > 0 && p[n - 1] == '\r' && (d == end || *d == '\n')) --n;  // of the line end
@@ -197,8 +204,25 @@ const char* TParser::ScanCell(const char* p, const char* end, bool last, std::st
     return d;
 }
 
+// Whether the cells of the header row at p are separated by semicolons (the
+// decimal-comma style) is told by the end of its first cell; false while the
+// bytes do not tell yet.
+bool TParser::SeparatorKnown(const char* p, const char* end, bool last) {
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    for (const std::string_view start :
+         {std::string_view("File Name;"), std::string_view("\"File Name\";")}) {
+        if (rest.starts_with(start)) {
+            separator_ = ';';
+            return true;
+        }
+        if (!last && start.starts_with(rest)) return false;
+    }
+    return true;
+}
+
 const char* TParser::TakeHeader(const char* p, const char* end, bool last) {
     headerCells_.clear();
+    if (!SeparatorKnown(p, end, last)) return nullptr;
     for (;;) {
         std::string_view text;
         const char* d = ScanCell(p, end, last, text);
@@ -278,6 +302,15 @@ void TParser::StoreCell(std::int64_t& value, std::uint8_t& kind, std::uint64_t c
         kind = tag::kNotInFile;
         return;
     }
+    // A decimal comma of the decimal-comma style: the value with its point.
+    if (separator_ == ';') {
+        if (const std::size_t comma = text.find(','); comma != std::string_view::npos) {
+            point_.assign(text);
+            point_[comma] = '.';
+            TNumberText probe;
+            if (ReadNumber(point_, probe)) text = point_;
+        }
+    }
     TNumberText read;
     if (ReadNumber(text, read)) {
         if (ToUnits(read.Value, read.Decimals, value)) {
@@ -344,9 +377,11 @@ const char* TParser::TakeRow(const char* p, const char* end, bool last) {
     malformed_ = false;
     const char* const rowStart = p;
     std::size_t cells = 0;
+    bool ended = false;  // by its line end
+    const bool fast = separator_ == ',';
     for (;;) {
         const char* d = p;
-        if (cells > 0 && cells <= columns &&
+        if (fast && cells > 0 && cells <= columns &&
             (end - p >= detail::kFastReach
                  ? detail::FastNumber(d, values[cells - 1], tags[cells - 1])
                  : FastNumber(d, end, values[cells - 1], tags[cells - 1]))) {
@@ -366,7 +401,33 @@ const char* TParser::TakeRow(const char* p, const char* end, bool last) {
         }
         ++cells;
         p = d == end ? end : d + 1;
-        if (d == end || *d == '\n') break;
+        if (d == end || *d == '\n') {
+            ended = d != end;
+            break;
+        }
+    }
+    if (!ended) {
+        // Bytes after the last line end: a row whose writing was cut off (a
+        // full disk, a writer stopped), whose last cell may be cut in the
+        // middle. None of its cells is taken as a value. A Ctrl-Z that ends
+        // the file, or a blank, is no row.
+        const std::string_view rest(rowStart, static_cast<std::size_t>(end - rowStart));
+        if (rest.find_first_not_of("\r\x1A") != std::string_view::npos) {
+            // Its first cell names it; a quote never closed takes in the
+            // rest of the file, of which the start is enough.
+            std::string_view name = std::string_view(t.names_).substr(nameMark);
+            if (name.size() > kLongestUnfinishedName) {
+                std::size_t cut = kLongestUnfinishedName;
+                while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+                t.unfinishedName_.assign(name.substr(0, cut)).append("...");
+            } else {
+                t.unfinishedName_.assign(name);
+            }
+            t.unfinished_ = true;
+        }
+        t.textCells_.resize(textMark);
+        t.names_.resize(nameMark);
+        return end;
     }
     t.ClearCells(values, tags, std::min(cells - 1, columns));  // cells the row lacks
     std::string_view line(rowStart, static_cast<std::size_t>(p - rowStart));
@@ -412,11 +473,11 @@ bool ParseResult(std::string_view bytes, TTable& table, TReadError& error) {
 
 namespace {
 
-bool ParseFile(std::ifstream& in, TParser& parser, TReadError& error) {
+bool ParseFile(std::istream& in, TParser& parser, TReadError& error) {
     const auto take = [&parser](std::string_view bytes, bool last) {
         return parser.Take(bytes, last);
     };
-    if (!ReadInChunks(
+    if (!ReadResultInChunks(
             in, kFirstChunk, take, [&parser] { return parser.Failed(); }, error))
         return false;
     if (parser.Finish()) return true;
@@ -442,8 +503,7 @@ bool OpenResultFile(const std::filesystem::path& path, std::ifstream& in, TReadE
     return false;
 }
 
-bool ReadInChunks(std::ifstream& in, std::size_t chunk,
-                  const std::function<std::size_t(std::string_view, bool)>& take,
+bool ReadInChunks(std::istream& in, std::size_t chunk, const TTake& take,
                   const std::function<bool()>& failed, TReadError& error) {
     std::size_t size = chunk;
     auto buffer = std::make_unique_for_overwrite<char[]>(size);
@@ -476,6 +536,61 @@ bool ReadResultFile(const std::filesystem::path& path, TTable& table, TReadError
     std::ifstream in;
     if (!OpenResultFile(path, in, error)) return false;
     return ParseFile(in, parser, error);
+}
+
+bool ReadResultInChunks(std::istream& in, std::size_t chunk, const TTake& take,
+                        const std::function<bool()>& failed, TReadError& error) {
+    // A CSV result starts with "File Name", its quote or the byte-order
+    // mark; a workbook is a zip file, read whole and then handed on as the
+    // CSV rows of its Results sheet.
+    if (in.peek() != std::char_traits<char>::to_int_type(kZipMagic[0]))
+        return ReadInChunks(in, chunk, take, failed, error);
+    std::string bytes;
+    std::size_t held = 0;
+    do {
+        bytes.resize(held + chunk);
+        errno = 0;
+        in.read(bytes.data() + held, static_cast<std::streamsize>(chunk));
+        if (in.bad()) {
+            error = TReadError{TReadFailure::ReadFailed, SystemReason(errno)};
+            return false;
+        }
+        held += static_cast<std::size_t>(in.gcount());
+    } while (!in.eof() && in.gcount() > 0);
+    bytes.resize(held);
+    if (!std::string_view(bytes).starts_with(kZipMagic)) {
+        take(bytes, true);  // no result file, as its parser will find
+        return true;
+    }
+    return ReadWorkbookRows(bytes, chunk, take, failed, error);
+}
+
+// Standard input through a buffer of its own, so that reading it does not
+// depend on the C++ streams being synchronised with C's.
+struct TStandardInput::TBuffer : std::streambuf {
+    char Bytes[1 << 16];
+    int_type underflow() override {
+        const std::size_t got = std::fread(Bytes, 1, sizeof Bytes, stdin);
+        if (got == 0) {
+            // The stream turns bad on a throw from its buffer, so that a
+            // failed read is told from the end of the input.
+            if (std::ferror(stdin) != 0) throw std::ios_base::failure("read");
+            return traits_type::eof();
+        }
+        setg(Bytes, Bytes, Bytes + got);
+        return traits_type::to_int_type(Bytes[0]);
+    }
+};
+
+TStandardInput::TStandardInput()
+    : buffer_(std::make_unique<TBuffer>()), stream_(std::make_unique<std::istream>(buffer_.get())) {
+    os::ReadStandardInputBytes();
+}
+
+TStandardInput::~TStandardInput() = default;
+
+std::istream& TStandardInput::Stream() {
+    return *stream_;
 }
 
 }  // namespace quelt::results

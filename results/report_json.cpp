@@ -1,32 +1,21 @@
 // The reports as JSON, and the whole reports in each format.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "results/number.h"
 #include "results/report.h"
+#include "results/utf8.h"
 
 namespace quelt::results {
 
 namespace {
 
-// Length of the UTF-8 sequence at the front of `s`; 0 when it is none.
-std::size_t Utf8Length(std::string_view s) {
-    const auto b = static_cast<unsigned char>(s[0]);
-    std::size_t n = 0;
-    if (b >= 0xC2 && b <= 0xDF)
-        n = 2;
-    else if (b >= 0xE0 && b <= 0xEF)
-        n = 3;
-    else if (b >= 0xF0 && b <= 0xF4)
-        n = 4;
-    if (n == 0 || s.size() < n) return 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
-// A JSON string. Text that is no UTF-8 is taken as Latin-1, as older
-// machines write it, so the output stays valid JSON.
+// A JSON string. A byte that begins no valid UTF-8 sequence is the Latin-1
+// character of its value, as older machines write it and as the workbook
+// shows it, so the output stays valid JSON.
 void String(std::string& out, std::string_view text) {
     out += '"';
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -40,7 +29,7 @@ void String(std::string& out, std::string_view text) {
             out += escape;
         } else if (c < 0x80) {
             out += static_cast<char>(c);
-        } else if (const std::size_t n = Utf8Length(text.substr(i)); n > 0) {
+        } else if (const std::size_t n = Utf8SequenceLength(text.substr(i)); n > 0) {
             out.append(text.substr(i, n));
             i += n - 1;
         } else {
@@ -57,8 +46,13 @@ void Key(std::string& out, std::string_view indent, std::string_view key) {
     out += ": ";
 }
 
+// A number, or null where there is none; JSON has no infinity and no NaN,
+// which a sum beyond the range of double gives.
 void Number(std::string& out, bool given, double value, int decimals) {
-    out += given ? FormatFixed(value, decimals) : std::string("null");
+    if (given && std::isfinite(value))
+        AppendFixed(out, value, decimals);
+    else
+        out += "null";
 }
 
 void ColumnJson(std::string& out, const TColumn& column, const TColumnStats& s) {
@@ -93,12 +87,18 @@ void FeatureJson(std::string& out, const TReportSource& source, std::size_t f) {
     out += ",\n      \"sy\": ";
     String(out, feature.SY);
     out += ",\n      \"columns\": [";
+    // The feature's own columns, in file order: a look at each column of
+    // the file for each feature would make the report's time grow with the
+    // square of the columns.
+    std::array<std::int32_t, kKinds> columns = feature.Columns;
+    std::sort(columns.begin(), columns.end());
     bool first = true;
-    for (std::size_t c = 0; c < source.Table.ColumnCount(); ++c) {
-        if (source.Table.Column(c).Feature != static_cast<std::int32_t>(f)) continue;
+    for (const std::int32_t c : columns) {
+        if (c < 0) continue;
+        const auto column = static_cast<std::size_t>(c);
         out += first ? "\n        " : ",\n        ";
         first = false;
-        ColumnJson(out, source.Table.Column(c), source.Summary.Columns[c]);
+        ColumnJson(out, source.Table.Column(column), source.Summary.Columns[column]);
     }
     out += "\n      ],\n      \"lower\": ";
     Number(out, limits && s.HasLower, s.Lower, s.LimitDecimals);
@@ -123,6 +123,7 @@ void SummaryJson(std::string& out, const TReportSource& source) {
     out += ",\n  \"rows\": " + std::to_string(s.Rows) +
            ", \"errorRows\": " + std::to_string(s.ErrorRows) +
            ", \"malformedRows\": " + std::to_string(s.MalformedRows) +
+           ", \"unfinishedRows\": " + std::to_string(s.UnfinishedRows) +
            ",\n  \"outOfTolerance\": {\"values\": " + std::to_string(s.OutTotal) +
            ", \"rows\": " + std::to_string(s.OutRows) + "},\n  \"features\": [";
     for (std::size_t f = 0; f < source.Table.FeatureCount(); ++f) {
@@ -191,6 +192,9 @@ void AppendSummary(std::string& out, const TReportSource& source, TFormat format
         if (s.MalformedRows > 0) out += ", " + std::to_string(s.MalformedRows) + " malformed";
         out += ")";
     }
+    if (s.UnfinishedRows > 0)
+        out += "\nUnfinished last row left out: " + std::string(source.Table.UnfinishedRowName()) +
+               " (no line end)";
     out += "\nFeatures: " + std::to_string(source.Table.FeatureCount()) + " in " +
            Plural(source.Table.ColumnCount(), "value column", "value columns") + "\n";
     out += "Out of tolerance: " + Plural(s.OutTotal, "value", "values") + " in " +

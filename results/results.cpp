@@ -176,7 +176,7 @@ std::size_t TOnePass::TakeSegments(std::string_view bytes, std::size_t from, boo
     std::latch done(static_cast<std::ptrdiff_t>(segments.size()));
     for (TSegment& segment : segments) {
         workers_.Post([&segment, &done, bytes, last, this] {
-            TParser parser(segment.Part, results_.Table);
+            TParser parser(segment.Part, results_.Table, parser_.Separator());
             const std::string_view rest = bytes.substr(segment.Begin);
             segment.End = segment.Begin + parser.TakeRows(rest, segment.Stop - segment.Begin, last);
             done.count_down();
@@ -235,20 +235,34 @@ bool TOnePass::Finish() {
 
 }  // namespace
 
-bool ReadResults(const std::filesystem::path& path, TResults& results, TReadError& error) {
-    results = TResults();
-    std::ifstream in;
-    if (!OpenResultFile(path, in, error)) return false;
+namespace {
+
+bool ReadAll(std::istream& in, TResults& results, TReadError& error) {
     TOnePass pass(results);
     const auto round = [&pass](std::string_view bytes, bool last) {
         return pass.Round(bytes, last);
     };
-    if (!ReadInChunks(
+    if (!ReadResultInChunks(
             in, kRoundBytes, round, [&pass] { return pass.Failed(); }, error))
         return false;
     if (pass.Finish()) return true;
     error = TReadError{TReadFailure::NotAResult, {}};
     return false;
+}
+
+}  // namespace
+
+bool ReadResults(const std::filesystem::path& path, TResults& results, TReadError& error) {
+    results = TResults();
+    std::ifstream in;
+    if (!OpenResultFile(path, in, error)) return false;
+    return ReadAll(in, results, error);
+}
+
+bool ReadResults(std::istream& in, TResults& results, TReadError& error) {
+    results = TResults();
+    error = TReadError();
+    return ReadAll(in, results, error);
 }
 
 bool ParseResults(std::string_view bytes, TResults& results, TReadError& error) {

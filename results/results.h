@@ -7,6 +7,7 @@
 // quelt-report and the Results window use.
 
 #include <filesystem>
+#include <istream>
 #include <string_view>
 
 #include "results/reader.h"
@@ -22,8 +23,11 @@ struct TResults {
     TSummary Summary;
 };
 
-// The file at `path`; on failure `results` holds what was read before.
+// The file at `path`, in any format quelt writes (reader.h); on failure
+// `results` holds what was read before.
 bool ReadResults(const std::filesystem::path& path, TResults& results, TReadError& error);
+// The same from an open stream (standard input).
+bool ReadResults(std::istream& in, TResults& results, TReadError& error);
 // The same from bytes in memory.
 bool ParseResults(std::string_view bytes, TResults& results, TReadError& error);
 

@@ -193,6 +193,7 @@ TSummary TSummaryBuilder::Finish(const TTable& table, const TVerdicts& verdicts)
     summary.Rows = table.RowCount();
     summary.ErrorRows = table.ErrorRowCount();
     summary.MalformedRows = table.MalformedRowCount();
+    summary.UnfinishedRows = table.HasUnfinishedRow() ? 1 : 0;
     summary.OutTotal = verdicts.OutTotal();
     summary.OutRows = verdicts.OutRows();
 

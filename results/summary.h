@@ -55,8 +55,9 @@ struct TSummary {
     std::size_t Rows = 0;
     std::size_t ErrorRows = 0;
     std::size_t MalformedRows = 0;
-    std::size_t OutTotal = 0;  // verdicts out of tolerance
-    std::size_t OutRows = 0;   // rows holding one
+    std::size_t UnfinishedRows = 0;  // 1 when the last row lacked its line end (left out)
+    std::size_t OutTotal = 0;        // verdicts out of tolerance
+    std::size_t OutRows = 0;         // rows holding one
 };
 
 // The statistics of a whole table.

@@ -157,6 +157,10 @@ void TTable::Append(TTable&& part) {
         textCells_.push_back(TTextCell{cellBase + cell.Cell, Intern(part.texts_[cell.Text])});
     errorRows_ += part.errorRows_;
     malformedRows_ += part.malformedRows_;
+    if (part.unfinished_) {
+        unfinished_ = true;
+        unfinishedName_ = std::move(part.unfinishedName_);
+    }
     part = TTable();
 }
 

@@ -176,6 +176,10 @@ class TTable {
     std::size_t RowCellsFound(std::size_t row) const { return rowCells_[row]; }
     std::size_t ErrorRowCount() const { return errorRows_; }
     std::size_t MalformedRowCount() const { return malformedRows_; }
+    // The input ended in a row without line end: a row cut off in its
+    // writing, which the table leaves out. Its first cell as far as it goes.
+    bool HasUnfinishedRow() const { return unfinished_; }
+    std::string_view UnfinishedRowName() const { return unfinishedName_; }
 
     TCellKind KindAt(std::size_t row, std::size_t column) const;
     bool IsNumberAt(std::size_t row, std::size_t column) const {
@@ -251,6 +255,8 @@ class TTable {
     std::vector<std::uint32_t> rowCells_;
     std::size_t errorRows_ = 0;
     std::size_t malformedRows_ = 0;
+    bool unfinished_ = false;
+    std::string unfinishedName_;
 };
 
 }  // namespace quelt::results

@@ -20,7 +20,7 @@ run_packages=(
   g++ make cmake pkg-config gzip
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
   libcli11-dev
-  libxlsxwriter-dev zlib1g-dev
+  libxlsxwriter-dev zlib1g-dev libzip-dev libexpat1-dev
   fonts-dejavu-core
 )
 package_packages=(

@@ -1,33 +1,11 @@
 #include "workbook/workbook_text.h"
 
 #include "results/number.h"
+#include "results/utf8.h"
 
 namespace quelt::workbook {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at the start of `s`, 0 for none:
-// no overlong forms, no surrogates, nothing beyond U+10FFFF.
-std::size_t SequenceLength(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const auto follows = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!follows(1) || !follows(2)) return 0;
-        if (lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-        if (lead == 0xED && byte(1) >= 0xA0) return 0;  // surrogates
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!follows(1) || !follows(2) || !follows(3)) return 0;
-        if (lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
-        if (lead == 0xF4 && byte(1) >= 0x90) return 0;  // beyond U+10FFFF
-        return 4;
-    }
-    return 0;
-}
 
 std::string Signed(double value, int decimals) {
     const std::string text = results::FormatFixed(value, decimals);
@@ -40,7 +18,7 @@ const char* ToUtf8(std::string_view bytes, std::string& out) {
     out.clear();
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        const std::size_t length = SequenceLength(bytes);
+        const std::size_t length = results::Utf8SequenceLength(bytes);
         if (length > 0 && bytes[0] != '\0') {
             out.append(bytes.substr(0, length));
             bytes.remove_prefix(length);

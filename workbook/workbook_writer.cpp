@@ -65,8 +65,16 @@ struct TWorkbookWriter::TBook {
     bool Failed = false;          // beyond what a sheet holds, or the finish failed
     int Error = 0;                // why Failed was set, where known
     std::string Text;             // a cell's text as UTF-8
-    // The value columns of the current row out of tolerance, with their feature.
-    std::vector<std::pair<std::size_t, std::size_t>> Out;
+    // The value columns of the current row out of tolerance: the ACT, DEV
+    // and EXC cells of each feature judged out, the one whose rule gave the
+    // verdict with its comment.
+    struct TOutCell {
+        std::size_t Column = 0;
+        std::size_t Feature = 0;
+        bool Commented = false;
+        bool operator<(const TOutCell& other) const { return Column < other.Column; }
+    };
+    std::vector<TOutCell> Out;
 
     ~TBook() {
         Pipe.reset();
@@ -230,13 +238,23 @@ void TWorkbookWriter::Header(std::span<const std::string_view> cells) {
     b.Pipe->Push(std::move(job));
 }
 
-// The value columns the current row's verdicts find out of tolerance.
+// The value columns the current row's verdicts find out of tolerance: as the
+// Results window's table and charts and quelt-report judge them, every value
+// a rule looks at (ACT, DEV, EXC) of a feature found out.
 void TWorkbookWriter::TBook::FindOutOfTolerance() {
     Out.clear();
+    const results::TRowCells cells = Judge.Cells();
     for (std::size_t f = 0; f < Judge.Layout().FeatureCount(); ++f) {
         if (Judge.StateOf(f) != results::TState::Out) continue;
-        const std::int32_t column = Judge.JudgedColumn(f, Judge.VerdictOf(f).Rule);
-        if (column >= 0) Out.emplace_back(static_cast<std::size_t>(column), f);
+        const std::int32_t ruled = Judge.JudgedColumn(f, Judge.VerdictOf(f).Rule);
+        for (const results::TRule rule :
+             {results::TRule::Act, results::TRule::Dev, results::TRule::Exc}) {
+            const std::int32_t column = Judge.JudgedColumn(f, rule);
+            if (column < 0) continue;
+            const auto c = static_cast<std::size_t>(column);
+            if (column != ruled && !cells.IsNumber(c)) continue;
+            Out.push_back(TOutCell{c, f, column == ruled});
+        }
     }
     std::sort(Out.begin(), Out.end());
 }
@@ -287,10 +305,10 @@ void TWorkbookWriter::TBook::AddRow(std::span<const std::string_view> cells) {
             if (i == 0) NameWidth = std::max(NameWidth, workbook::CharacterCount(Text));
             continue;
         }
-        while (out != Out.end() && out->first < i - 1) ++out;
-        const bool isOut = out != Out.end() && out->first == i - 1;
+        while (out != Out.end() && out->Column < i - 1) ++out;
+        const bool isOut = out != Out.end() && out->Column == i - 1;
         AddValue(*job, col, i - 1, cells[i], isOut);
-        if (isOut) AddComment(*job, out->second);
+        if (isOut && out->Commented) AddComment(*job, out->Feature);
     }
     Pipe->Push(std::move(job));
 }

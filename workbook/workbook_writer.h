@@ -8,10 +8,11 @@
 // the decimals it was written with ("25.010" shows as 25.010); a value the
 // data file does not hold and a blank field as empty cells; names, titles,
 // error rows and other text as text. Each value out of tolerance (the rules
-// of results/verdict.h, judged as the row is written) has a red fill and a
-// comment with its limits and excess; the first kMaxComments of them, that
-// is, beyond which the fill alone marks them. Sheet "Summary": the figures
-// of quelt-report's summary.
+// of results/verdict.h, judged as the row is written: the ACT, DEV and EXC
+// values of a feature found out) has a red fill; the one whose rule gave the
+// verdict also a comment with its limits and excess, for the first
+// kMaxComments verdicts, beyond which the fill alone marks them. Sheet
+// "Summary": the figures of quelt-report's summary.
 //
 // The workbook is written under a temporary name beside the result file and
 // renamed over it by Close, so a file of that name is always whole: the one

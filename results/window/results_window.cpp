@@ -59,6 +59,8 @@ QString SummaryLine(const TResultFigures& data) {
     QString line = Count(s.Rows, "row", "rows");
     if (s.ErrorRows > 0) line += " (" + Count(s.ErrorRows, "error row", "error rows") + ")";
     line += ", " + Count(data.Table().ColumnCount(), "value column", "value columns");
+    // A last row cut off in its writing is not among the rows.
+    if (s.UnfinishedRows > 0) line += "; the unfinished last row left out";
     if (s.OutTotal == 0) return line + "; all in tolerance";
     return line + QStringLiteral("; %1 out of tolerance in %2")
                       .arg(s.OutTotal)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "results/number.h"
@@ -145,6 +146,27 @@ TEST(OnePass, RoundsFromAFile) {
         ASSERT_TRUE(ReadResults(dir.Put("r.txt", text), results, error));
         ExpectSameAsPlainReading(text, results);
     }
+}
+
+// A last row cut off in its writing, after rows enough for the segments of
+// the worker threads and in a file read from standard input alike: its cut
+// value ("-0.0", below every real one) is in no figure.
+TEST(OnePass, TornLastRowIsInNoFigure) {
+    quelt::testing_support::TScratchDir dir;
+    const std::string text = BigFile(5, false) + "torn.dat,-0.0";
+    TResults results;
+    TReadError error;
+    ASSERT_TRUE(ParseResults(text, results, error));
+    ExpectSameAsPlainReading(text, results);
+    EXPECT_EQ(results.Summary.UnfinishedRows, 1u);
+    EXPECT_EQ(results.Table.UnfinishedRowName(), "torn.dat");
+    EXPECT_GT(results.Summary.Columns[0].Min, 9.0);
+    std::ifstream in(dir.Put("r.txt", text), std::ios::binary);
+    TResults fromStream;
+    ASSERT_TRUE(ReadResults(in, fromStream, error));
+    EXPECT_EQ(fromStream.Summary.Rows, results.Summary.Rows);
+    EXPECT_EQ(fromStream.Summary.UnfinishedRows, 1u);
+    EXPECT_EQ(fromStream.Summary.Columns[0].Min, results.Summary.Columns[0].Min);
 }
 
 TEST(OnePass, Failures) {

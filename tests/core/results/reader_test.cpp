@@ -74,7 +74,23 @@ struct SameTableCase {
 constexpr SameTableCase kSameTableCases[] = {
     {"LfLineEnds", "File Name,ADR:1 SY:X ACT\na.dat,1.5\nb.dat, \n",
      "File Name,ADR:1 SY:X ACT\r\na.dat,1.5\r\nb.dat, \r\n"},
-    {"NoLineEndAtTheEnd", "File Name,ADR:1 SY:X ACT\r\na.dat,1.5",
+    // Bytes after the last line end are a row cut off in its writing.
+    {"TornLastRowIsNoRow", "File Name,ADR:1 SY:X ACT\r\na.dat,1.5\r\nb.dat,-0.0",
+     "File Name,ADR:1 SY:X ACT\r\na.dat,1.5\r\n"},
+    {"CtrlZEndsTheFile", "File Name,ADR:1 SY:X ACT\r\na.dat,1.5\r\n\x1A",
+     "File Name,ADR:1 SY:X ACT\r\na.dat,1.5\r\n"},
+    // The decimal-comma style: semicolons between cells, decimal commas in
+    // the values, names and titles as they are.
+    {"DecimalCommaStyle",
+     "\xEF\xBB\xBF"
+     "File Name;ADR:1 SY:X ACT;ADR:1 SY:X DEV;ADR:1 SY:X EXC\r\n"
+     "a,b.dat;25,012;-0,020;1,5e-3\r\n\"x;y.dat\";25;;n/a\r\n"
+     "c.dat;1,2,3;\"0,5\";-0,000\r\nError in processing header for d.dat\r\n",
+     "File Name,ADR:1 SY:X ACT,ADR:1 SY:X DEV,ADR:1 SY:X EXC\r\n"
+     "\"a,b.dat\",25.012,-0.020,1.5e-3\r\nx;y.dat,25,,n/a\r\n"
+     "c.dat,\"1,2,3\",0.5,-0.000\r\nError in processing header for d.dat\r\n"},
+    {"DecimalCommaStyleQuotedAsSpreadsheetsWriteIt",
+     "\"File Name\";\"ADR:1 SY:X ACT\"\r\n\"a.dat\";\"1,5\"\r\n",
      "File Name,ADR:1 SY:X ACT\r\na.dat,1.5\r\n"},
     {"BlankLinesAreNoRows", "File Name,ADR:1 SY:X ACT\r\n\r\na.dat,1.5\r\n\n\r\n",
      "File Name,ADR:1 SY:X ACT\r\na.dat,1.5\r\n"},
@@ -138,13 +154,16 @@ TEST(ResultReader, MalformedRows) {
         "long.dat,1,2,3,4\r\n"
         "\"open.dat\"x,1,2\r\n"
         "\"never closed,1,2\r\n");
+    // A quote never closed runs to the end of the file: a row that never
+    // ended, which is left out.
     EXPECT_EQ(Dump(table),
               "[ADR:1 SY:X ACT|ACT|0][ADR:1 SY:X DEV|DEV|0]\n"
               "data 2 <short.dat> N:1.5 M:\n"
               "data 5 <long.dat> N:1 N:2\n"
-              "data 3 <open.datx> N:1 N:2\n"
-              "data 1 <never closed,1,2\r\n> M: M:\n");
-    EXPECT_EQ(table.MalformedRowCount(), 4u);
+              "data 3 <open.datx> N:1 N:2\n");
+    EXPECT_EQ(table.MalformedRowCount(), 3u);
+    EXPECT_TRUE(table.HasUnfinishedRow());
+    EXPECT_EQ(table.UnfinishedRowName(), "never closed,1,2\r\n");
 }
 
 TEST(ResultReader, ColumnsAndFeatures) {
@@ -168,23 +187,75 @@ TEST(ResultReader, ColumnsAndFeatures) {
 
 // Every way of cutting the bytes into pieces gives the same table.
 TEST(ResultReader, PiecesOfAnySize) {
-    const std::string bytes =
-        "\xEF\xBB\xBF"
-        "File Name,ADR:1 SY:X ACT,ADR:1 SY:X DEV\r\n"
-        "\"a,\r\nb.dat\",\"1.5\",-0.25\r\n"
-        "b.dat,123456789.123456,\"x\"\"\"\r\n\r\n"
-        "Error in processing header for c.dat\r\n"
-        "d.dat,-12.5,1e-3";
-    const std::string whole = Dump(Parse(bytes));
-    for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
-        TTable table;
-        TParser parser(table);
-        for (std::size_t at = 0; at < bytes.size(); at += piece)
-            ASSERT_TRUE(parser.Feed(std::string_view(bytes).substr(at, piece)));
-        ASSERT_TRUE(parser.Finish());
-        EXPECT_EQ(Dump(table), whole) << "pieces of " << piece;
+    for (const std::string bytes : {
+             "\xEF\xBB\xBF"
+             "File Name,ADR:1 SY:X ACT,ADR:1 SY:X DEV\r\n"
+             "\"a,\r\nb.dat\",\"1.5\",-0.25\r\n"
+             "b.dat,123456789.123456,\"x\"\"\"\r\n\r\n"
+             "Error in processing header for c.dat\r\n"
+             "d.dat,-12.5,1e-3",
+             "\xEF\xBB\xBF"
+             "File Name;ADR:1 SY:X ACT;ADR:1 SY:X DEV\r\n"
+             "\"a;\r\nb.dat\";\"1,5\";-0,25\r\n"
+             "b.dat;123456789,123456;\"x\"\"\"\r\n\r\n"
+             "Error in processing header for c.dat\r\n"
+             "d.dat;-12,5;1e-3",
+         }) {
+        const TTable read = Parse(bytes);
+        const std::string whole = Dump(read);
+        EXPECT_EQ(read.RowCount(), 3u) << bytes;
+        EXPECT_EQ(read.UnfinishedRowName(), "d.dat") << bytes;
+        for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+            TTable table;
+            TParser parser(table);
+            for (std::size_t at = 0; at < bytes.size(); at += piece)
+                ASSERT_TRUE(parser.Feed(std::string_view(bytes).substr(at, piece)));
+            ASSERT_TRUE(parser.Finish());
+            EXPECT_EQ(Dump(table), whole) << "pieces of " << piece;
+            EXPECT_TRUE(table.HasUnfinishedRow()) << "pieces of " << piece;
+        }
     }
 }
+
+// A row cut off in its writing (a full disk, a writer stopped): none of its
+// cells is a value, and the table notes it with its first cell.
+struct TornRowCase {
+    const char* Name;
+    std::string_view Bytes;
+    std::string_view Unfinished;  // the first cell of the row left out
+};
+
+constexpr TornRowCase kTornRowCases[] = {
+    {"CutInANumber", "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\nb.dat,-0.0", "b.dat"},
+    {"CutInTheName", "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\nb.d", "b.d"},
+    {"CutBetweenCrAndLf", "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\nb.dat,25.1\r", "b.dat"},
+    {"CutInAQuotedName", "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\n\"b,c", "b,c"},
+    {"CutInAnErrorRow", "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\nError in proc",
+     "Error in proc"},
+    {"DecimalComma",
+     "\xEF\xBB\xBF"
+     "File Name;ADR:1 SY:X ACT\r\na.dat;25,012\r\nb.dat;-0,",
+     "b.dat"},
+    // A quote never closed: the start of the rest of the file names it, cut
+    // before a character, not in it.
+    {"QuoteNeverClosed",
+     "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\n\"b.dat,1\r\nc.dat,2\r\n"
+     "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd\xC3\xA4.dat,3\r\n",
+     "b.dat,1\r\nc.dat,2\r\nddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd..."},
+};
+
+class TornRow : public testing::TestWithParam<TornRowCase> {};
+
+TEST_P(TornRow, IsLeftOut) {
+    const TTable table = Parse(GetParam().Bytes);
+    EXPECT_EQ(Dump(table), "[ADR:1 SY:X ACT|ACT|0]\ndata 2 <a.dat> N:25.012\n");
+    EXPECT_TRUE(table.HasUnfinishedRow());
+    EXPECT_EQ(table.UnfinishedRowName(), GetParam().Unfinished);
+    EXPECT_EQ(table.MalformedRowCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultReader, TornRow, testing::ValuesIn(kTornRowCases),
+                         quelt::testing_support::CaseName);
 
 struct NotAResultCase {
     const char* Name;

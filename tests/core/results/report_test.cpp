@@ -131,7 +131,8 @@ TEST_F(Report, OutOfToleranceAsJson) {
 TEST_F(Report, SummaryAsJson) {
     const std::string json = Summary(kParts, TFormat::Json);
     for (const std::string_view part :
-         {std::string_view("\"rows\": 4, \"errorRows\": 1, \"malformedRows\": 0,\n"),
+         {std::string_view(
+              "\"rows\": 4, \"errorRows\": 1, \"malformedRows\": 0, \"unfinishedRows\": 0,\n"),
           std::string_view("\"outOfTolerance\": {\"values\": 2, \"rows\": 1},\n"),
           std::string_view(
               "{\"kind\": \"ACT\", \"title\": \"ADR:10 SY:X ACT\", \"n\": 3, \"mean\": "
@@ -144,9 +145,30 @@ TEST_F(Report, SummaryAsJson) {
               "null, \"min\": null, \"max\": null, \"range\": null}")})
         EXPECT_NE(json.find(part), std::string::npos) << part;
     EXPECT_EQ(Summary("File Name\r\n", TFormat::Json),
-              "{\n  \"file\": \"r.txt\",\n  \"rows\": 0, \"errorRows\": 0, \"malformedRows\": 0,\n"
-              "  \"outOfTolerance\": {\"values\": 0, \"rows\": 0},\n  \"features\": [],\n"
+              "{\n  \"file\": \"r.txt\",\n  \"rows\": 0, \"errorRows\": 0, \"malformedRows\": 0, "
+              "\"unfinishedRows\": 0,\n  \"outOfTolerance\": {\"values\": 0, \"rows\": 0},\n  "
+              "\"features\": [],\n"
               "  \"otherColumns\": []\n}\n");
+}
+
+// Bytes that look like UTF-8 but are none (an overlong form, a surrogate,
+// beyond U+10FFFF) are Latin-1 characters each, as the workbook shows them;
+// a limit or mean beyond the range of double is null, JSON having no
+// infinity. Either would make the report unreadable to a JSON parser.
+TEST_F(Report, JsonStaysValidForAnyBytesAndNumbers) {
+    const std::string json = Summary(
+        "File Name,ADR:\xE0\x80\xAF SY:\xED\xA0\x80 ACT,ADR:\xE0\x80\xAF SY:\xED\xA0\x80 "
+        "NOM,ADR:\xE0\x80\xAF SY:\xED\xA0\x80 UTOL,Note \xF4\x90\x80\x80\r\n"
+        "a.dat,1e308,1e308,1e308,\r\nb.dat,1e308,1e308,1e308,\r\n",
+        TFormat::Json);
+    EXPECT_NE(json.find("\"feature\": \"ADR:\\u00e0\\u0080\\u00af SY:\\u00ed\\u00a0\\u0080\""),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"title\": \"Note \\u00f4\\u0090\\u0080\\u0080\""), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"upper\": null"), std::string::npos) << json;
+    for (const char* bad : {"inf", "nan", "\xE0", "\xED", "\xF4"})
+        EXPECT_EQ(json.find(bad), std::string::npos) << bad << " in " << json;
 }
 
 TEST(ReportDigits, PercentDecimalsFollowTheCount) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,12 @@ TEST_F(WorkbookTest, ValuesOutOfToleranceHaveFillAndComment) {
         {"G6", "EXC 0.0015 out of tolerance\nExcess +0.0015"},
     };
     EXPECT_EQ(Comments(Book()), expected);
-    for (const auto& [ref, cell] : cells)
-        EXPECT_EQ(cell.Fill, expected.count(ref) ? kRed : "") << ref;
+    // Every value a rule looks at of a feature found out is red, as in the
+    // Results window: the DEV cells beside the ACT cells that carry the
+    // comment too.
+    std::set<std::string> red = {"F2", "F6"};
+    for (const auto& [ref, comment] : expected) red.insert(ref);
+    for (const auto& [ref, cell] : cells) EXPECT_EQ(cell.Fill, red.count(ref) ? kRed : "") << ref;
     EXPECT_EQ(cells["B2"].NumberFormat, "0.000");  // still a number of its decimals
 }
 

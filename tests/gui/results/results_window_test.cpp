@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include <ostream>
 #include <string>
 
+#include "formats/result_format.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
 #include "results/window/frozen_table_view.h"
@@ -104,6 +106,57 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     for (int c = 1; c < window.TableModel().columnCount(); ++c)
         EXPECT_TRUE(frozen->isColumnHidden(c)) << c;
     EXPECT_EQ(frozen->selectionModel(), window.Table()->selectionModel());
+}
+
+// The window reads every format quelt writes: the same table from the
+// decimal-comma CSV and from the workbook as from the comma CSV; a last row
+// cut off in its writing is left out, and the summary line says so.
+TEST_F(ResultsWindow, OpensEveryFormatQueltWritesAndLeavesATornRowOut) {
+    OpenAndWait(scratch.Write("r.txt", kResult));
+    const int rows = window.TableModel().rowCount();
+    const QString act = Cell(1, 1);
+    std::vector<std::vector<std::string>> cells;
+    {
+        std::string text(kResult);
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t end = text.find("\r\n", from);
+            std::vector<std::string>& row = cells.emplace_back();
+            const std::string line = text.substr(from, end - from);
+            for (std::size_t at = 0;;) {
+                const std::size_t comma = line.find(',', at);
+                row.push_back(line.substr(at, comma - at));
+                if (comma == std::string::npos) break;
+                at = comma + 1;
+            }
+            from = end + 2;
+        }
+    }
+    for (const auto& [format, name] : {std::pair{TResultFormat::CsvDecimalComma, "r.csv"},
+                                       std::pair{TResultFormat::Workbook, "r.xlsx"}}) {
+        const std::unique_ptr<TResultWriter> writer = MakeResultWriter(format, scratch.Path(name));
+        ASSERT_NE(writer, nullptr);
+        for (std::size_t r = 0; r < cells.size(); ++r) {
+            const std::vector<std::string_view> row(cells[r].begin(), cells[r].end());
+            if (r == 0)
+                writer->Header(row);
+            else if (row.size() == 1)
+                writer->ErrorRow(row[0]);
+            else
+                writer->Row(row);
+        }
+        ASSERT_TRUE(writer->Close());
+        OpenAndWait(scratch.Text(name));
+        EXPECT_EQ(window.Shown()->Path, scratch.Path(name));
+        EXPECT_EQ(window.TableModel().rowCount(), rows) << name;
+        EXPECT_EQ(Cell(1, 1), act) << name;
+    }
+
+    OpenAndWait(scratch.Write("torn.txt", std::string(kResult) + "e.dat,-0.0"));
+    EXPECT_EQ(window.TableModel().rowCount(), rows);
+    bool said = false;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        said = said || label->text().contains("the unfinished last row left out");
+    EXPECT_TRUE(said);
 }
 
 struct TFailureCase {
