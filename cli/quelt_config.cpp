@@ -517,8 +517,9 @@ constexpr const char* kFooter =
     "\n"
     "Messages go to standard error, each beginning with \"quelt-config: \".";
 
-// DATA patterns, where the shell leaves them to the tool; false, with the
-// message, when one that names a single data file matches several.
+// DATA patterns the shell left to the tool (all on Windows, quoted ones
+// elsewhere); false, with the message, when one that names a single data
+// file matches several.
 bool ExpandData(std::string& featuresData, std::string& newData,
                 std::vector<std::string>& checkData) {
     for (std::string* one : {&featuresData, &newData}) {
