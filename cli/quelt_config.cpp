@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/wildcards.h"
@@ -361,13 +362,113 @@ int RunNew(const TNewOptions& o) {
         return kExitFailed;
     }
     const std::string bareName = os::BytesFromPath(os::PathFromBytes(o.Data).filename());
-    return WriteNewConfig(o, o.HasDescription ? o.Description : FeaturesDescription(bareName),
-                          lines);
+    const std::string text = o.HasDescription ? o.Description : FeaturesDescription(bareName);
+    if (o.Config == "-") {
+        Out(ConfigFileText(text, lines));
+        return Finish(kExitOk);
+    }
+    return WriteNewConfig(o, text, lines);
 }
 
 // ---- A config checked against data files -------------------------------------
 
-int RunCheck(const std::string& config, const std::vector<std::string>& data) {
+// One finding of a check: an entry that data files lack, or a feature of
+// data files that no entry names; and the files that share it.
+struct TFinding {
+    bool Missing = true;
+    std::size_t Order = 0;  // the entry's index, or the count of findings when first met
+    std::string Text;       // "missing: 20/D", "not in the config: 70/Y HOLE 4"
+    std::vector<std::size_t> Files;
+};
+
+struct TCheckRun {
+    std::vector<std::string> Read;  // the data files read, as given
+    std::vector<TFinding> Findings;
+    std::unordered_map<std::string, std::size_t> ByText;
+    bool Unreadable = false;
+    bool Missing = false;
+
+    void Add(bool missing, std::size_t order, std::string text) {
+        const auto [at, fresh] = ByText.try_emplace(text, Findings.size());
+        if (fresh)
+            Findings.push_back({missing, missing ? order : Findings.size(), std::move(text), {}});
+        Findings[at->second].Files.push_back(Read.size() - 1);
+    }
+};
+
+// Checks every data file. Files that cannot be read are reported when
+// `tell`; with `byFile`, each file's findings go out as they are found.
+TCheckRun CheckAll(TConfigCheck& check, const std::vector<std::string>& data, bool tell,
+                   bool byFile) {
+    TCheckRun run;
+    for (const std::string& path : data) {
+        errno = 0;
+        const TFileCheck file = check.CheckFile(os::PathFromBytes(path));
+        if (file.Read != TFeaturesRead::Ok) {
+            if (tell && file.Read == TFeaturesRead::OpenFailed) Message(path, {}, errno);
+            if (tell && file.Read == TFeaturesRead::NoHeader) Message(NoHeaderMessage(path));
+            run.Unreadable = true;
+            continue;
+        }
+        run.Read.push_back(path);
+        const std::string name = Printable(path);
+        for (const std::size_t i : file.Missing) {
+            std::string text = "missing: " + Printable(check.Entries()[i].Label());
+            if (byFile) Out(name + ": " + text + "\n");
+            run.Add(true, i, std::move(text));
+        }
+        for (const TFeature& f : file.NotInConfig) {
+            std::string text = "not in the config: " + Printable(f.Label()) +
+                               (f.Name.empty() ? "" : " " + Printable(f.Name));
+            if (byFile) Out(name + ": " + text + "\n");
+            run.Add(false, 0, std::move(text));
+        }
+        run.Missing = run.Missing || !file.Missing.empty();
+    }
+    return run;
+}
+
+// A finding of this many files or fewer is listed with their names (when
+// they are not all the files), so that the gap of one file stands out.
+constexpr std::size_t kNamedFiles = 3;
+
+// The findings, those of the fewest files first: the gaps of single files
+// are what a user acts on, while a finding of every file is most often the
+// config's own choice. One line for a finding of many files ("79 of 80
+// files: ..."), one line per file, as --by-file gives it, for one of few.
+void PrintGrouped(const TCheckRun& run) {
+    std::vector<const TFinding*> order;
+    for (const TFinding& f : run.Findings) order.push_back(&f);
+    std::sort(order.begin(), order.end(), [](const TFinding* a, const TFinding* b) {
+        if (a->Files.size() != b->Files.size()) return a->Files.size() < b->Files.size();
+        if (a->Missing != b->Missing) return a->Missing;
+        return a->Order < b->Order;
+    });
+    const std::size_t all = run.Read.size();
+    for (const TFinding* f : order) {
+        if (f->Files.size() <= kNamedFiles && (f->Files.size() < all || all == 1)) {
+            for (const std::size_t file : f->Files)
+                Out(Printable(run.Read[file]) + ": " + f->Text + "\n");
+        } else {
+            Out(std::to_string(f->Files.size()) + " of " + std::to_string(all) +
+                " files: " + f->Text + "\n");
+        }
+    }
+}
+
+// "the addresses from 120 on appear shifted by +10: quelt-adjust part.cfg
+// 120 9999 10", the adjust run that mends the config.
+std::string ShiftHint(const TAddressShift& shift, const std::string& config) {
+    const std::string amount = std::to_string(shift.Amount);
+    const int end = shift.ToTheTop ? kHighestAddress : shift.End;
+    return "the addresses from " + std::to_string(shift.Start) +
+           (shift.ToTheTop ? " on" : " to " + std::to_string(shift.End)) + " appear shifted by " +
+           (shift.Amount > 0 ? "+" : "") + amount + ": quelt-adjust " +
+           os::ShellWord(Printable(config)) + " " + std::to_string(shift.Start) + " " +
+           std::to_string(end) + " " + amount + "\n";
+}
+
+int RunCheck(const std::string& config, const std::vector<std::string>& data, bool byFile) {
     TConfigCheck check;
     errno = 0;
     switch (check.Load(os::PathFromBytes(config))) {
@@ -380,31 +481,22 @@ int RunCheck(const std::string& config, const std::vector<std::string>& data) {
         case TConfigLoad::Ok:
             break;
     }
-    bool unreadable = false;
-    bool missing = false;
-    for (const std::string& path : data) {
-        errno = 0;
-        const TFileCheck file = check.CheckFile(os::PathFromBytes(path));
-        if (file.Read != TFeaturesRead::Ok) {
-            if (file.Read == TFeaturesRead::OpenFailed)
-                Message(path, {}, errno);
-            else
-                Message(NoHeaderMessage(path));
-            unreadable = true;
-            continue;
-        }
-        const std::string name = Printable(path);
-        for (const std::size_t i : file.Missing)
-            Out(name + ": missing: " + Printable(check.Entries()[i].Label()) + "\n");
-        for (const TFeature& f : file.NotInConfig)
-            Out(name + ": not in the config: " + Printable(f.Label()) +
-                (f.Name.empty() ? "" : " " + Printable(f.Name)) + "\n");
-        missing = missing || !file.Missing.empty();
-    }
-    if (data.size() > 1)
+    const TCheckRun run = CheckAll(check, data, true, byFile);
+    if (byFile && data.size() > 1)
         for (const std::size_t i : check.InNoFile())
             Out("in no data file: " + Printable(check.Entries()[i].Label()) + "\n");
-    return Finish(unreadable ? kExitFailed : missing ? kExitMissing : kExitOk);
+    const std::optional<TAddressShift> shift = check.FindShift();
+    if (shift) Out(ShiftHint(*shift, config));
+    if (!byFile && shift) {
+        // What is left is what a check of the mended config finds.
+        check.ApplyShift(*shift);
+        const TCheckRun mended = CheckAll(check, run.Read, false, false);
+        if (!mended.Findings.empty()) Out("what the check finds once they are shifted:\n");
+        PrintGrouped(mended);
+    } else if (!byFile) {
+        PrintGrouped(run);
+    }
+    return Finish(run.Unreadable ? kExitFailed : run.Missing ? kExitMissing : kExitOk);
 }
 
 constexpr const char* kDescription =
@@ -425,8 +517,9 @@ constexpr const char* kFooter =
     "\n"
     "Messages go to standard error, each beginning with \"quelt-config: \".";
 
-// DATA patterns, where the shell leaves them to the tool; false, with the
-// message, when one that names a single data file matches several.
+// DATA patterns the shell left to the tool (all on Windows, quoted ones
+// elsewhere); false, with the message, when one that names a single data
+// file matches several.
 bool ExpandData(std::string& featuresData, std::string& newData,
                 std::vector<std::string>& checkData) {
     for (std::string* one : {&featuresData, &newData}) {
@@ -470,13 +563,18 @@ int Run(const os::TArguments& arguments) {
                          "Line 1 of the config file (default: \"Features of NAME\")");
     make->add_flag("--force", made.Force, "Replace CONFIG when it exists");
     make->add_option("DATA", made.Data, "Data file (.dat) to take the features from")->required();
-    make->add_option("CONFIG", made.Config, "Config file (.cfg) to write")->required();
+    make->add_option("CONFIG", made.Config, "Config file (.cfg) to write; - for standard output")
+        ->required();
 
     std::string checkConfig;
     std::vector<std::string> checkData;
     CLI::App* check = app.add_subcommand("check", "Check a config file against data files");
+    bool byFile = false;
+    check->add_flag("--by-file", byFile,
+                    "List the findings file by file, instead of one line for a finding of many");
     check->add_option("CONFIG", checkConfig, "Config file (.cfg)")->required();
-    check->add_option("DATA", checkData, "Data files (.dat)")->required();
+    check->add_option("DATA", checkData, "Data files (.dat); quoted patterns are expanded")
+        ->required();
 
     try {
         app.parse(arguments.Count(), arguments.Values());
@@ -490,7 +588,7 @@ int Run(const os::TArguments& arguments) {
     if (!ExpandData(featuresData, made.Data, checkData)) return kExitUsage;
     if (features->parsed()) return RunFeatures(featuresData, format);
     if (make->parsed()) return RunNew(made);
-    return RunCheck(checkConfig, checkData);
+    return RunCheck(checkConfig, checkData, byFile);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #pragma once
-// Wildcards in the data file arguments of a tool, where the shell leaves
-// them to the tool (Windows): expanded with the matcher of a run, so that
-// "D:\CMM data\*.DAT" names the same files for every tool. Where the shell
-// expands them, the arguments are taken as they are.
+// Wildcards in the data file arguments of a tool, expanded with the matcher
+// of a run, so that "D:\CMM data\*.DAT" names the same files for every tool
+// and on every system. Windows shells leave every pattern to the tool; sh
+// expands those it is given unquoted, so on POSIX only an argument that is
+// not the name of an entry is a pattern (a quoted one, or one that matched
+// nothing).
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "extract/find_files.h"
@@ -12,12 +16,25 @@
 
 namespace quelt::cli {
 
+// The argument, as it stands, names an entry (a file, a folder, a link).
+inline bool NamesAnEntry(const std::string& argument) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(os::PathFromBytes(argument), ec);
+    return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
+// The paths an argument stands for: its matches when it is a pattern,
+// else the argument alone.
+inline std::vector<std::string> ExpandedPaths(const std::string& argument) {
+    if (os::kShellExpandsWildcards && NamesAnEntry(argument)) return {argument};
+    return ExpandArgument(argument);
+}
+
 // Every argument in turn, each pattern replaced by its matches.
 inline std::vector<std::string> ExpandedArguments(const std::vector<std::string>& arguments) {
-    if (os::kShellExpandsWildcards) return arguments;
     std::vector<std::string> paths;
     for (const std::string& argument : arguments)
-        for (std::string& path : ExpandArgument(argument)) paths.push_back(std::move(path));
+        for (std::string& path : ExpandedPaths(argument)) paths.push_back(std::move(path));
     return paths;
 }
 
@@ -25,8 +42,7 @@ inline std::vector<std::string> ExpandedArguments(const std::vector<std::string>
 // False when it matches several files, which is a wrong command line, as
 // the several names a shell would hand over are.
 inline bool ExpandedArgument(std::string& argument) {
-    if (os::kShellExpandsWildcards) return true;
-    std::vector<std::string> paths = ExpandArgument(argument);
+    std::vector<std::string> paths = ExpandedPaths(argument);
     if (paths.size() != 1) return false;
     argument = std::move(paths.front());
     return true;

@@ -44,6 +44,25 @@ bool IsPathSeparator(char c) {
 #endif
 }
 
+std::string ShellWord(std::string_view word) {
+    constexpr std::string_view kPlain =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.,:/+@%="
+#ifdef _WIN32
+        "\\";
+#else
+        "";
+#endif
+    if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos)
+        return std::string(word);
+#ifdef _WIN32
+    return "\"" + std::string(word) + "\"";
+#else
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+#endif
+}
+
 namespace {
 
 #ifdef _WIN32

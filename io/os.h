@@ -44,6 +44,11 @@ inline constexpr bool kHasDrives = false;
 inline constexpr bool kShellExpandsWildcards = true;
 #endif
 
+// `word` as the system's own shell takes it back as one word: as it is when
+// it needs no quoting, else in single quotes for sh, in double quotes for
+// cmd.exe (where no name holds a double quote).
+std::string ShellWord(std::string_view word);
+
 // Makes drive `letter` (A..Z) current. Drives mean nothing on POSIX, where
 // this does nothing and reports success.
 bool ChangeDrive(char letter);

@@ -173,10 +173,34 @@ constexpr CliCase kCliCases[] = {
      "quelt-config: Error Processing Config File: negative.cfg\n"},
     {"CheckUnreadableWinsOverMissing", "check|part.cfg|headonly.dat|nohead.dat|none.dat", 1,
      "headonly.dat: missing: 10/X\nheadonly.dat: missing: 10/Y\nheadonly.dat: missing: 20/D\n"
+     "headonly.dat: missing: 30/R\n",
+     "quelt-config: Error in processing header for nohead.dat\n"
+     "quelt-config: none.dat: No such file or directory\n"},
+    {"CheckByFileListsEntriesInNoDataFile",
+     "check|--by-file|part.cfg|headonly.dat|nohead.dat|none.dat", 1,
+     "headonly.dat: missing: 10/X\nheadonly.dat: missing: 10/Y\nheadonly.dat: missing: 20/D\n"
      "headonly.dat: missing: 30/R\nin no data file: 10/X\nin no data file: 10/Y\n"
      "in no data file: 20/D\nin no data file: 30/R\n",
      "quelt-config: Error in processing header for nohead.dat\n"
      "quelt-config: none.dat: No such file or directory\n"},
+    // A pattern the shell was not to expand, as quelt-extract takes it:
+    // letters of any case.
+    {"CheckAQuotedPattern", "check|old.cfg|sub{/}*.DAT", 0,
+     "sub{/}part.dat: not in the config: 10/X BORE 1\nsub{/}part.dat: not in the config: 10/Y BORE "
+     "1\n"
+     "sub{/}part.dat: not in the config: 20/D FLANGE\nsub{/}part.dat: not in the config: 30/R "
+     "RADIUS\n",
+     ""},
+    {"CheckAPatternMatchingNothing", "check|part.cfg|part.dat|sub{/}*.txt", 1, "",
+     "quelt-config: sub{/}*.txt: No such file or directory\n"},
+    {"FeaturesOfAQuotedPattern", "features|--format|csv|sub{/}p?rt.*", 0,
+     "ADR,SY,NAME,ACT,NOM,UTOL,LTOL,DEV,EXC\n10,X,BORE 1,25.012,25.000,0.020,-0.020,0.012,\n"
+     "10,Y,BORE 1,40.003,40.000,,,0.003,\n20,D,FLANGE,\"80,110\",,,,,\n"
+     "30,R,RADIUS,5.020,,,,,1\n",
+     ""},
+    {"FeaturesOfAPatternOfSeveralFiles", "features|*.dat", 64, "",
+     "quelt-config: DATA: *.dat matches several files; name one data file\n"
+     "quelt-config: Run with --help for more information.\n"},
     {"CheckWithoutData", "check|part.cfg", 64, "",
      "quelt-config: DATA is required\nquelt-config: Run with --help for more information.\n"},
 };
@@ -258,6 +282,143 @@ TEST_F(QueltConfigRun, RoundTripThroughQueltExtract) {
     EXPECT_EQ(RunTool("check|all.cfg|without.dat"), 6);
     EXPECT_EQ(Stdout(), "without.dat: missing: 20/D\n");
     EXPECT_EQ(Stderr(), "");
+}
+
+// An argument that names a file is that file, wildcard characters and all,
+// even where other names match it as a pattern.
+TEST_F(QueltConfigRun, AFileNamedLikeAPatternIsThatFile) {
+    QUELT_NOT_ON_WINDOWS("Windows names hold no '*'");
+    dir_.Put("p*.dat", kPart);
+    EXPECT_EQ(RunTool("features|--format|csv|p*.dat"), 0);
+    EXPECT_EQ(Stdout().substr(0, 3), "ADR");
+    EXPECT_EQ(Stderr(), "");
+}
+
+// kPart with `from` replaced by `to` (an address and name, as "  20FLANGE");
+// an empty `to` removes the line.
+std::string Renumbered(std::initializer_list<std::pair<std::string_view, std::string_view>> moves) {
+    std::string text = kPart;
+    for (const auto& [from, to] : moves) {
+        const std::size_t at = text.find(from);
+        text.replace(at, to.empty() ? text.find('\n', at) + 1 - at : from.size(), to);
+    }
+    return text;
+}
+
+// A day of five files: c.dat alone lacks 20/D; every file lacks 40/Q and has
+// 10/Y, which the config does not name; four have 50/Z, three 60/Z.
+TEST_F(QueltConfigRun, GroupsAFindingOfManyFilesAndNamesTheFewFiles) {
+    dir_.Put("day.cfg",
+             "d\r\n4\r\n  10\tX\tX\t \t \t \t \t \r\n  20\tD\tX\t \t \t \t \t \r\n"
+             "  30\tR\tX\t \t \t \t \t \r\n  40\tQ\tX\t \t \t \t \t \r\n");
+    const std::string z50 = Lines("  50~PLANE~Z~1.0\r\n");
+    const std::string z60 = Lines("  60~STEP~Z~2.0\r\n");
+    dir_.Put("a.dat", kPart + z50 + z60);
+    dir_.Put("b.dat", kPart + z50 + z60);
+    dir_.Put("c.dat", Renumbered({{"  20FLANGE", ""}}));
+    dir_.Put("d.dat", kPart + z50 + z60);
+    dir_.Put("e.dat", kPart + z50);
+
+    EXPECT_EQ(RunTool("check|day.cfg|a.dat|b.dat|c.dat|d.dat|e.dat"), 6);
+    EXPECT_EQ(Stdout(),
+              "c.dat: missing: 20/D\n"
+              "a.dat: not in the config: 60/Z STEP\nb.dat: not in the config: 60/Z STEP\n"
+              "d.dat: not in the config: 60/Z STEP\n"
+              "4 of 5 files: not in the config: 50/Z PLANE\n"
+              "5 of 5 files: missing: 40/Q\n"
+              "5 of 5 files: not in the config: 10/Y BORE 1\n");
+    EXPECT_EQ(Stderr(), "");
+
+    EXPECT_EQ(RunTool("check|--by-file|day.cfg|a.dat|b.dat|c.dat|d.dat|e.dat"), 6);
+    std::string byFile;
+    for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat", "e.dat"}) {
+        const std::string n = name;
+        if (n == "c.dat") byFile += n + ": missing: 20/D\n";
+        byFile += n + ": missing: 40/Q\n";
+        byFile += n + ": not in the config: 10/Y BORE 1\n";
+        if (n != "c.dat") byFile += n + ": not in the config: 50/Z PLANE\n";
+        if (n != "c.dat" && n != "e.dat") byFile += n + ": not in the config: 60/Z STEP\n";
+    }
+    EXPECT_EQ(Stdout(), byFile + "in no data file: 40/Q\n");
+}
+
+// The words of a command line as sh (single quotes) or cmd.exe (double
+// quotes) splits it, joined with '|' as RunTool takes them.
+std::string Words(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (const char c : line) {
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+            else
+                word += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\n') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    std::string joined;
+    for (const std::string& w : words) joined += (joined.empty() ? "" : "|") + w;
+    return joined;
+}
+
+// A renumbered program: the hint names the range and the shift, and the
+// adjust it prints mends the config, so that only the real gap is left.
+TEST_F(QueltConfigRun, ARenumberingGivesTheAdjustThatMendsTheConfig) {
+    const std::string renumbered =
+        Renumbered({{"  20FLANGE", "  25FLANGE"}, {"  30RADIUS", "  35RADIUS"}});
+    dir_.Put("r1.dat", renumbered);
+    dir_.Put("r2.dat", renumbered);
+    const std::string gap = Renumbered(
+        {{"  20FLANGE", "  25FLANGE"}, {"  30RADIUS", "  35RADIUS"}, {"    BORE 1", ""}});
+    dir_.Put("r3.dat", gap);
+
+    EXPECT_EQ(RunTool("check|part.cfg|r1.dat|r2.dat|r3.dat"), 6);
+    const std::string hint =
+        "the addresses from 20 on appear shifted by +5: quelt-adjust part.cfg 20 9999 5\n";
+    EXPECT_EQ(Stdout(),
+              hint + "what the check finds once they are shifted:\nr3.dat: missing: 10/Y\n");
+    EXPECT_EQ(Stderr(), "");
+    EXPECT_EQ(RunTool("check|--by-file|part.cfg|r1.dat|r2.dat|r3.dat"), 6);
+    EXPECT_EQ(Stdout().substr(Stdout().size() - hint.size()), hint);
+
+    ASSERT_EQ(
+        RunTool(Words(Stdout().substr(Stdout().rfind("quelt-adjust ") + 13)), QUELT_ADJUST_BIN), 0);
+    EXPECT_EQ(RunTool("check|part.cfg|r1.dat|r2.dat|r3.dat"), 6);
+    EXPECT_EQ(Stdout(), "r3.dat: missing: 10/Y\n");
+}
+
+// A shift of a middle range, and a config name that needs quoting.
+TEST_F(QueltConfigRun, TheHintQuotesTheConfigAndEndsAMiddleRange) {
+    dir_.Put("my part.cfg", kConfigOfPart);
+    dir_.Put("r.dat", Renumbered({{"  20FLANGE", "  22FLANGE"}}));
+    EXPECT_EQ(RunTool("check|my part.cfg|r.dat"), 6);
+    const std::string quoted =
+        testing_support::ToolsOnWindows() ? "\"my part.cfg\"" : "'my part.cfg'";
+    EXPECT_EQ(Stdout(), "the addresses from 20 to 20 appear shifted by +2: quelt-adjust " + quoted +
+                            " 20 20 2\n");
+    ASSERT_EQ(
+        RunTool(Words(Stdout().substr(Stdout().rfind("quelt-adjust ") + 13)), QUELT_ADJUST_BIN), 0);
+    EXPECT_EQ(RunTool("check|my part.cfg|r.dat"), 0);
+    EXPECT_EQ(Stdout(), "");
+}
+
+TEST_F(QueltConfigRun, NewWritesToStandardOutput) {
+    EXPECT_EQ(RunTool("new|--kinds|act,dev|part.dat|-"), 0);
+    EXPECT_EQ(Stdout(), kConfigOfPart);
+    EXPECT_EQ(Stderr(), "");
+    EXPECT_FALSE(fs::exists(dir_.Path() / "-"));
 }
 
 }  // namespace
