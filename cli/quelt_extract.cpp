@@ -254,7 +254,8 @@ bool ParseCommandLine(const os::TArguments& arguments, TOptions& options, int& c
                  "Replace RESULT also when it exists and is not a result file");
     app.add_flag("--append", options.Append,
                  "Add rows only for the data files not in RESULT yet; RESULT must hold this "
-                 "config's header row (\"Result File has other columns\" otherwise)");
+                 "config's header row (\"Result File has other columns\" otherwise) and be the "
+                 "comma-separated result (--format csv)");
     quelt::cli::AddWatchOptions(app, options.Watch);
     app.add_option("--format", options.Format,
                    "Format of RESULT: csv (commas and decimal points, the default), "

@@ -117,8 +117,8 @@ std::string_view RefusalOf(TResultFormat format, TResultTarget target) {
                    "file of its own and renamed into place; use --format csv or "
                    "csv-decimal-comma, or name a RESULT file";
         case TResultTarget::Append:
-            return "rows cannot be added to a workbook (xlsx): --append works with the CSV "
-                   "formats only (--format csv or csv-decimal-comma)";
+            return "rows cannot be added to a workbook (xlsx): --append and --watch work with "
+                   "the comma-separated result only (--format csv)";
         case TResultTarget::NewFile:
             break;
     }
