@@ -90,6 +90,8 @@ std::optional<TResultFormat> FormatFromName(std::string_view name) {
 std::string FormatNames() {
     std::string names;
     for (const TFormatName& entry : kFormatNames) {
+        // A build without a format does not offer it.
+        if (!FormatBuilt(entry.Format)) continue;
         if (!names.empty()) names += '|';
         names += entry.Name;
     }

@@ -77,6 +77,19 @@ done
 done
 check_help_pictures "$pkg/help/quelt.html"
 
+# The texts offer nothing the Windows tools lack: no workbook format, no
+# SIGTERM or SIGHUP (a console sends neither), and every example quoted as
+# cmd.exe quotes, with double quotes.
+for tool in $tools; do
+  man=$pkg/man/$tool.txt
+  ! grep -n -e 'SIGTERM' -e 'SIGHUP' -e 'Excel workbook' -e '[a-z0-9]\.xlsx ' "$man" >"$work/offers" ||
+    fail "man/$tool.txt offers what the Windows tools lack: $(head -n 3 "$work/offers")"
+  ! grep -nE "quelt-[a-z]+ [^']*'[^']*'" "$man" >"$work/quotes" ||
+    fail "man/$tool.txt quotes an example with single quotes: $(head -n 3 "$work/quotes")"
+done
+! grep -nE "quelt-[a-z]+ [^']*'[^']*'" "$pkg/README.txt" >"$work/quotes" ||
+  fail "README.txt quotes an example with single quotes: $(head -n 3 "$work/quotes")"
+
 # A fresh Wine prefix, headless, that knows nothing of the build: the tools
 # are found only as the user finds them, in the current folder. D: is a
 # scratch folder, for the README's run on "D:\CMM data".
@@ -142,6 +155,11 @@ same_run() {
 for tool in $tools; do
   out=$(cd "$pkg" && "$wine" cmd /c "$tool" --version | tr -d '\r')
   [ "$out" = "$tool $version" ] || fail "$tool --version printed '$out', not '$tool $version'"
+  # --help offers no workbook format and no signal a console cannot send.
+  (cd "$pkg" && "$wine" cmd /c "$tool" --help) | tr -d '\r' >"$work/help"
+  grep -q "^Usage: $tool" "$work/help" || fail "$tool --help printed no usage"
+  ! grep -n -i -e 'xlsx' -e 'workbook' -e 'SIGTERM' -e 'SIGHUP' "$work/help" >"$work/offers" ||
+    fail "$tool --help offers what the Windows tools lack: $(head -n 3 "$work/offers")"
 done
 
 # The first run as README.txt has it for cmd.exe, word for word.
