@@ -89,6 +89,19 @@ for tool in $tools; do
 done
 ! grep -nE "quelt-[a-z]+ [^']*'[^']*'" "$pkg/README.txt" >"$work/quotes" ||
   fail "README.txt quotes an example with single quotes: $(head -n 3 "$work/quotes")"
+# The help file without the desktop program's sections, the workbook and
+# the signals, its patterns in double quotes, and no link into a section
+# it left out.
+help=$pkg/help/quelt.html
+! grep -n -e 'SIGTERM' -e 'SIGHUP' -e '--format xlsx' -e '<h3>The workbook</h3>' \
+  -e 'name="context-[0-9]"' -e '<!-- linux -->' -e '<!--windows:' "$help" >"$work/offers" ||
+  fail "help/quelt.html offers what the Windows tools lack: $(head -n 3 "$work/offers")"
+! grep -nE "'[^' <>]*[*?][^' <>]*'" "$help" >"$work/quotes" ||
+  fail "help/quelt.html quotes a pattern with single quotes: $(head -n 3 "$work/quotes")"
+grep -o 'href="#[a-z0-9-]*"' "$help" | sort -u | sed 's/href="#\(.*\)"/\1/' | while read -r anchor; do
+  grep -q "name=\"$anchor\"" "$help" || fail "help/quelt.html links to #$anchor, which it lacks"
+done
+grep -q 'name="command-line"' "$help" || fail "help/quelt.html lacks the command-line tools"
 
 # A fresh Wine prefix, headless, that knows nothing of the build: the tools
 # are found only as the user finds them, in the current folder. D: is a
