@@ -22,9 +22,9 @@ constexpr const char* kWatchFooter =
     "--watch adds what is new as --append does, then looks at the folders of the DATA\n"
     "patterns once per --interval and adds a row for each new data file once its size\n"
     "and time have stayed the same over one interval and it can be read. A data folder\n"
-    "that disappears is reported once and watched again when it is back. SIGINT\n"
-    "(Ctrl-C) or SIGTERM ends the watch between two rows: \"Processing Stopped\", exit\n"
-    "code 128 + the signal's number (130, 143). An error of the config or result file\n"
+    "that disappears is reported once and watched again when it is back. ";
+constexpr const char* kWatchEndFooter =
+    " An error of the config or result file\n"
     "ends it with exit code 1; started again, a watch goes on where it ended.";
 
 // "quelt-extract: TEXT: DETAIL: REASON", the parts that are there. Control
@@ -130,16 +130,17 @@ int ExitCode(TWatchEnd end) {
 }  // namespace
 
 void AddWatchOptions(CLI::App& app, TWatchOptions& options) {
-    CLI::Option* watch = app.add_flag(
-        "--watch", options.Watch,
-        "Add what is new as --append does, then keep watching the folders of DATA and add a row "
-        "for each new data file once it is complete; ends on SIGINT (Ctrl-C) or SIGTERM");
+    CLI::Option* watch =
+        app.add_flag("--watch", options.Watch,
+                     "Add what is new as --append does, then keep watching the folders of DATA and "
+                     "add a row for each new data file once it is complete; " +
+                         std::string(kWatchStopHelp));
     app.add_option("--interval", options.IntervalSeconds,
                    "Seconds between two looks at the folders (default 2, fractions allowed); a "
                    "data file is complete once unchanged over one interval")
         ->check(CLI::Range(0.01, 3600.0))
         ->needs(watch);
-    app.footer(app.get_footer() + kWatchFooter);
+    app.footer(app.get_footer() + kWatchFooter + kWatchStopFooter + kWatchEndFooter);
 }
 
 int RunWatch(const TWatchOptions& options, const TWatchCommand& command) {

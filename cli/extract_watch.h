@@ -10,6 +10,29 @@
 
 namespace quelt::cli {
 
+// The stop signals this system's users send, as the help texts name them:
+// Linux's kill and service manager send SIGTERM (and a closed terminal
+// SIGHUP); a Windows console has only its two keys.
+#ifdef _WIN32
+inline constexpr const char* kWatchStopHelp = "ends on Ctrl+C (SIGINT) or Ctrl+Break (SIGBREAK)";
+inline constexpr const char* kWatchStopFooter =
+    "Ctrl+C (SIGINT)\n"
+    "or Ctrl+Break (SIGBREAK) ends the watch between two rows: \"Processing Stopped\",\n"
+    "exit code 130 or 149.";
+inline constexpr const char* kRunStopExitCodes =
+    "  130, 149  Ctrl+C (SIGINT) or Ctrl+Break (SIGBREAK) stopped the run (\"Processing\n"
+    "       Stopped\"); RESULT keeps the whole rows written before\n";
+#else
+inline constexpr const char* kWatchStopHelp = "ends on SIGINT (Ctrl-C) or SIGTERM";
+inline constexpr const char* kWatchStopFooter =
+    "SIGINT\n"
+    "(Ctrl-C) or SIGTERM ends the watch between two rows: \"Processing Stopped\", exit\n"
+    "code 128 + the signal's number (130, 143).";
+inline constexpr const char* kRunStopExitCodes =
+    "  128+N  signal N (SIGINT, SIGTERM, SIGHUP) stopped the run (\"Processing Stopped\");\n"
+    "       RESULT keeps the whole rows written before\n";
+#endif
+
 struct TWatchOptions {
     bool Watch = false;
     double IntervalSeconds = 2.0;

@@ -195,9 +195,23 @@ constexpr const char* kDescription =
     "that name is it matched without regard to case. Quote patterns so that the shell\n"
     "leaves them to quelt-extract. Each row names its data file by its bare name. The\n"
     "current folder is not changed.\n"
-    "\n"
+    "\n";
+// The formats this build writes.
+constexpr const char* kFormatsWithWorkbook =
     "RESULT is comma-separated text unless --format names another format or its name\n"
     "ends in .xlsx (letters of any case), which makes it a workbook.";
+constexpr const char* kFormatsWithoutWorkbook =
+    "RESULT is comma-separated text unless --format csv-decimal-comma asks for\n"
+    "semicolons and decimal commas.";
+constexpr const char* kFormatOptionWithWorkbook =
+    "Format of RESULT: csv (commas and decimal points, the default), "
+    "csv-decimal-comma (semicolons and decimal commas, for spreadsheets set to "
+    "German, French or Italian) or xlsx (a workbook); without it, a RESULT "
+    "ending in .xlsx is a workbook";
+constexpr const char* kFormatOptionWithoutWorkbook =
+    "Format of RESULT: csv (commas and decimal points, the default) or "
+    "csv-decimal-comma (semicolons and decimal commas, for spreadsheets set to "
+    "German, French or Italian)";
 
 constexpr const char* kFooter =
     "A data file without header line, one that cannot be read, and anything that is not\n"
@@ -221,30 +235,24 @@ constexpr const char* kFooter =
     "  3    --stop-on-bad-header: a data file without header line ended the run there;\n"
     "       nothing was written for it\n"
     "  4    the run completed, and some rows are error rows\n"
-    "  64   the command line was wrong\n"
-    "  128+N  signal N (SIGINT, SIGTERM, SIGHUP) stopped the run (\"Processing Stopped\");\n"
-    "       RESULT keeps the whole rows written before\n"
+    "  64   the command line was wrong\n";
+constexpr const char* kFooterEnd =
     "3 wins over 2, and 2 over 4.\n"
     "\n"
     "Messages go to standard error, each beginning with \"quelt-extract: \" and ending\n"
     "with the system's reason where there is one. On a terminal a progress bar shows\n"
     "there too, unless --quiet is given or the result goes to standard output.";
 
-// Where the console's keys stand for the signals.
-constexpr const char* kWindowsSignals =
-#ifdef _WIN32
-    "\n\nOn Windows Ctrl+C is SIGINT (exit code 130) and Ctrl+Break SIGBREAK (149).";
-#else
-    "";
-#endif
-
 // Reads the command line into `options`; false with the exit code in `code`
 // when the tool has nothing more to do (help, version, a usage error).
 bool ParseCommandLine(const os::TArguments& arguments, TOptions& options, int& code) {
-    CLI::App app{kDescription, "quelt-extract"};
+    const bool workbook = FormatBuilt(TResultFormat::Workbook);
+    CLI::App app{
+        std::string(kDescription) + (workbook ? kFormatsWithWorkbook : kFormatsWithoutWorkbook),
+        "quelt-extract"};
     // An argument beginning with '/' is a path, on Windows too.
     app.allow_windows_style_options(false);
-    app.footer(std::string(kFooter) + kWindowsSignals);
+    app.footer(std::string(kFooter) + quelt::cli::kRunStopExitCodes + kFooterEnd);
     app.set_version_flag("--version", "quelt-extract " QUELT_PACKAGE_VERSION,
                          "Print the version and exit");
     app.add_flag("--stop-on-bad-header", options.StopOnBadHeader,
@@ -254,13 +262,11 @@ bool ParseCommandLine(const os::TArguments& arguments, TOptions& options, int& c
                  "Replace RESULT also when it exists and is not a result file");
     app.add_flag("--append", options.Append,
                  "Add rows only for the data files not in RESULT yet; RESULT must hold this "
-                 "config's header row (\"Result File has other columns\" otherwise)");
+                 "config's header row (\"Result File has other columns\" otherwise) and be the "
+                 "comma-separated result (--format csv)");
     quelt::cli::AddWatchOptions(app, options.Watch);
     app.add_option("--format", options.Format,
-                   "Format of RESULT: csv (commas and decimal points, the default), "
-                   "csv-decimal-comma (semicolons and decimal commas, for spreadsheets set to "
-                   "German, French or Italian) or xlsx (a workbook); without it, a RESULT "
-                   "ending in .xlsx is a workbook")
+                   workbook ? kFormatOptionWithWorkbook : kFormatOptionWithoutWorkbook)
         ->check([](const std::string& name) {
             return FormatFromName(name) ? std::string() : "FORMAT must be one of " + FormatNames();
         })

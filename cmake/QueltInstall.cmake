@@ -55,6 +55,12 @@ set(QUELT_PROGRAMS quelt quelt-extract quelt-adjust quelt-config quelt-report)
 foreach(program IN LISTS QUELT_PROGRAMS)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # A stripped install (cpack, cmake --install --strip) also drops the
+    # compiler's notes, as Debian's own packaging does.
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND [[${CMAKE_STRIP}]] --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\")
+endif()")
     quelt_gzip(${QUELT_PACKAGING_DIR}/man/${program}.1
                ${CMAKE_BINARY_DIR}/packaging/man/${program}.1.gz page)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -69,6 +75,16 @@ install(FILES ${QUELT_PACKAGING_DIR}/debian/copyright DESTINATION ${CMAKE_INSTAL
 quelt_gzip(${QUELT_PACKAGING_DIR}/debian/changelog ${CMAKE_BINARY_DIR}/packaging/debian/changelog.gz
            changelog)
 install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README and the example files beside them, the examples byte for byte.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+        PATTERN ".gitattributes" EXCLUDE)
+# What lintian reports of the package by design: the help file lies outside
+# /usr/share/doc because the program reads it (Debian lets /usr/share/doc be
+# left out), and the message "Verifying Infomation" is the program's text as
+# users know it.
+install(FILES ${QUELT_PACKAGING_DIR}/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quelt)
 
 if(TARGET quelt)
   install(DIRECTORY ${QUELT_HELP_SOURCE_DIR}/ DESTINATION ${QUELT_HELP_INSTALL_DIR}

@@ -42,8 +42,53 @@ foreach(tool IN LISTS QUELT_WINDOWS_TOOLS)
   endif()
 endforeach()
 
+# The help file as the Windows tools have it: what lies between
+# "<!-- linux -->" and "<!-- /linux -->" (the desktop program, the workbook,
+# SIGTERM and SIGHUP) goes, "<!--windows: TEXT -->" becomes TEXT, links to
+# sections that went become plain text, and a quoted pattern takes the
+# double quotes of cmd.exe. Made when configuring, again whenever the help
+# file changes.
+function(quelt_windows_help src out)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+  file(READ ${src} text)
+  set(open "<!-- linux -->")
+  set(close "<!-- /linux -->")
+  string(LENGTH "${close}" close_length)
+  while(TRUE)
+    string(FIND "${text}" "${open}" from)
+    if(from EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${text}" ${from} -1 rest)
+    string(FIND "${rest}" "${close}" to)
+    if(to EQUAL -1)
+      message(FATAL_ERROR "${src}: a ${open} without its ${close}")
+    endif()
+    math(EXPR end "${from} + ${to} + ${close_length}")
+    string(SUBSTRING "${text}" 0 ${from} head)
+    string(SUBSTRING "${text}" ${end} -1 tail)
+    set(text "${head}${tail}")
+  endwhile()
+  string(REGEX REPLACE "<!--windows: ([^>]*) -->" "\\1" text "${text}")
+  string(REGEX MATCHALL "href=\"#[a-z0-9-]+\"" links "${text}")
+  list(REMOVE_DUPLICATES links)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "href=\"#([a-z0-9-]+)\"" "\\1" anchor "${link}")
+    string(FIND "${text}" "name=\"${anchor}\"" at)
+    if(at EQUAL -1)
+      string(REPLACE "<a ${link}>" "<a>" text "${text}")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "'([^' <>]*[*?][^' <>]*)'" "\"\\1\"" text "${text}")
+  file(WRITE ${out}.new "${text}")
+  file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
+  file(REMOVE ${out}.new)
+endfunction()
+
+quelt_windows_help(${PROJECT_SOURCE_DIR}/docs/help/quelt.html ${QUELT_WINDOWS_TEXT_DIR}/help/quelt.html)
+install(FILES ${QUELT_WINDOWS_TEXT_DIR}/help/quelt.html DESTINATION help)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION help
-        FILES_MATCHING PATTERN "*.html" PATTERN "*.png" PATTERN "src" EXCLUDE)
+        FILES_MATCHING PATTERN "*.png" PATTERN "src" EXCLUDE)
 # The example files as git holds them; .gitattributes only tells git so.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
         PATTERN ".gitattributes" EXCLUDE)

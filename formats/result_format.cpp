@@ -90,6 +90,8 @@ std::optional<TResultFormat> FormatFromName(std::string_view name) {
 std::string FormatNames() {
     std::string names;
     for (const TFormatName& entry : kFormatNames) {
+        // A build without a format does not offer it.
+        if (!FormatBuilt(entry.Format)) continue;
         if (!names.empty()) names += '|';
         names += entry.Name;
     }
@@ -117,8 +119,8 @@ std::string_view RefusalOf(TResultFormat format, TResultTarget target) {
                    "file of its own and renamed into place; use --format csv or "
                    "csv-decimal-comma, or name a RESULT file";
         case TResultTarget::Append:
-            return "rows cannot be added to a workbook (xlsx): --append works with the CSV "
-                   "formats only (--format csv or csv-decimal-comma)";
+            return "rows cannot be added to a workbook (xlsx): --append and --watch work with "
+                   "the comma-separated result only (--format csv)";
         case TResultTarget::NewFile:
             break;
     }

@@ -583,7 +583,7 @@ void CopyOwnership(FileHandle file, const std::filesystem::path& from) {
     if (::stat(from.c_str(), &st) != 0) return;
     if (::fchown(file, st.st_uid, st.st_gid) == 0) return;
     // A failure leaves the user's own group, as a new file would have.
-    (void)::fchown(file, static_cast<uid_t>(-1), st.st_gid);
+    if (::fchown(file, static_cast<uid_t>(-1), st.st_gid) != 0) return;
 }
 
 bool SetFilePermissions(FileHandle file, std::filesystem::perms perms) {

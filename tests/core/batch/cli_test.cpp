@@ -416,7 +416,7 @@ constexpr FormatCase kFormatCases[] = {
     {"FormatBeatsTheName", "--format|csv|config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Csv},
     {"OtherEndsAreCsv", "config.cfg|r.xlsx.txt|data/?.dat", "r.xlsx.txt", TKind::Csv},
     {"UnknownFormat", "--format|pdf|config.cfg|r.pdf|data/?.dat", "r.pdf", TKind::None, 64,
-     "quelt-extract: --format: FORMAT must be one of csv|csv-decimal-comma|xlsx\n"
+     "quelt-extract: --format: FORMAT must be one of {formats}\n"
      "quelt-extract: Run with --help for more information.\n"},
     {"WorkbookNotCreated", "config.cfg|no folder/r.xlsx|data/?.dat", "no folder/r.xlsx",
      TKind::None, 1,
@@ -440,7 +440,12 @@ TEST_P(CliFormatTest, WritesTheFormatChosen) {
         return;
     }
     EXPECT_EQ(RunTool(c.args), c.exitCode);
-    EXPECT_EQ(Stderr(), c.stderrText);
+    // The formats a build offers: the Windows build has no workbook.
+    std::string expected(c.stderrText);
+    if (const auto at = expected.find("{formats}"); at != std::string::npos)
+        expected.replace(at, 9,
+                         ToolsOnWindows() ? "csv|csv-decimal-comma" : "csv|csv-decimal-comma|xlsx");
+    EXPECT_EQ(Stderr(), expected);
     const fs::path file = dir_.Path() / c.file;
     const std::string bytes = ReadBytes(file);
     switch (c.kind) {
@@ -492,11 +497,29 @@ TEST_F(CliRun, VersionAndHelp) {
     EXPECT_EQ(RunTool("--version"), 0);
     EXPECT_EQ(ToolOutput(Stdout()), "quelt-extract " QUELT_PACKAGE_VERSION "\n");
     EXPECT_EQ(RunTool("--help"), 0);
-    for (const char* text : {"--stop-on-bad-header", "--quiet", "--force", "--append", "--watch",
-                             "--interval", "CONFIG", "RESULT", "DATA", "Exit codes",
-                             "Couldn't Find File to Process", "Processing Stopped", "  4 ", "  64 ",
-                             "128+N", "standard output", "is not a result file"})
+    for (const char* text :
+         {"--stop-on-bad-header", "--quiet", "--force", "--append", "--watch", "--interval",
+          "CONFIG", "RESULT", "DATA", "Exit codes", "Couldn't Find File to Process",
+          "Processing Stopped", "  4 ", "  64 ", "standard output", "is not a result file"})
         EXPECT_NE(Stdout().find(text), std::string::npos) << text;
+}
+
+// The help offers what this build has: the Windows tools write no workbook
+// and are stopped by the console's two keys, never by SIGTERM or SIGHUP.
+TEST_F(CliRun, HelpOffersOnlyWhatTheBuildHas) {
+    EXPECT_EQ(RunTool("--help"), 0);
+    const std::string help = ToolOutput(Stdout());
+    const std::vector<std::string_view> has =
+        ToolsOnWindows() ? std::vector<std::string_view>{"csv-decimal-comma", "Ctrl+C (SIGINT)",
+                                                         "Ctrl+Break (SIGBREAK)", "130, 149"}
+                         : std::vector<std::string_view>{"csv-decimal-comma", "xlsx",   "workbook",
+                                                         "SIGTERM",           "SIGHUP", "128+N"};
+    const std::vector<std::string_view> lacks =
+        ToolsOnWindows() ? std::vector<std::string_view>{"xlsx", "workbook", "SIGTERM", "SIGHUP"}
+                         : std::vector<std::string_view>{"SIGBREAK"};
+    for (const std::string_view text : has) EXPECT_NE(help.find(text), std::string::npos) << text;
+    for (const std::string_view text : lacks)
+        EXPECT_EQ(help.find(text), std::string::npos) << text << " in:\n" << help;
 }
 
 // Each line of `result` after the header row is a whole row of `cells`

@@ -60,5 +60,17 @@ TEST(ResultFormat, WhereRowsMayGo) {
               std::string_view::npos);
 }
 
+// Both refusals of adding rows name the one format that takes them, and
+// neither offers the decimal-comma CSV, which is refused too.
+TEST(ResultFormat, AppendRefusalsNameOnlyTheCommaCsv) {
+    for (const TResultFormat format : {TResultFormat::CsvDecimalComma, TResultFormat::Workbook}) {
+        const std::string_view refusal = RefusalOf(format, TResultTarget::Append);
+        EXPECT_NE(refusal.find("comma-separated result only (--format csv)"),
+                  std::string_view::npos)
+            << refusal;
+        EXPECT_EQ(refusal.find("or csv-decimal-comma"), std::string_view::npos) << refusal;
+    }
+}
+
 }  // namespace
 }  // namespace quelt

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds the Debian package into a scratch folder, then checks its control
-# data and file list, that lintian finds nothing in it, and that both an
-# unpacked copy (dpkg -x) and an installed one (dpkg --root on a scratch root)
-# put every file where the desktop entry and the settings file expect it.
+# data and file list, its documentation, that its programs are built with
+# Debian's hardening flags, that lintian finds nothing in it (not even an
+# informational remark), and that both an unpacked copy (dpkg -x) and an
+# installed one (dpkg --root on a scratch root) put every file where the
+# desktop entry and the settings file expect it.
 # Usage: check_package.sh CPACK_CONFIG SOURCE_DIR [TOOL...]
 # TOOL: the command-line tools the build makes (quelt-extract, quelt-adjust,
 # quelt-config, quelt-report).
@@ -54,6 +56,14 @@ for exe in $programs; do
 done
 expect /usr/share/doc/quelt/copyright
 expect /usr/share/doc/quelt/changelog.gz
+# The README and the example files, and nothing else of the source tree.
+expect /usr/share/doc/quelt/README.md
+(cd "$src/examples" && find . -type f ! -name .gitattributes) | sed 's|^\.||' | while read -r f; do
+  expect "/usr/share/doc/quelt/examples$f"
+done
+stray=$(grep '^/usr/share/doc/quelt/examples/' "$work/paths" | sed 's|^/usr/share/doc/quelt/examples/||' |
+  while read -r f; do [ -e "$src/examples/$f" ] || echo "$f"; done)
+[ -z "$stray" ] || fail "examples in the package that the source does not hold: $stray"
 expect /usr/share/applications/quelt.desktop
 for size in 16 32 48 64 128 256; do
   expect "/usr/share/icons/hicolor/${size}x$size/apps/quelt.png"
@@ -109,14 +119,45 @@ check_root() {
   gzip -t "$doc/changelog.gz" || fail "changelog.gz is not a gzip file"
   gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q "^quelt ($(field Version)) " ||
     fail "the changelog's last entry is not of version $(field Version)"
+  # The latest entry is one dpkg reads, and names every program it ships.
+  gzip -dc "$doc/changelog.gz" >"$work/changelog"
+  dpkg-parsechangelog -l "$work/changelog" -S Changes >"$work/changes" ||
+    fail "dpkg-parsechangelog cannot read the changelog"
+  for exe in $programs; do
+    grep -Eq "(^|[^-a-z])$exe([^-a-z]|\$)" "$work/changes" ||
+      fail "the changelog's latest entry does not name $exe"
+  done
+  cmp -s "$doc/README.md" "$src/README.md" || fail "the installed README.md is not the source's"
+  (cd "$src/examples" && find . -type f ! -name .gitattributes) | while read -r f; do
+    cmp -s "$doc/examples/$f" "$src/examples/$f" || fail "examples/$f differs from the source"
+  done
 }
 
-# lintian: not one error, warning or other remark. Its own configuration
-# files are left out, so that a user's settings change nothing.
+# The hardening of every program, read from its ELF headers: a
+# position-independent executable, the relocation table read-only (relro)
+# and bound at start (now), the stack protector and the checked buffer
+# functions of _FORTIFY_SOURCE. lintian -I below says the same in its own
+# words; this names the flag that is missing.
+mkdir "$work/elf"
+dpkg-deb -x "$deb" "$work/elf"
+for exe in $programs; do
+  bin="$work/elf/usr/bin/$exe"
+  readelf -hW "$bin" | grep -q 'Type: *DYN' || fail "$exe is no position-independent executable (PIE)"
+  readelf -lW "$bin" | grep -q GNU_RELRO || fail "$exe is linked without -z relro"
+  readelf -dW "$bin" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$exe is linked without -z now"
+  nm -D "$bin" | grep -q ' U __stack_chk_fail' || fail "$exe is built without -fstack-protector-strong"
+  nm -D "$bin" | grep -Eq ' U __[a-z_]+_chk(@|$)' || fail "$exe is built without -D_FORTIFY_SOURCE=2"
+  ! readelf -SW "$bin" | grep -q ' \.comment ' || fail "$exe keeps the compiler's .comment section"
+done
+
+# lintian -I: not one error, warning or informational remark; the package's
+# own overrides (usr/share/lintian/overrides/quelt) say why each remark it
+# silences is meant so. Its own configuration files are left out, so that a
+# user's settings change nothing.
 command -v lintian >/dev/null 2>&1 || fail "lintian is missing (scripts/install-deps.sh test)"
 allow_root=
 if [ "$(id -u)" -eq 0 ]; then allow_root=--allow-root; fi
-lintian --no-cfg $allow_root --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || {
+lintian --no-cfg $allow_root -I --fail-on error,warning,info "$deb" >"$work/lintian.log" 2>&1 || {
   cat "$work/lintian.log" >&2
   fail "lintian failed on $(basename "$deb")"
 }

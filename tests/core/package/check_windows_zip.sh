@@ -77,6 +77,32 @@ done
 done
 check_help_pictures "$pkg/help/quelt.html"
 
+# The texts offer nothing the Windows tools lack: no workbook format, no
+# SIGTERM or SIGHUP (a console sends neither), and every example quoted as
+# cmd.exe quotes, with double quotes.
+for tool in $tools; do
+  man=$pkg/man/$tool.txt
+  ! grep -n -e 'SIGTERM' -e 'SIGHUP' -e 'Excel workbook' -e '[a-z0-9]\.xlsx ' "$man" >"$work/offers" ||
+    fail "man/$tool.txt offers what the Windows tools lack: $(head -n 3 "$work/offers")"
+  ! grep -nE "quelt-[a-z]+ [^']*'[^']*'" "$man" >"$work/quotes" ||
+    fail "man/$tool.txt quotes an example with single quotes: $(head -n 3 "$work/quotes")"
+done
+! grep -nE "quelt-[a-z]+ [^']*'[^']*'" "$pkg/README.txt" >"$work/quotes" ||
+  fail "README.txt quotes an example with single quotes: $(head -n 3 "$work/quotes")"
+# The help file without the desktop program's sections, the workbook and
+# the signals, its patterns in double quotes, and no link into a section
+# it left out.
+help=$pkg/help/quelt.html
+! grep -n -e 'SIGTERM' -e 'SIGHUP' -e '--format xlsx' -e '<h3>The workbook</h3>' \
+  -e 'name="context-[0-9]"' -e '<!-- linux -->' -e '<!--windows:' "$help" >"$work/offers" ||
+  fail "help/quelt.html offers what the Windows tools lack: $(head -n 3 "$work/offers")"
+! grep -nE "'[^' <>]*[*?][^' <>]*'" "$help" >"$work/quotes" ||
+  fail "help/quelt.html quotes a pattern with single quotes: $(head -n 3 "$work/quotes")"
+grep -o 'href="#[a-z0-9-]*"' "$help" | sort -u | sed 's/href="#\(.*\)"/\1/' | while read -r anchor; do
+  grep -q "name=\"$anchor\"" "$help" || fail "help/quelt.html links to #$anchor, which it lacks"
+done
+grep -q 'name="command-line"' "$help" || fail "help/quelt.html lacks the command-line tools"
+
 # A fresh Wine prefix, headless, that knows nothing of the build: the tools
 # are found only as the user finds them, in the current folder. D: is a
 # scratch folder, for the README's run on "D:\CMM data".
@@ -142,6 +168,11 @@ same_run() {
 for tool in $tools; do
   out=$(cd "$pkg" && "$wine" cmd /c "$tool" --version | tr -d '\r')
   [ "$out" = "$tool $version" ] || fail "$tool --version printed '$out', not '$tool $version'"
+  # --help offers no workbook format and no signal a console cannot send.
+  (cd "$pkg" && "$wine" cmd /c "$tool" --help) | tr -d '\r' >"$work/help"
+  grep -q "^Usage: $tool" "$work/help" || fail "$tool --help printed no usage"
+  ! grep -n -i -e 'xlsx' -e 'workbook' -e 'SIGTERM' -e 'SIGHUP' "$work/help" >"$work/offers" ||
+    fail "$tool --help offers what the Windows tools lack: $(head -n 3 "$work/offers")"
 done
 
 # The first run as README.txt has it for cmd.exe, word for word.

@@ -70,6 +70,11 @@ std::string DeepFolder(char separator) {
 // (part1..3.dat); upper (PART1.DAT, Part2.Dat); "Prüfung ä" (Messung ä.dat,
 // names in code page 1252); Ελληνικά (測定.dat, outside it); results/r.txt
 // (a result file); the deep folder (example.cfg, part1.dat, r0.txt).
+// A result file of example.cfg: its header row alone.
+constexpr std::string_view kExampleResult =
+    "File Name,ADR:10 SY:X ACT,ADR:10 SY:X NOM,ADR:10 SY:X DEV,ADR:20 SY:D ACT,ADR:20 SY:Z ACT,"
+    "ADR:20 SY:Z DEV,ADR:30 SY:R ACT\r\n";
+
 class WindowsCli {
   protected:
     WindowsCli() {
@@ -86,11 +91,11 @@ class WindowsCli {
         copy("part2.dat", "upper/Part2.Dat");
         copy("part2.dat", "Prüfung ä/Messung ä.dat");
         copy("lot/p02.dat", "Ελληνικά/測定.dat");
-        copy("r.txt", "results/r.txt");
+        WriteBytes(root / "results/r.txt", kExampleResult);
         const fs::path deep = DeepFolder('/');
         copy("example.cfg", deep / "example.cfg");
         copy("part1.dat", deep / "part1.dat");
-        copy("r.txt", deep / "r0.txt");
+        WriteBytes(root / deep / "r0.txt", kExampleResult);
     }
 
     // {root} and {long} (the deep folder) as the Windows user types them
