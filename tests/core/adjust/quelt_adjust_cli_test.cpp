@@ -454,6 +454,21 @@ TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
     }
 }
 
+// The temp name replaces a character of several UTF-8 bytes after the
+// period whole: the name stays UTF-8, which the Windows build needs to make
+// a file of it at all.
+TEST(QueltAdjustTest, WideCharacterAfterThePeriodIsReplacedWhole) {
+    const std::string before = "d\r\n1\r\n   7\tA\r\n";
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "Prüfplan.übung", before);
+    const Program program = RunAdjust(folder.Path(), {"Prüfplan.übung", "7", "7", "1"});
+    EXPECT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_EQ(testing_support::ToolOutput(program.err),
+              "quelt-adjust: 1 address record shifted; the old file is kept as Prüfplan.~bung\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "Prüfplan.~bung"), before);
+    EXPECT_EQ(Tree(folder.Path()), (std::set<std::string>{"Prüfplan.~bung", "Prüfplan.übung"}));
+}
+
 // What a run that did not fail says, and that one which shifts nothing
 // leaves the temp file of an earlier run alone.
 struct SaidCase {
