@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "adjust/adjust_input.h"
@@ -88,12 +90,12 @@ int Run(const os::TArguments& arguments) {
     // Exactly four arguments are the four fields, whatever they look like:
     // the form takes "-x" as an amount text and refuses it with its message.
     std::vector<std::string> args(arguments.Words().begin() + 1, arguments.Words().end());
-    // --quiet beside the four fields is the option.
-    const auto fields = std::remove(args.begin(), args.end(), std::string("--quiet"));
-    if (fields != args.end() && fields - args.begin() == 4) {
-        quiet = true;
-        args.erase(fields, args.end());
-    }
+    // --quiet is the option wherever it stands, never a field.
+    std::vector<std::string> fields;
+    std::copy_if(args.begin(), args.end(), std::back_inserter(fields),
+                 [](const std::string& a) { return a != "--quiet"; });
+    quiet = fields.size() < args.size();
+    args = std::move(fields);
     const bool asksForHelp = std::any_of(args.begin(), args.end(), [](const std::string& a) {
         return a == "-h" || a == "--help" || a == "--version";
     });

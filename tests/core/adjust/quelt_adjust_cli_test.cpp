@@ -267,6 +267,12 @@ TEST(QueltAdjustTest, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     const Program missing = RunAdjust(folder.Path(), {"part1.cfg", "1", "2"});
     EXPECT_EQ(missing.exitCode, 64);  // EX_USAGE
+    // --quiet is never one of the four fields.
+    const Program quietMissing = RunAdjust(folder.Path(), {"--quiet", "part1.cfg", "1", "2"});
+    EXPECT_EQ(quietMissing.exitCode, 64) << quietMissing.err;
+    const Program quietTwice =
+        RunAdjust(folder.Path(), {"part1.cfg", "--quiet", "1", "2", "--quiet"});
+    EXPECT_EQ(quietTwice.exitCode, 64) << quietTwice.err;
     EXPECT_EQ(missing.err.rfind("quelt-adjust: ", 0), 0u) << missing.err;
 }
 
