@@ -1,6 +1,7 @@
 #include "adjust/adjust_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -126,6 +127,27 @@ void AppendAddress(std::string& out, long long address) {
     out += field;
 }
 
+// The length of the UTF-8 sequence that starts `text`: 1 for any byte that
+// starts none.
+std::size_t CharacterLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 1;
+    if (length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u) return 1;
+    return length;
+}
+
+// The system's reason for the file operation that failed last, empty when
+// none is known.
+std::string LastReason() {
+    const int error = errno;
+    return error == 0 ? std::string() : os::ErrorText(error);
+}
+
 }  // namespace
 
 bool TempPathFor(std::string_view configPath, std::string& tempPath) {
@@ -134,17 +156,17 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath) {
         if (os::IsPathSeparator(configPath[i])) nameStart = i + 1;
     const std::size_t period = configPath.rfind('.');
     if (period == std::string_view::npos || period < nameStart) return false;
-    tempPath.assign(configPath);
-    if (period + 1 < tempPath.size())
-        tempPath[period + 1] = '~';
-    else
-        tempPath += '~';
+    tempPath.assign(configPath.substr(0, period + 1));
+    tempPath += '~';
+    if (period + 1 < configPath.size())
+        tempPath += configPath.substr(period + 1 + CharacterLength(configPath.substr(period + 1)));
     return true;
 }
 
 TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
                             std::int16_t amount, const TTextOutlet& status,
-                            const TErrorOutlet& error, std::chrono::milliseconds lockWait) {
+                            const TErrorOutlet& error, std::chrono::milliseconds lockWait,
+                            std::size_t* shifted) {
     const auto fail = [&](TAdjustEnd way, std::string_view message, std::string_view reason = {}) {
         error(message, reason);
         return way;
@@ -160,7 +182,8 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
     if (!lock.Acquire(config, lockWait, reason))
         return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText, reason);
     std::string old;
-    if (!ReadFileBytes(config, old)) return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText);
+    if (!ReadFileBytes(config, old))
+        return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText, LastReason());
     // A config file named like its own temp file ("part1.~fg"), or reached
     // through it, would lose its old content to the copy.
     std::error_code ec;
@@ -177,10 +200,22 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
             break;
     }
 
+    const std::size_t count = static_cast<std::size_t>(std::count_if(
+        fields.begin(), fields.end(), [](const TAddressField& f) { return f.Shift; }));
+    if (shifted != nullptr) *shifted = count;
+    // Nothing to shift: the temp file keeps what an earlier run left in it,
+    // which may be the only copy of the file from before that run.
+    if (count == 0) {
+        status(kProcessingStatus);
+        for (std::size_t i = 0; i < fields.size(); ++i) status(kSearchingStatus);
+        status(kCompleteStatus);
+        return TAdjustEnd::Unchanged;
+    }
+
     // The copy never goes through a link planted under its name, and is no
     // more readable than the config it copies.
     if (!SafeSave(temp, old, TLinks::ReplaceName, config))
-        return fail(TAdjustEnd::TempFileFailed, kTempFileText);
+        return fail(TAdjustEnd::TempFileFailed, kTempFileText, LastReason());
 
     status(kProcessingStatus);
     std::string out;
@@ -195,7 +230,8 @@ TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std
         copied = field.At + field.Length;
     }
     out.append(old, copied);
-    if (!SafeSave(config, out)) return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText);
+    if (!SafeSave(config, out))
+        return fail(TAdjustEnd::ConfigFileFailed, kConfigFileText, LastReason());
     status(kCompleteStatus);
     return TAdjustEnd::Completed;
 }

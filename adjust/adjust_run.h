@@ -5,6 +5,7 @@
 // outlets its caller supplies.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,10 +15,12 @@
 
 namespace quelt {
 
-// The ways a run ends. Every one but Completed has passed its message to the
-// error outlet; the config file is then left byte for byte as it was.
+// The ways a run ends. Every one but Completed and Unchanged has passed its
+// message to the error outlet; the config file is then left byte for byte
+// as it was.
 enum class TAdjustEnd {
     Completed,
+    Unchanged,         // no address in the range: neither file was written
     NoPeriod,          // "Could not find period in file name"; nothing touched
     TempFileFailed,    // "Could not open Temp File"
     ConfigFileFailed,  // "Could not open Config File"
@@ -43,9 +46,10 @@ using TErrorOutlet = std::function<void(std::string_view message, std::string_vi
 
 // The temp path of a config file: the path with the character after the
 // last period of its file name replaced by '~' ("part1.cfg" gives
-// "part1.~fg"), or '~' appended when the name ends in that period ("part1."
-// gives "part1.~"). Periods in folder names do not count. False when the
-// file name has no period.
+// "part1.~fg"; a character of several UTF-8 bytes is replaced whole, so the
+// name stays UTF-8), or '~' appended when the name ends in that period
+// ("part1." gives "part1.~"). Periods in folder names do not count. False
+// when the file name has no period.
 bool TempPathFor(std::string_view configPath, std::string& tempPath);
 
 // Adjusts the config file at `configPath` (8-bit text as typed): every entry
@@ -63,6 +67,11 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath);
 // after the description; else InvalidAddress. Shifted addresses must stay
 // within 1..9999.
 //
+// A run whose range holds no address changes no byte: it writes neither the
+// config nor the temp file, so a temp file kept by an earlier run survives,
+// and ends Unchanged. `shifted`, when given, gets the number of address
+// fields shifted. A failure passes the system's reason where one is known.
+//
 // The whole run holds the save lock of the config file: a second run, or a
 // save of the Configuration form, waits for it up to `lockWait`; when the
 // wait ends first, nothing is touched and ConfigFileFailed comes with the
@@ -70,6 +79,7 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath);
 TAdjustEnd AdjustConfigFile(std::string_view configPath, std::int16_t start, std::int16_t end,
                             std::int16_t amount, const TTextOutlet& status,
                             const TErrorOutlet& error,
-                            std::chrono::milliseconds lockWait = kSaveLockWait);
+                            std::chrono::milliseconds lockWait = kSaveLockWait,
+                            std::size_t* shifted = nullptr);
 
 }  // namespace quelt

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
+#include "cli/tool_entry.h"
 #include "io/os.h"
 
 namespace {
@@ -27,18 +30,7 @@ enum TExitCode : int {
 
 constexpr std::string_view kProgram = "quelt-adjust";
 
-// The program's name, the text, then each detail given after a colon.
-void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
-    std::fwrite(kProgram.data(), 1, kProgram.size(), stderr);
-    std::fputs(": ", stderr);
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    for (const std::string_view more : {detail, reason}) {
-        if (more.empty()) continue;
-        std::fputs(": ", stderr);
-        std::fwrite(more.data(), 1, more.size(), stderr);
-    }
-    std::fputc('\n', stderr);
-}
+using cli::Message;
 
 constexpr const char* kDescription =
     "Adds AMOUNT to the address record number of every entry of the config file\n"
@@ -58,31 +50,38 @@ constexpr const char* kDescription =
     "checked whole before anything is written: it must hold a description line, a\n"
     "count line with a number from 0 to 9999, and entry lines that begin with a\n"
     "number, with no CR of its own after the description. A failed run leaves\n"
-    "CONFIG and its temp file byte for byte as they were. A run on a file that\n"
-    "another run or a save holds locked waits for it, up to 10 seconds.";
+    "CONFIG and its temp file byte for byte as they were. A run whose range holds no\n"
+    "address changes nothing and writes neither file, so the temp file keeps the copy\n"
+    "an earlier run made. A run on a file that another run or a save holds locked\n"
+    "waits for it, up to 10 seconds.";
 
 constexpr const char* kFooter =
     "Exit codes:\n"
-    "  0  the run completed\n"
+    "  0  the run completed (\"7 address records shifted; the old file is kept as\n"
+    "     part1.~fg\"), or the range held no address (\"no address record from 300 to\n"
+    "     9999: nothing changed\")\n"
     "  1  an argument was refused or the run failed; CONFIG and its temp file are\n"
-    "     unchanged\n"
+    "     unchanged. Also an internal error (\"out of memory\")\n"
     " 64  a wrong command line (not four arguments, an unknown option)\n"
     "\n"
     "Messages go to standard error, each beginning with \"quelt-adjust: \"; those of\n"
-    "the run are followed by the path and, where one is known, the reason.";
+    "the run are followed by the path and, where one is known, the system's reason.\n"
+    "--quiet leaves out the message of a run that did not fail. Control characters\n"
+    "in names are written as \\ and three octal digits.";
 
 int Run(const os::TArguments& arguments) {
     CLI::App app{kDescription, "quelt-adjust"};
     // An argument beginning with '/' is a path, on Windows too.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
-    app.set_version_flag("--version", "quelt-adjust " QUELT_PACKAGE_VERSION,
-                         "Print the version and exit");
+    app.set_version_flag("--version", cli::VersionText(kProgram), "Print the version and exit");
 
     std::string config;
     std::string start;
     std::string end;
     std::string amount;
+    bool quiet = false;
+    app.add_flag("--quiet", quiet, "Say nothing on success; only failures are reported");
     app.add_option("CONFIG", config, "Config file (.cfg) to adjust")->required();
     app.add_option("START", start, "First address record number of the range")->required();
     app.add_option("END", end, "Last address record number of the range")->required();
@@ -91,6 +90,12 @@ int Run(const os::TArguments& arguments) {
     // Exactly four arguments are the four fields, whatever they look like:
     // the form takes "-x" as an amount text and refuses it with its message.
     std::vector<std::string> args(arguments.Words().begin() + 1, arguments.Words().end());
+    // --quiet is the option wherever it stands, never a field.
+    std::vector<std::string> fields;
+    std::copy_if(args.begin(), args.end(), std::back_inserter(fields),
+                 [](const std::string& a) { return a != "--quiet"; });
+    quiet = fields.size() < args.size();
+    args = std::move(fields);
     const bool asksForHelp = std::any_of(args.begin(), args.end(), [](const std::string& a) {
         return a == "-h" || a == "--help" || a == "--version";
     });
@@ -118,25 +123,23 @@ int Run(const os::TArguments& arguments) {
     const auto onError = [&](std::string_view text, std::string_view reason) {
         Message(text, text == kTempFileText ? std::string_view(temp) : values.ConfigPath, reason);
     };
+    std::size_t shifted = 0;
     const TAdjustEnd way = AdjustConfigFile(
         values.ConfigPath, values.Start, values.End, values.Amount, [](std::string_view) {},
-        onError);
-    return way == TAdjustEnd::Completed ? kExitOk : kExitFailed;
+        onError, kSaveLockWait, &shifted);
+    if (!quiet && way == TAdjustEnd::Completed)
+        Message(std::to_string(shifted) +
+                (shifted == 1 ? " address record shifted" : " address records shifted") +
+                "; the old file is kept as " + temp);
+    if (!quiet && way == TAdjustEnd::Unchanged)
+        Message("no address record from " + std::to_string(values.Start) + " to " +
+                    std::to_string(values.End),
+                "nothing changed");
+    return way == TAdjustEnd::Completed || way == TAdjustEnd::Unchanged ? kExitOk : kExitFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    quelt::os::PrepareConsole();
-    quelt::os::ReportFileSizeLimit();
-    quelt::os::KeepStandardStreamBytes();
-    // Nothing the run throws (memory, above all) ends the program unexplained.
-    try {
-        return Run(quelt::os::TArguments(argc, argv));
-    } catch (const std::exception& e) {
-        Message("Could not open Config File", e.what());
-    } catch (...) {
-        Message("Could not open Config File");
-    }
-    return kExitFailed;
+    return quelt::cli::RunTool(kProgram, argc, argv, Run);
 }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/tool_entry.h"
 #include "cli/wildcards.h"
 #include "config/config_check.h"
 #include "config/config_file.h"
@@ -41,12 +42,7 @@ enum TExitCode : int {
 
 // "quelt-config: TEXT: DETAIL: REASON", the parts that are there.
 void Message(std::string_view text, std::string_view detail = {}, int error = 0) {
-    std::string line = "quelt-config: ";
-    line += TerminalText(text);
-    if (!detail.empty()) line += ": " + TerminalText(detail);
-    if (error != 0) line += ": " + os::ErrorText(error);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    cli::Message(text, detail, error != 0 ? os::ErrorText(error) : std::string());
 }
 
 void Out(std::string_view text) {
@@ -539,7 +535,7 @@ int Run(const os::TArguments& arguments) {
     // subcommands take this from the app.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
-    app.set_version_flag("--version", "quelt-config " QUELT_CONFIG_VERSION,
+    app.set_version_flag("--version", cli::VersionText("quelt-config"),
                          "Print the version and exit");
     app.require_subcommand(1);
 
@@ -594,17 +590,5 @@ int Run(const os::TArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    quelt::os::KeepStandardStreamBytes();
-    // Nothing may leave main as an exception: it ends in a message and exit 1.
-    try {
-        os::PrepareConsole();
-        return Run(os::TArguments(argc, argv));
-    } catch (const std::bad_alloc&) {
-        Message("out of memory");
-    } catch (const std::exception& e) {
-        Message(e.what());
-    } catch (...) {
-        Message("unexpected failure");
-    }
-    return kExitFailed;
+    return quelt::cli::RunTool("quelt-config", argc, argv, Run);
 }

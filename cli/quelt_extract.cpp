@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/extract_watch.h"
+#include "cli/tool_entry.h"
 #include "extract/batch_run.h"
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
@@ -39,14 +40,7 @@ constexpr std::string_view kStandardOutput = "-";
 
 // "quelt-extract: TEXT: DETAIL: REASON", the parts that are there, with
 // control characters escaped.
-void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
-    std::string line = "quelt-extract: " + TerminalText(text);
-    if (!detail.empty()) line += ": " + TerminalText(detail);
-    if (!reason.empty()) line += ": " + TerminalText(reason);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
+using cli::Message;
 
 // Files done of total and the current name on one redrawn line of standard
 // error; only on a terminal.
@@ -253,7 +247,7 @@ bool ParseCommandLine(const os::TArguments& arguments, TOptions& options, int& c
     // An argument beginning with '/' is a path, on Windows too.
     app.allow_windows_style_options(false);
     app.footer(std::string(kFooter) + quelt::cli::kRunStopExitCodes + kFooterEnd);
-    app.set_version_flag("--version", "quelt-extract " QUELT_PACKAGE_VERSION,
+    app.set_version_flag("--version", cli::VersionText("quelt-extract"),
                          "Print the version and exit");
     app.add_flag("--stop-on-bad-header", options.StopOnBadHeader,
                  "End the run at the first data file without header line (exit code 3)");
@@ -365,25 +359,15 @@ int Extract(const TOptions& options) {
 
 }  // namespace
 
+static int Run(const os::TArguments& arguments) {
+    os::ReportBrokenPipe();
+    os::CatchStopSignals();
+    TOptions options;
+    int code = kExitOk;
+    if (!ParseCommandLine(arguments, options, code)) return code;
+    return Extract(options);
+}
+
 int main(int argc, char** argv) {
-    // Nothing may leave main as an exception: it ends in a message and exit 1.
-    try {
-        os::PrepareConsole();
-        os::KeepStandardStreamBytes();
-        os::ReportFileSizeLimit();
-        os::ReportBrokenPipe();
-        os::CatchStopSignals();
-        const os::TArguments arguments(argc, argv);
-        TOptions options;
-        int code = kExitOk;
-        if (!ParseCommandLine(arguments, options, code)) return code;
-        return Extract(options);
-    } catch (const std::bad_alloc&) {
-        Message("out of memory");
-    } catch (const std::exception& e) {
-        Message(e.what());
-    } catch (...) {
-        Message("unexpected failure");
-    }
-    return kExitFailed;
+    return quelt::cli::RunTool("quelt-extract", argc, argv, Run);
 }

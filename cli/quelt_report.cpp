@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/tool_entry.h"
 #include "cli/wildcards.h"
 #include "io/os.h"
 #include "results/reader.h"
@@ -28,20 +29,10 @@ enum TExitCode : int {
     kExitUsage = 64,          // the command line was wrong
 };
 
-constexpr std::string_view kPrefix = "quelt-report: ";
+constexpr std::string_view kProgram = "quelt-report";
 
 // One message on standard error: "quelt-report: TEXT[: DETAIL][: REASON]".
-void Message(std::string_view text, std::string_view detail = {}, std::string_view reason = {}) {
-    std::string line(kPrefix);
-    line += text;
-    for (const std::string_view part : {detail, reason}) {
-        if (part.empty()) continue;
-        line += ": ";
-        line += part;
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+using cli::Message;
 
 // Writes the report; false, with the message given, when standard output fails.
 bool WriteOut(const std::string& text) {
@@ -160,16 +151,12 @@ int Report(const TOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    quelt::os::PrepareConsole();
-    quelt::os::ReportFileSizeLimit();
-    quelt::os::KeepStandardStreamBytes();
-    const quelt::os::TArguments arguments(argc, argv);
+static int Run(const quelt::os::TArguments& arguments) {
     CLI::App app{Description(), "quelt-report"};
     // An argument beginning with '/' is a path, on Windows too.
     app.allow_windows_style_options(false);
     app.footer(kFooter);
-    app.set_version_flag("--version", "quelt-report " QUELT_REPORT_VERSION,
+    app.set_version_flag("--version", quelt::cli::VersionText(kProgram),
                          "Print the version and exit");
 
     TOptions options;
@@ -195,4 +182,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     return Report(options);
+}
+
+int main(int argc, char** argv) {
+    return quelt::cli::RunTool(kProgram, argc, argv, Run);
 }

@@ -1,6 +1,7 @@
 #include "io/safe_save.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -79,6 +80,7 @@ os::FileHandle CreateBeside(const fs::path& target, fs::path& created) {
         std::error_code ec;
         if (fs::symlink_status(name, ec).type() != fs::file_type::not_found) continue;
         const os::FileHandle file = os::CreateNewFile(name);
+        const int error = errno;
         if (file != os::kNoFile) {
             if (os::MarkWrittenFile(file, name)) {
                 created = name;
@@ -90,7 +92,10 @@ os::FileHandle CreateBeside(const fs::path& target, fs::path& created) {
         }
         // Created by someone else in the meantime: try the next name;
         // anything else (no such folder, no permission) will not get better.
-        if (fs::symlink_status(name, ec).type() == fs::file_type::not_found) return os::kNoFile;
+        if (fs::symlink_status(name, ec).type() == fs::file_type::not_found) {
+            errno = error;  // the creation's reason, not the look's
+            return os::kNoFile;
+        }
     }
     return os::kNoFile;
 }
@@ -153,6 +158,10 @@ bool TSaveBeside::Begin(const fs::path& path, TLinks links, const fs::path& like
     const fs::file_status old = fs::symlink_status(target, ec);
     const bool exists = old.type() != fs::file_type::not_found;
     const bool link = exists && old.type() == fs::file_type::symlink;
+    if (exists && !link && fs::is_directory(old)) {
+        errno = EISDIR;
+        return false;
+    }
     if (exists && !link && (ec || !fs::is_regular_file(old) || !os::IsWritable(target)))
         return false;
 
@@ -201,13 +210,22 @@ void TSaveBeside::Discard() {
 bool SafeSave(const fs::path& path, std::string_view content, TLinks links,
               const fs::path& likeFile) {
     TSaveBeside save;
-    if (!save.Begin(path, links, likeFile)) return false;
-    if (!os::WriteAll(save.Handle(), content.data(), content.size())) return false;
-    return save.Commit();
+    // errno keeps the reason of the step that failed, not of the clean-up.
+    const auto failed = [&save] {
+        const int error = errno;
+        save.Discard();
+        errno = error;
+        return false;
+    };
+    errno = 0;
+    if (!save.Begin(path, links, likeFile)) return failed();
+    if (!os::WriteAll(save.Handle(), content.data(), content.size())) return failed();
+    return save.Commit() || failed();
 }
 
 bool ReadFileBytes(const fs::path& path, std::string& bytes) {
     bytes.clear();
+    errno = 0;
     std::FILE* file = os::OpenStream(path, "rb");
     if (file == nullptr) return false;
     char buffer[8192];

@@ -20,7 +20,8 @@ namespace quelt {
 // When `path` is a symbolic link, the file it points to is replaced and the link stays. Returns
 // false when the new content could not be put in place whole; the old file is then left byte for
 // byte as it was, and no temporary file stays behind. A file that exists but may not be written is
-// refused, as an open for writing would refuse it.
+// refused, as an open for writing would refuse it. After a failure errno
+// holds the system's reason where one is known (0 else).
 //
 // With TLinks::ReplaceName a symbolic link at `path` is not followed: the
 // link itself is replaced by the new file (for a copy kept under a fixed
@@ -67,7 +68,8 @@ class TSaveBeside {
     os::FileHandle file_ = os::kNoFile;
 };
 
-// Reads the whole file, byte for byte. False when it cannot be read.
+// Reads the whole file, byte for byte. False when it cannot be read, with
+// the system's reason in errno.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes);
 
 // What a file held when it was read: whether it existed, could be read, its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "io/terminal_text.h"
 #include "results/number.h"
 
 namespace quelt::results {
@@ -129,7 +130,12 @@ TTextTable OutOfToleranceTable(const TReportSource& source) {
     return out;
 }
 
-void AppendAligned(std::string& out, const TTextTable& table) {
+void AppendAligned(std::string& out, const TTextTable& shown) {
+    // Text for a terminal: a name's control characters are written as
+    // escapes, so that they cannot drive it (CSV and JSON keep the bytes).
+    TTextTable table = shown;
+    for (auto& row : table.Rows)
+        for (std::string& cell : row) cell = TerminalText(cell);
     std::vector<std::size_t> widths(table.Headings.size());
     for (std::size_t c = 0; c < widths.size(); ++c) widths[c] = Width(table.Headings[c]);
     for (const auto& row : table.Rows)

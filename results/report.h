@@ -39,7 +39,8 @@ TTextTable SummaryTable(const TReportSource& source);
 // Lower, Upper, Excess.
 TTextTable OutOfToleranceTable(const TReportSource& source);
 
-// The table with its columns aligned, two blanks apart; LF line ends.
+// The table with its columns aligned, two blanks apart; LF line ends. Its
+// cells' control characters are written as escapes (TerminalText).
 void AppendAligned(std::string& out, const TTextTable& table);
 // The table as CSV, cells quoted as RFC 4180 has it; CR LF line ends.
 void AppendCsv(std::string& out, const TTextTable& table);

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <fstream>
-#include <functional>
 #include <latch>
 #include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "results/workers.h"
 
 namespace quelt::results {
 
@@ -22,77 +19,6 @@ namespace {
 // that how a file is cut never depends on the number of threads.
 constexpr std::size_t kRoundBytes = std::size_t{16} << 20;
 constexpr std::size_t kSegmentBytes = std::size_t{1} << 20;
-
-// Worker threads taking jobs in the order given, started when first wanted.
-// Without threads (not started, one core, or none to be had) each job runs
-// at once on the caller's thread.
-class TWorkers {
-  public:
-    TWorkers() = default;
-    void Start() {
-        if (started_) return;
-        started_ = true;
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = cores > 1 ? std::min(cores - 1, 7u) : 0;
-        try {
-            for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for; the jobs get done all the same.
-        }
-    }
-    ~TWorkers() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-    TWorkers(const TWorkers&) = delete;
-    TWorkers& operator=(const TWorkers&) = delete;
-
-    bool Parallel() const { return !threads_.empty(); }
-
-    void Post(std::function<void()> job) {
-        if (threads_.empty()) return job();
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-
-    // Until every job posted so far is done.
-    void WaitIdle() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
-    }
-
-  private:
-    void Loop() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and nothing left
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
-            ++running_;
-            lock.unlock();
-            job();
-            lock.lock();
-            if (--running_ == 0 && jobs_.empty()) idle_.notify_all();
-        }
-    }
-
-    bool started_ = false;
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<std::function<void()>> jobs_;
-    std::size_t running_ = 0;
-    bool stopping_ = false;
-};
 
 // A run of rows, judged and summed on a worker while the reading goes on.
 // The cells of rows in the table never move or change, so the worker reads
@@ -174,15 +100,30 @@ std::size_t TOnePass::TakeSegments(std::string_view bytes, std::size_t from, boo
         begin = stop;
     }
     std::latch done(static_cast<std::ptrdiff_t>(segments.size()));
-    for (TSegment& segment : segments) {
-        workers_.Post([&segment, &done, bytes, last, this] {
-            TParser parser(segment.Part, results_.Table, parser_.Separator());
-            const std::string_view rest = bytes.substr(segment.Begin);
-            segment.End = segment.Begin + parser.TakeRows(rest, segment.Stop - segment.Begin, last);
-            done.count_down();
-        });
+    std::size_t posted = 0;
+    try {
+        for (TSegment& segment : segments) {
+            workers_.Post([&segment, &done, bytes, last, this] {
+                // Counted down also when the job throws, so that the wait ends.
+                struct TCountDown {
+                    std::latch& Latch;
+                    ~TCountDown() { Latch.count_down(); }
+                } countDown{done};
+                TParser parser(segment.Part, results_.Table, parser_.Separator());
+                const std::string_view rest = bytes.substr(segment.Begin);
+                segment.End =
+                    segment.Begin + parser.TakeRows(rest, segment.Stop - segment.Begin, last);
+            });
+            ++posted;
+        }
+    } catch (...) {
+        // The jobs posted before use the segments: they must end first.
+        done.count_down(static_cast<std::ptrdiff_t>(segments.size() - posted));
+        done.wait();
+        throw;
     }
     done.wait();
+    workers_.Rethrow();
     std::size_t at = from;
     for (TSegment& segment : segments) {
         if (segment.Begin != at) {

@@ -78,9 +78,9 @@ void TAdjust::CmAdjust() {
         Validated.ConfigPath, Validated.Start, Validated.End, Validated.Amount,
         [this](std::string_view text) { SetText(res::kAdjustStatus, text); },
         [this](std::string_view text, std::string_view reason) {
-            // The reason, when there is one, on a line below the message.
+            // The system's reason, when there is one, after the message.
             std::string shown(text);
-            if (!reason.empty()) shown += "\n" + std::string(reason);
+            if (!reason.empty()) shown += ": " + std::string(reason);
             MessageBox(shown, "Error");
         });
     if (way == TAdjustEnd::NoPeriod) SetFocus(res::kAdjustConfigFile);

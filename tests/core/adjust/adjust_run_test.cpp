@@ -44,6 +44,23 @@ constexpr TempPathCase kTempPaths[] = {
     {"RelativeFolder", "../part1.cfg", "../part1.~fg"},
     {"FolderOnly", "/data/my.dir/", ""},
     {"Empty", "", ""},
+    // A character of several bytes after the period goes whole: the name
+    // stays UTF-8. A byte that starts no UTF-8 sequence goes alone.
+    {"TwoByteCharacterAfterPeriod",
+     "pr\xc3\xbc"
+     "f.\xc3\xbc"
+     "bung",
+     "pr\xc3\xbc"
+     "f.~bung"},
+    {"ThreeByteCharacterAfterPeriod",
+     "teil.\xe2\x82\xac"
+     "1",
+     "teil.~1"},
+    {"Latin1ByteAfterPeriod",
+     "teil.\xfc"
+     "bung",
+     "teil.~bung"},
+    {"CutSequenceAfterPeriod", "teil.\xe2\x82", "teil.~\x82"},
 };
 
 class TempPathTest : public testing::TestWithParam<TempPathCase> {};
@@ -89,6 +106,7 @@ struct RunCase {
 };
 
 constexpr TAdjustEnd kDone = TAdjustEnd::Completed;
+constexpr TAdjustEnd kUnchanged = TAdjustEnd::Unchanged;
 
 constexpr RunCase kRuns[] = {
     {"RangeBoundsInclusive",
@@ -121,8 +139,16 @@ constexpr RunCase kRuns[] = {
      "d\r\n2\r\n\r\n   8\tA\r\n\r\n \t \r\n  12\tB\r\n\r\n"},
     {"CountLineKeptAsWritten", "  Part 7  \r\n +3 \t\r\n   7\tA\r\n", 7, 7, 1, kDone,
      "  Part 7  \r\n +3 \t\r\n   8\tA\r\n"},
-    {"CountZero", "Nothing here\r\n0\r\n", 1, 9999, 5, kDone, "Nothing here\r\n0\r\n"},
-    {"Count9999", "d\r\n9999", 1, 9999, 5, kDone, "d\r\n9999"},
+    // No address in the range: neither file is written, so the temp file
+    // keeps the copy an earlier run made.
+    {"CountZero", "Nothing here\r\n0\r\n", 1, 9999, 5, kUnchanged, "Nothing here\r\n0\r\n"},
+    {"Count9999", "d\r\n9999", 1, 9999, 5, kUnchanged, "d\r\n9999"},
+    {"RangeAboveEveryAddress", "d\r\n2\r\n   7\tA\r\n 120\tB\r\n", 300, 9999, 10, kUnchanged,
+     "d\r\n2\r\n   7\tA\r\n 120\tB\r\n"},
+    {"RangeBetweenAddresses", "d\r\n2\r\n   7\tA\r\n 120\tB\r\n", 8, 119, -1, kUnchanged,
+     "d\r\n2\r\n   7\tA\r\n 120\tB\r\n"},
+    {"OnlyAddressesAfterCtrlZInRange", "d\r\n1\r\n   7\tA\r\n\x1a  12\tjunk\r\n", 10, 20, 1,
+     kUnchanged, "d\r\n1\r\n   7\tA\r\n\x1a  12\tjunk\r\n"},
     {"CountNotUsed", "d\r\n1\r\n   7\tA\r\n   8\tB\r\n   9\tC\r\n", 8, 9, 10, kDone,
      "d\r\n1\r\n   7\tA\r\n  18\tB\r\n  19\tC\r\n"},
     {"LastLineWithoutLineEnd", "d\r\n2\r\n   7\tA\r\n   8\tB", 8, 8, 1, kDone,
@@ -184,13 +210,19 @@ TEST_P(AdjustRunTest, RewritesOrLeavesConfigFile) {
     WriteBytes(temp, earlierCopy);
 
     Outlets out;
+    std::size_t shifted = 99;
     const TAdjustEnd end = AdjustConfigFile(
         config.string(), static_cast<std::int16_t>(c.start), static_cast<std::int16_t>(c.end),
-        static_cast<std::int16_t>(c.amount), out.Status(), out.Error());
+        static_cast<std::int16_t>(c.amount), out.Status(), out.Error(), kSaveLockWait, &shifted);
     EXPECT_EQ(end, c.want);
-    if (c.want == kDone) {
+    if (c.want == kUnchanged) {
+        EXPECT_EQ(shifted, 0u);
+    } else if (c.want == kDone) {
+        EXPECT_GT(shifted, 0u);
+    }
+    if (c.want == kDone || c.want == kUnchanged) {
         EXPECT_EQ(ReadBytes(config), c.after);
-        EXPECT_EQ(ReadBytes(temp), c.before);
+        EXPECT_EQ(ReadBytes(temp), c.want == kDone ? c.before : earlierCopy);
         EXPECT_TRUE(out.errors.empty());
         ASSERT_FALSE(out.status.empty());
         EXPECT_EQ(out.status.back(), kCompleteStatus);
@@ -307,6 +339,12 @@ TEST(AdjustRunTest, TempFileFollowsEachRun) {
     EXPECT_EQ(first, "d\r\n2\r\n  12\tA\r\n  12\tB");
     EXPECT_EQ(ReadBytes(temp), original);
 
+    // A run that shifts nothing keeps the first run's copy of the original.
+    ASSERT_EQ(AdjustConfigFile(config.string(), 300, 9999, 1, out.Status(), out.Error()),
+              kUnchanged);
+    EXPECT_EQ(ReadBytes(config), first);
+    EXPECT_EQ(ReadBytes(temp), original);
+
     // The second run works on what the first left.
     ASSERT_EQ(AdjustConfigFile(config.string(), 12, 12, 1, out.Status(), out.Error()), kDone);
     EXPECT_EQ(ReadBytes(config), "d\r\n2\r\n  13\tA\r\n  13\tB");
@@ -389,6 +427,7 @@ struct TroubleCase {
     TAdjustEnd want;
     std::string_view message;
     std::vector<std::string_view> status;
+    std::string_view reason;  // the system's, after the message
 };
 
 const TroubleCase kTroubles[] = {
@@ -396,37 +435,44 @@ const TroubleCase kTroubles[] = {
      Trouble::NoPeriodInName,
      TAdjustEnd::NoPeriod,
      "Could not find period in file name",
-     {}},
+     {},
+     ""},
     {"ConfigMissing",
      Trouble::ConfigMissing,
      TAdjustEnd::ConfigFileFailed,
      "Could not open Config File",
-     {kOpeningStatus}},
+     {kOpeningStatus},
+     "No such file or directory"},
     {"ConfigIsFolder",
      Trouble::ConfigIsFolder,
      TAdjustEnd::ConfigFileFailed,
      "Could not open Config File",
-     {kOpeningStatus}},
+     {kOpeningStatus},
+     "Is a directory"},
     {"TempIsFolder",
      Trouble::TempIsFolder,
      TAdjustEnd::TempFileFailed,
      "Could not open Temp File",
-     {kOpeningStatus}},
+     {kOpeningStatus},
+     "Is a directory"},
     {"NamedLikeTemp",
      Trouble::NamedLikeTemp,
      TAdjustEnd::TempFileFailed,
      "Could not open Temp File",
-     {kOpeningStatus}},
+     {kOpeningStatus},
+     ""},
     {"ConfigWriteFails",
      Trouble::ConfigWriteFails,
      TAdjustEnd::ConfigFileFailed,
      "Could not open Config File",
-     {kOpeningStatus, kProcessingStatus, kSearchingStatus, kAdjustingStatus}},
+     {kOpeningStatus, kProcessingStatus, kSearchingStatus, kAdjustingStatus},
+     "File too large"},
     {"LockHeld",
      Trouble::LockHeld,
      TAdjustEnd::ConfigFileFailed,
      "Could not open Config File",
-     {kOpeningStatus}},
+     {kOpeningStatus},
+     "another program is saving it (waited 200 ms)"},
 };
 
 class AdjustTroubleTest : public testing::TestWithParam<TroubleCase> {};
@@ -486,11 +532,11 @@ TEST_P(AdjustTroubleTest, ReportsAndLeavesConfigFile) {
         Outlets out;
         const TAdjustEnd end = AdjustConfigFile(config.string(), 7, 7, 1, out.Status(), out.Error(),
                                                 std::chrono::milliseconds(200));
-        const std::string reason =
-            c.trouble == Trouble::LockHeld ? "another program is saving it (waited 200 ms)" : "";
-        EXPECT_EQ(out.reasons, std::vector<std::string>{reason});
+        const std::vector<std::string> reasons{std::string(c.reason)};
+        EXPECT_EQ(out.reasons, reasons);
         const bool asWanted =
             out.errors == std::vector<std::string>{std::string(c.message)} &&
+            out.reasons == reasons &&
             out.status == std::vector<std::string>(c.status.begin(), c.status.end());
         EXPECT_EQ(out.errors, std::vector<std::string>{std::string(c.message)});
         EXPECT_EQ(out.status, std::vector<std::string>(c.status.begin(), c.status.end()));

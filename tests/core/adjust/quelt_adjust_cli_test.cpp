@@ -169,7 +169,8 @@ constexpr CliCase kCases[] = {
     {"StartLikeALongOption", "part1.cfg", "--3", "4", "1", "Invalid Start Number Entered"},
     {"StartAboveEnd", "part1.cfg", "12", "5", "1", "Start Value can not be larger than end value"},
     {"NoPeriod", "part1", "1", "2", "3", "Could not find period in file name: part1"},
-    {"Missing", "none.cfg", "1", "2", "3", "Could not open Config File: none.cfg"},
+    {"Missing", "none.cfg", "1", "2", "3",
+     "Could not open Config File: none.cfg: No such file or directory"},
     {"OutOfRange", "part1.cfg", "1", "20", "9990",
      "Adjusted address record out of range: part1.cfg"},
     // Paths through folders, relative and absolute; the temp file goes beside
@@ -177,13 +178,14 @@ constexpr CliCase kCases[] = {
     {"InASubfolder", "sub{/}part1.cfg", "5", "12", "100", ""},
     {"AbsolutePath", "{root}{/}part1.cfg", "5", "12", "-4", ""},
     {"MissingInASubfolder", "sub{/}none.cfg", "1", "2", "3",
-     "Could not open Config File: sub{/}none.cfg"},
+     "Could not open Config File: sub{/}none.cfg: No such file or directory"},
     {"PeriodOnlyInTheFolderName", "sub.d{/}part1", "1", "2", "3",
      "Could not find period in file name: sub.d{/}part1"},
     {"OutOfRangeAtAnAbsolutePath", "{root}{/}sub{/}part1.cfg", "1", "20", "9990",
      "Adjusted address record out of range: {root}{/}sub{/}part1.cfg"},
     {"NonAsciiName", "Prüfplan €.cfg", "5", "12", "1", ""},
-    {"MissingNonAsciiName", "nö.cfg", "1", "2", "3", "Could not open Config File: nö.cfg"},
+    {"MissingNonAsciiName", "nö.cfg", "1", "2", "3",
+     "Could not open Config File: nö.cfg: No such file or directory"},
 };
 
 // The config argument of a case for the core run: native paths always.
@@ -235,7 +237,14 @@ TEST_P(QueltAdjustTest, GivesTheCoreRunsBytes) {
     EXPECT_EQ(completed, c.message.empty());
     const std::string firstLine = program.err.substr(0, program.err.find('\n'));
     const std::string message = testing_support::ToolText(c.message, cli.Path());
-    EXPECT_EQ(firstLine, c.message.empty() ? "" : "quelt-adjust: " + message);
+    if (completed) {
+        std::string temp;
+        ASSERT_TRUE(TempPathFor(config, temp));
+        EXPECT_TRUE(firstLine.starts_with("quelt-adjust: ")) << firstLine;
+        EXPECT_TRUE(firstLine.ends_with(" shifted; the old file is kept as " + temp)) << firstLine;
+    } else {
+        EXPECT_EQ(firstLine, "quelt-adjust: " + message);
+    }
     EXPECT_EQ(Tree(cli.Path()), Tree(core.Path()));
     for (const std::string& name : Tree(core.Path())) {
         if (fs::is_directory(core.Path() / name)) continue;
@@ -258,6 +267,12 @@ TEST(QueltAdjustTest, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     const Program missing = RunAdjust(folder.Path(), {"part1.cfg", "1", "2"});
     EXPECT_EQ(missing.exitCode, 64);  // EX_USAGE
+    // --quiet is never one of the four fields.
+    const Program quietMissing = RunAdjust(folder.Path(), {"--quiet", "part1.cfg", "1", "2"});
+    EXPECT_EQ(quietMissing.exitCode, 64) << quietMissing.err;
+    const Program quietTwice =
+        RunAdjust(folder.Path(), {"part1.cfg", "--quiet", "1", "2", "--quiet"});
+    EXPECT_EQ(quietTwice.exitCode, 64) << quietTwice.err;
     EXPECT_EQ(missing.err.rfind("quelt-adjust: ", 0), 0u) << missing.err;
 }
 
@@ -413,7 +428,8 @@ TEST(QueltAdjustTest, FolderInTheTempFilesPlaceLeavesEverything) {
             folder.Path(), {testing_support::ToolText(c.config, folder.Path()), "7", "7", "1"});
         EXPECT_EQ(program.exitCode, 1) << c.config;
         EXPECT_EQ(program.err, "quelt-adjust: Could not open Temp File: " +
-                                   testing_support::ToolText(c.temp, folder.Path()) + "\n");
+                                   testing_support::ToolText(c.temp, folder.Path()) +
+                                   ": Is a directory\n");
         EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), before) << c.config;
         EXPECT_EQ(ReadBytes(folder.Path() / "sub" / "part1.cfg"), before) << c.config;
         EXPECT_EQ(Tree(folder.Path()), files) << c.config;
@@ -432,8 +448,9 @@ TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
     for (int i = 1; i <= 300; ++i) config += std::to_string(i) + "\tA\tX\r\n";
     // The old content is 2600 bytes; with every address shifted into four
     // columns it is 3008.
-    for (const LimitCase c : {LimitCase{1024, "Could not open Temp File: part1.~fg"},
-                              LimitCase{2800, "Could not open Config File: part1.cfg"}}) {
+    for (const LimitCase c :
+         {LimitCase{1024, "Could not open Temp File: part1.~fg: File too large"},
+          LimitCase{2800, "Could not open Config File: part1.cfg: File too large"}}) {
         TScratchDir folder;
         WriteBytes(folder.Path() / "part1.cfg", config);
         const Program program = RunAdjust(folder.Path(), {"part1.cfg", "1", "300", "1"}, c.limit);
@@ -442,6 +459,74 @@ TEST(QueltAdjustTest, FileSizeLimitIsReportedAndLeavesTheConfig) {
         EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg"), config) << c.limit;
     }
 }
+
+// The temp name replaces a character of several UTF-8 bytes after the
+// period whole: the name stays UTF-8, which the Windows build needs to make
+// a file of it at all.
+TEST(QueltAdjustTest, WideCharacterAfterThePeriodIsReplacedWhole) {
+    const std::string before = "d\r\n1\r\n   7\tA\r\n";
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "Prüfplan.übung", before);
+    const Program program = RunAdjust(folder.Path(), {"Prüfplan.übung", "7", "7", "1"});
+    EXPECT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_EQ(testing_support::ToolOutput(program.err),
+              "quelt-adjust: 1 address record shifted; the old file is kept as Prüfplan.~bung\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "Prüfplan.~bung"), before);
+    EXPECT_EQ(Tree(folder.Path()), (std::set<std::string>{"Prüfplan.~bung", "Prüfplan.übung"}));
+}
+
+// What a run that did not fail says, and that one which shifts nothing
+// leaves the temp file of an earlier run alone.
+struct SaidCase {
+    const char* Name;
+    std::vector<std::string> args;  // after the config file's name, part1.cfg
+    std::string_view said;          // standard error, after "quelt-adjust: "
+    bool rewritten;                 // the config and the temp file were written
+};
+
+const SaidCase kSaid[] = {
+    {"Shifted",
+     {"1", "200", "10"},
+     "2 address records shifted; the old file is kept as part1.~fg",
+     true},
+    {"OneShifted",
+     {"100", "200", "10"},
+     "1 address record shifted; the old file is kept as part1.~fg",
+     true},
+    {"NothingInTheRange",
+     {"300", "9999", "10"},
+     "no address record from 300 to 9999: nothing changed",
+     false},
+    {"NothingInTheRangeAsTyped",
+     {"0300", "9999", "10"},
+     "no address record from 300 to 9999: nothing changed",
+     false},
+    {"Quiet", {"1", "200", "10", "--quiet"}, "", true},
+    {"QuietFirst", {"--quiet", "300", "9999", "10"}, "", false},
+};
+
+class QueltAdjustSaysTest : public testing::TestWithParam<SaidCase> {};
+
+TEST_P(QueltAdjustSaysTest, WhatItDid) {
+    const SaidCase& c = GetParam();
+    const std::string before = "d\r\n2\r\n   7\tA\r\n 120\tB\r\n";
+    const std::string earlier = "earlier\r\n0\r\n";
+    TScratchDir folder;
+    WriteBytes(folder.Path() / "part1.cfg", before);
+    WriteBytes(folder.Path() / "part1.~fg", earlier);
+    std::vector<std::string> args = c.args;
+    args.insert(args[0] == "--quiet" ? args.begin() + 1 : args.begin(), "part1.cfg");
+    const Program program = RunAdjust(folder.Path(), args);
+    EXPECT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_EQ(testing_support::ToolOutput(program.err),
+              c.said.empty() ? "" : "quelt-adjust: " + std::string(c.said) + "\n");
+    EXPECT_EQ(program.out, "");
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.~fg"), c.rewritten ? before : earlier);
+    EXPECT_EQ(ReadBytes(folder.Path() / "part1.cfg") != before, c.rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, QueltAdjustSaysTest, testing::ValuesIn(kSaid),
+                         quelt::testing_support::CaseName);
 
 }  // namespace
 }  // namespace quelt

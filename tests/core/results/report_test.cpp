@@ -103,6 +103,21 @@ TEST_F(Report, OutOfToleranceAsText) {
               "Out of tolerance in r.txt: 0 values in 0 rows\n");
 }
 
+// A data file's name that holds escape codes would drive the terminal the
+// text report goes to; the text shows them escaped, CSV keeps the bytes.
+TEST_F(Report, ControlCharactersOfNamesAreEscapedInTheText) {
+    constexpr std::string_view kNamed =
+        "File Name,ADR:1 SY:X ACT,ADR:1 SY:X NOM,ADR:1 SY:X UTOL\r\n"
+        "a\033]0;x\007\033[31m.dat,1.2,1.0,0.1\r\n";
+    EXPECT_EQ(OutOfTolerance(kNamed, TFormat::Text),
+              "Out of tolerance in r.txt: 1 value in 1 row\n"
+              "\n"
+              "Row  File                       Feature     Rule  Value  Lower  Upper  Excess\n"
+              "  1  a\\033]0;x\\007\\033[31m.dat  ADR:1 SY:X  ACT     1.2           1.1     0.1\n");
+    EXPECT_NE(OutOfTolerance(kNamed, TFormat::Csv).find("a\033]0;x\007\033[31m.dat"),
+              std::string::npos);
+}
+
 TEST_F(Report, OutOfToleranceAsCsv) {
     EXPECT_EQ(OutOfTolerance(kParts, TFormat::Csv),
               "Row,File,Feature,Rule,Value,Lower,Upper,Excess\r\n"

@@ -236,7 +236,9 @@ const WindowsCase kCases[] = {
     {"ReportVersion", TTool::Report, "", "--version", 0, "", "--version", ""},
     {"AdjustVersion", TTool::Adjust, "", "--version", 0, "", "--version", ""},
     {"AdjustMissingConfig", TTool::Adjust, "", "{root}\\Ελληνικά\\kein.cfg|10|20|1", 1,
-     "quelt-adjust: Could not open Config File: {root}\\Ελληνικά\\kein.cfg\n", "", ""},
+     "quelt-adjust: Could not open Config File: {root}\\Ελληνικά\\kein.cfg: No such file or "
+     "directory\n",
+     "", ""},
 };
 
 class WindowsCliTest : public WindowsCli, public testing::TestWithParam<WindowsCase> {

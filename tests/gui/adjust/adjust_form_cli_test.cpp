@@ -76,7 +76,10 @@ TEST_P(SameAsCli, ConfigAndTempFileBytesAndMessageAgree) {
     EXPECT_EQ(cli.exitCode(), c.message.empty() ? 0 : 1);
     const std::string err = cli.readAllStandardError().toStdString();
     if (c.message.empty()) {
-        EXPECT_EQ(err, "");
+        EXPECT_TRUE(err.starts_with("quelt-adjust: ")) << err;
+        EXPECT_TRUE(
+            err.ends_with(" shifted; the old file is kept as " + Path("cli/part1.~fg") + "\n"))
+            << err;
     } else {
         const std::string prefix = "quelt-adjust: ";
         ASSERT_EQ(err.rfind(prefix, 0), 0u) << err;

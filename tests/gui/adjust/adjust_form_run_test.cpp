@@ -69,6 +69,24 @@ TEST_F(RunTest, CompletedRunRewritesTheFileAndKeepsTheOldOneInTheTempFile) {
     });
 }
 
+// A run whose range holds no address writes neither file: the temp file
+// keeps the original that the first run copied, the only copy of it left.
+TEST_F(RunTest, RunThatShiftsNothingKeepsTheTempFileOfTheEarlierRun) {
+    const std::string config = Put("part1.cfg", kPart1);
+    const std::string temp = Path("part1.~fg");
+    RunForm([&] {
+        Fill(config, "5", "12", "100");
+        Process();
+        EXPECT_EQ(ReadBytes(temp), kPart1);
+        Fill(config, "2000", "9999", "1");
+        Process();
+        EXPECT_EQ(Status(), "Processing Complete");
+        EXPECT_EQ(ReadBytes(config), kPart1Shifted);
+        EXPECT_EQ(ReadBytes(temp), kPart1);
+        EXPECT_TRUE(form.IsOpen());
+    });
+}
+
 TEST_F(RunTest, RunTakesTheValuesAsTheyWereWhenProcessWasPressed) {
     const std::string config = Put("part1.cfg", kPart1);
     RunForm([&] {
@@ -145,10 +163,11 @@ constexpr FailCase kFailCases[] = {
      true},
     {"PeriodOnlyInFolderName", "my.dir/part1", kPart1.data(), nullptr, false, "5", "12", "100",
      kNoPeriodText, kBefore, true},
+    // The system's reason follows the message.
     {"ConfigFileMissing", "absent.cfg", nullptr, "absent.~fg", false, "5", "12", "100",
-     kConfigFileText, kOpening, false},
+     "Could not open Config File: No such file or directory", kOpening, false},
     {"TempFileCannotBeWritten", "part1.cfg", kPart1.data(), "part1.~fg", true, "5", "12", "100",
-     kTempFileText, kOpening, false},
+     "Could not open Temp File: Is a directory", kOpening, false},
     {"AddressNotANumber", "part1.cfg", kInvalidAddress, "part1.~fg", false, "5", "12", "100",
      kInvalidAddressText, kOpening, false},
     {"LoneCarriageReturns", "part1.cfg", "Housing A\r2\r   5\tX\r   6\tX\r", "part1.~fg", false,
