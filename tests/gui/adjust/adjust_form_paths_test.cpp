@@ -2,13 +2,13 @@
 // config field offers the files last used in it, and a config file dropped
 // on the form fills it.
 
-#include <QCompleter>
-#include <QStringListModel>
+#include <QLineEdit>
 
 #include <string>
 #include <vector>
 
 #include "adjust_form_fixture.h"
+#include "platform/suggestion_list.h"
 
 namespace quelt::adjust_test {
 namespace {
@@ -19,11 +19,9 @@ class AdjustFormPaths : public AdjustFormFixture, public ::testing::Test {
   protected:
     std::vector<std::string> Completions() const {
         std::vector<std::string> values;
-        QCompleter* completer = Edit(kConfigEdit)->completer();
-        if (!completer) return values;
-        for (const QString& value :
-             qobject_cast<QStringListModel*>(completer->model())->stringList())
-            values.push_back(PathFromQString(value));
+        const TSuggestionList* list = SuggestionsOf(Edit(kConfigEdit));
+        if (!list) return values;
+        for (const QString& value : list->Values()) values.push_back(PathFromQString(value));
         return values;
     }
 };
