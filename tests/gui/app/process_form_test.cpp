@@ -822,16 +822,18 @@ INSTANTIATE_TEST_SUITE_P(ProcessForm, Failure, ::testing::ValuesIn(kFailureCases
                          quelt::testing_support::CaseName);
 
 // An existing file that is no result file is replaced only on Yes; No ends
-// the run before anything is written and puts the cursor in the result field.
+// the run before anything is written and puts the cursor in the result field,
+// and the status line says the run stopped.
 struct TReplaceCase {
     const char* Name;
     TAnswer Answer;
     bool Replaced;
+    const char* Status;
 };
 
 constexpr TReplaceCase kReplaceCases[] = {
-    {"YesReplacesIt", TAnswer::Yes, true},
-    {"NoKeepsIt", TAnswer::No, false},
+    {"YesReplacesIt", TAnswer::Yes, true, "Processing Complete"},
+    {"NoKeepsIt", TAnswer::No, false, "Processing Stopped"},
 };
 
 class ReplaceResult : public ProcessForm, public ::testing::WithParamInterface<TReplaceCase> {};
@@ -849,6 +851,7 @@ TEST_P(ReplaceResult, AsksBeforeAFileThatIsNoResultIsReplaced) {
             EXPECT_EQ(form.FocusedId(), res::kProcessResultFile);
         }
         EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+        EXPECT_EQ(Text(res::kProcessStatus), c.Status);
     });
     EXPECT_EQ(Result(), c.Replaced ? std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n"
                                    : std::string("my notes\r\n"));
