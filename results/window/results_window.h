@@ -52,8 +52,11 @@ class TWatchRunner;
 class TResultsWindow : public QMainWindow {
     Q_OBJECT
   public:
-    // The filter of the Process form's result file.
-    static constexpr const char* kResultFilter = "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+    // File / Open: the formats quelt writes, together first (the names the
+    // Process form's dialog gives them), then each by itself.
+    static constexpr const char* kResultFilter =
+        "Result Files (*.txt;*.csv;*.xlsx)|*.txt;*.csv;*.xlsx|Test Files (*.txt)|*.txt|"
+        "CSV Files (*.csv)|*.csv|Excel Workbook (*.xlsx)|*.xlsx|All Files (*.*)|*.*||";
     static constexpr const char* kChartFilter = "PNG Pictures (*.png)|*.png|All Files (*.*)|*.*||";
     enum TTab { kTableTab, kSummaryTab, kChartsTab };
 
