@@ -3,6 +3,8 @@
 // on the form fills it.
 
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -55,6 +57,26 @@ TEST_F(AdjustFormPaths, ConfigFieldOffersTheFilesLastUsed) {
         Process();
     });
     RunForm([&] { EXPECT_EQ(Completions(), (std::vector<std::string>{typed, picked})); });
+}
+
+// While the field offers them, a click on another field lands there, as the
+// window system delivers it.
+TEST_F(AdjustFormPaths, AClickElsewhereLandsWhileFilesAreOffered) {
+    const std::string config = Put("part1.cfg", kPart1);
+    services.UserSettings().WriteList("AdjustForm/ConfigHistory", {config});
+    RunForm([&] {
+        QWindow* window = form.Window()->windowHandle();
+        for (char c : Path("par")) QTest::keyClick(window, c);
+        ASSERT_TRUE(SuggestionsOf(Edit(kConfigEdit))->IsOpen());
+        QWidget* start = Edit(kStartEdit);
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          start->mapTo(form.Window(), start->rect().center()));
+        EXPECT_FALSE(SuggestionsOf(Edit(kConfigEdit))->IsOpen());
+        EXPECT_EQ(form.FocusedId(), kStartEdit);
+        QTest::keyClick(window, '7');
+        EXPECT_EQ(Text(kStartEdit), "7");
+        EXPECT_EQ(form.GetPathText(kConfigEdit), Path("par"));
+    });
 }
 
 // As Browse fills the field; anything but one config file is refused by the
