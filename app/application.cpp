@@ -30,7 +30,7 @@ int TQueltDlgApp::Run() {
     QObject::connect(mainWindow_.get(), &TQueltDlgWindow::Closed, &loop, &QEventLoop::quit);
     mainWindow_->show();
     QTimer::singleShot(0, mainWindow_.get(), [this] {
-        for (const std::string& path : startFiles_) mainWindow_->OpenConfigFile(path);
+        for (const std::string& path : startFiles_) mainWindow_->OpenStartFile(path);
     });
     const int code = loop.exec();
     mainWindow_.reset();

@@ -27,9 +27,10 @@ class TQueltDlgApp {
     // returns the exit code.
     int Run();
 
-    // Config files that Run opens, each in a Configuration form, once the
-    // main window shows: one after the other, the next when the form before
-    // it is closed.
+    // Files that Run opens once the main window shows, one after the other:
+    // a config file in a Configuration form, the next when the form is
+    // closed; a result file in a Results window (TQueltDlgWindow::
+    // OpenStartFile).
     void SetStartFiles(std::vector<std::string> paths) { startFiles_ = std::move(paths); }
 
     // From the end of InitMainWindow() until Run() returns.

@@ -39,12 +39,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-    return "Usage: quelt [CONFIG...]\n"
+    return "Usage: quelt [CONFIG | RESULT]...\n"
            "       quelt --help | --version\n"
            "\n"
            "Starts the desktop program. After the title window, each CONFIG (a config\n"
            "file, .cfg) opens in a Configuration form, one after the other, as\n"
-           "File / Open would open it.\n"
+           "File / Open would open it, and each RESULT (a result file quelt wrote,\n"
+           ".txt, .csv or .xlsx) in a Results window. Any other file is refused with\n"
+           "a message.\n"
            "\n"
            "Options:\n"
            "  -h, --help     Print this summary and exit\n"

@@ -12,7 +12,11 @@
 #include "app/options.h"
 #include "app/process.h"
 #include "app/user_settings.h"
+#include "config/config_file.h"
 #include "config/form/config_form.h"
+#include "formats/result_format.h"
+#include "io/os.h"
+#include "io/text_stream.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 #include "results/window/results_window.h"
@@ -33,6 +37,9 @@ QIcon MainIcon() {
         icon.addFile(QStringLiteral(":/quelt/icons/quelt-%1.png").arg(QLatin1String(size)));
     return icon;
 }
+
+// Names what a file given on the command line is not.
+constexpr const char* kNeitherConfigNorResult = "Neither a config file nor a result file";
 
 // A menu text names its item's accelerator after a TAB ("&Results\tCtrl+R").
 void SetAccelerators(const QMenuBar& bar) {
@@ -92,15 +99,34 @@ void TQueltDlgWindow::CmFunctionsAdjust() {
     form.Execute();
 }
 
+void TQueltDlgWindow::OpenStartFile(const std::string& path) {
+    if (HasConfigExtension(path)) return OpenConfigFile(path);
+    const std::filesystem::path file = os::PathFromBytes(path);
+    if (IsResultOfSomeFormat(file)) {
+        NewResultsWindow()->Open(path);
+        return;
+    }
+    // Shown as a config it would be an empty one, as a result a failure.
+    std::string text = std::string(kNeitherConfigNorResult) + "\n\n" + path;
+    TInStream in;
+    if (!in.Open(file)) text += "\n" + os::ErrorText(in.Error());
+    Services().MessageBox(this, text, "Error", TButtons::Ok, TIcon::None);
+}
+
 void TQueltDlgWindow::CmFunctionsResults() {
+    TResultsWindow* window = NewResultsWindow();
+    if (!process_->LastResult().empty()) window->Open(process_->LastResult());
+}
+
+TResultsWindow* TQueltDlgWindow::NewResultsWindow() {
     // A window of its own, not above this one; several may be open.
     auto* window = new TResultsWindow(Services());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowIcon(windowIcon());
     std::erase_if(results_, [](const QPointer<TResultsWindow>& w) { return w.isNull(); });
     results_.emplace_back(window);
-    if (!process_->LastResult().empty()) window->Open(process_->LastResult());
     window->show();
+    return window;
 }
 
 std::vector<TResultsWindow*> TQueltDlgWindow::ResultsWindows() const {

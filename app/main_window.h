@@ -31,6 +31,10 @@ class TQueltDlgWindow : public TFrameWindow {
     // A Configuration form with `path` opened in it as File / Open opens a
     // chosen file; returns when the form is closed.
     void OpenConfigFile(const std::string& path);
+    // A file named on the command line: a config file (named .cfg) as
+    // OpenConfigFile opens it, a result file of any format quelt writes in
+    // a new Results window; any other file is refused with a message.
+    void OpenStartFile(const std::string& path);
     void CmFunctionsProcess();
     void CmFunctionsAdjust();
     void CmFunctionsResults();
@@ -46,6 +50,9 @@ class TQueltDlgWindow : public TFrameWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // A new Results window of this window's, shown.
+    TResultsWindow* NewResultsWindow();
+
     std::unique_ptr<TProcess> process_;
     std::vector<QPointer<TResultsWindow>> results_;
 };

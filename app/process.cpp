@@ -269,9 +269,14 @@ void TProcess::CmEndBatch() {
 }
 
 void TProcess::Step(int command) {
+    const bool wasRunning = run_.InProgress();
     inStep_ = true;
     run_.Dispatch(command);
     inStep_ = false;
+    // A No to replacing the result file ends the run without a status of
+    // its own; the loading status it leaves would say the run goes on.
+    if (wasRunning && !run_.InProgress() && run_.Report().End == TRunEnd::ResultKept)
+        Status(TBatchMessage::Stopped, BatchMessageText(TBatchMessage::Stopped));
     ShowRunState();
 }
 

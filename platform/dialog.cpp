@@ -1,7 +1,6 @@
 #include "platform/dialog.h"
 
 #include <QCheckBox>
-#include <QCompleter>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,12 +8,12 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringListModel>
 #include <QTimer>
 
 #include "platform/dialog_window.h"
 #include "platform/dlu.h"
 #include "platform/menu.h"
+#include "platform/suggestion_list.h"
 #include "platform/text.h"
 
 namespace quelt {
@@ -285,17 +284,9 @@ void TDialog::SetCompletions(int id, const std::vector<std::string>& values) {
     if (!edit) return;
     QStringList texts;
     for (const std::string& value : values) texts << QStringFromPath(value);
-    if (auto* model = edit->completer()
-                          ? qobject_cast<QStringListModel*>(edit->completer()->model())
-                          : nullptr) {
-        model->setStringList(texts);
-        return;
-    }
-    auto* completer = new QCompleter(new QStringListModel(texts, edit), edit);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    edit->setCompleter(completer);
+    TSuggestionList* list = SuggestionsOf(edit);
+    if (!list) list = new TSuggestionList(*edit);
+    list->SetValues(std::move(texts));
 }
 
 void TDialog::SetSubmenu(int command, const std::vector<TMenuEntry>& entries) {

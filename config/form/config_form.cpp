@@ -51,13 +51,13 @@ constexpr const char* kConfigFilter = "Config Files (*.cfg)|*.cfg|All Files (*.*
 constexpr const char* kConfigExt = "cfg";
 constexpr const char* kDataFilter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||";
 constexpr const char* kDataExt = "dat";
+constexpr const char* kImportTitle = "Import Features from Data File";
 
 // User settings: the folders the open and save dialogs were last left in,
 // the files last opened or saved.
 constexpr const char* kOpenFolderKey = "ConfigurationForm/OpenFolder";
 constexpr const char* kSaveFolderKey = "ConfigurationForm/SaveFolder";
 constexpr const char* kRecentFilesKey = "ConfigurationForm/RecentFiles";
-
 
 // Column captions over the list, from the second field on: the SY's, then
 // each value kind's name. Each field of a line is drawn from the left edge
@@ -448,8 +448,10 @@ void TConfig::ReadFile() {
 // ---- Import Features -------------------------------------------------------
 
 void TConfig::CmFileImportFeatures() {
+    // Named, unlike File / Open's, since it opens a data file, not a config.
     const std::optional<std::string> path = Services().FileOpen(
-        Window(), {"", kDataFilter, kDataExt, kFileMustExist | kPathMustExist | kHideReadOnly});
+        Window(),
+        {kImportTitle, kDataFilter, kDataExt, kFileMustExist | kPathMustExist | kHideReadOnly});
     if (!path) return;
     ImportFeaturesFrom(*path);
 }

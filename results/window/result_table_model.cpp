@@ -177,11 +177,11 @@ QVariant TResultTableModel::CellBackground(std::size_t row, std::size_t column) 
     if (c.Feature < 0) return {};
     const auto feature = static_cast<std::size_t>(c.Feature);
     if (StateOf(row, feature) != TState::Out) return {};
-    const TRule rule = figures_->Verdicts.RuleOf(row, feature);
-    const bool ruleCell = (rule == TRule::Act && c.Kind == results::TKind::Act) ||
-                          (rule == TRule::Dev && c.Kind == results::TKind::Dev) ||
-                          (rule == TRule::Exc && c.Kind == results::TKind::Exc);
-    return ruleCell ? kOutColor : kOutFeatureColor;
+    // As the charts and the report mark them: every value a rule judges, not
+    // only the one whose rule gave the verdict; nominal and tolerances pale.
+    const bool judged = c.Kind == results::TKind::Act || c.Kind == results::TKind::Dev ||
+                        c.Kind == results::TKind::Exc;
+    return judged && table.IsNumberAt(row, column) ? kOutColor : kOutFeatureColor;
 }
 
 QString TResultTableModel::CellTip(std::size_t row, std::size_t column) const {

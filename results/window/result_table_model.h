@@ -5,9 +5,9 @@
 // and a table of 20,000 rows by 600 columns costs no more than its visible
 // part.
 //
-//   out of tolerance     the cell whose rule found the feature out: red; the
-//                        feature's other cells in that row: pale red; the
-//                        file name: dark red text
+//   out of tolerance     the feature's ACT, DEV and EXC values in that row:
+//                        red; its other cells: pale red; the file name: dark
+//                        red text
 //   not in the file      grey
 //   error rows           italics, the error text in the first value column
 // Tooltips give the value, the limits and the excess.

@@ -202,6 +202,10 @@ void TResultsWindow::BuildMenus() {
 }
 
 void TResultsWindow::Open(const std::string& path) {
+    // The state of a watch that has ended is old news once another file is
+    // opened; a watch that goes on stays in view.
+    watchInView_ = watch_->Running() && !watch_->Stopping();
+    ShowWatchState();
     live_.Open(os::PathFromBytes(path));
     statusBar()->showMessage(tr("Reading %1 ...").arg(QStringFromPath(path)));
 }
@@ -238,10 +242,14 @@ void TResultsWindow::CmSaveChartAs() {
 void TResultsWindow::CmWatch() {
     if (watch_->Running()) return;
     TWatchDialog dialog(services_, this);
+    // Rows for the file shown, at the interval of the last watch.
+    if (shown_) dialog.SetResultFile(os::BytesFromPath(shown_->Path));
+    dialog.SetInterval(watchInterval_);
     if (dialog.exec() != QDialog::Accepted) return;
     TWatchSettings settings = dialog.Settings(startFolder_);
-    settings.Interval = watchInterval_;
+    watchInterval_ = settings.Interval;
     watchShown_ = false;
+    watchInView_ = true;
     watch_->Start(std::move(settings));
     ShowWatchState();
 }
@@ -279,7 +287,9 @@ void TResultsWindow::ShowWatchState() {
     const bool running = watch_->Running();
     watchAction_->setEnabled(!running);
     stopWatchAction_->setEnabled(running && !watch_->Stopping());
-    watchState_->setText(watch_->Stopping() ? tr("Stopping the watch ...") : WatchText());
+    watchState_->setText(watch_->Stopping()        ? tr("Stopping the watch ...")
+                         : running || watchInView_ ? WatchText()
+                                                   : QString());
 }
 
 void TResultsWindow::CmHelp() {

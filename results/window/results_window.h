@@ -14,8 +14,10 @@
 // its geometry is kept in quelt/quelt.ini in the user's settings folder.
 //
 // File / Watch... starts a folder watch (extract/watch.h) on a worker thread
-// over the files named in a TWatchDialog, shows its result file and its
-// state in the status bar; File / Stop Watch or closing the window ends it.
+// over the files named in a TWatchDialog (first with the result file shown
+// here), shows its result file and its state in the status bar until
+// another file is opened after its end; File / Stop Watch or closing the
+// window ends it.
 
 #include <array>
 #include <chrono>
@@ -50,8 +52,11 @@ class TWatchRunner;
 class TResultsWindow : public QMainWindow {
     Q_OBJECT
   public:
-    // The filter of the Process form's result file.
-    static constexpr const char* kResultFilter = "Test Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+    // File / Open: the formats quelt writes, together first (the names the
+    // Process form's dialog gives them), then each by itself.
+    static constexpr const char* kResultFilter =
+        "Result Files (*.txt;*.csv;*.xlsx)|*.txt;*.csv;*.xlsx|Test Files (*.txt)|*.txt|"
+        "CSV Files (*.csv)|*.csv|Excel Workbook (*.xlsx)|*.xlsx|All Files (*.*)|*.*||";
     static constexpr const char* kChartFilter = "PNG Pictures (*.png)|*.png|All Files (*.*)|*.*||";
     enum TTab { kTableTab, kSummaryTab, kChartsTab };
 
@@ -89,7 +94,8 @@ class TResultsWindow : public QMainWindow {
     // Relative names of File / Watch... are taken from this folder: the one
     // the program was started in (a Process run moves the current folder).
     void SetStartFolder(std::filesystem::path folder) { startFolder_ = std::move(folder); }
-    // The time between two looks of a watch started here (2 s).
+    // The time between two looks that File / Watch... offers first (2 s);
+    // then the one the last watch started here had.
     void SetWatchInterval(std::chrono::milliseconds interval) { watchInterval_ = interval; }
 
     void CmFileOpen();
@@ -158,6 +164,9 @@ class TResultsWindow : public QMainWindow {
     QLabel* watchState_ = nullptr;
     std::unique_ptr<TWatchRunner> watch_;
     bool watchShown_ = false;  // the watch's result file has been opened here
+    // The status bar shows the last watch's state: from its start until
+    // another file is opened after it has ended.
+    bool watchInView_ = false;
     std::filesystem::path startFolder_;
     std::chrono::milliseconds watchInterval_{2000};
 };

@@ -1,8 +1,10 @@
 #include "results/window/watch_dialog.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +46,10 @@ constexpr TBrowse kBrowses[] = {
 constexpr TBatchMessage kEmpty[] = {TBatchMessage::NoConfigFile, TBatchMessage::NoResultFile,
                                     TBatchMessage::NoDataFiles};
 
+// The interval's range, in seconds, that of quelt-extract --interval.
+constexpr double kLeastInterval = 0.01;
+constexpr double kMostInterval = 3600;
+
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -75,6 +81,18 @@ TWatchDialog::TWatchDialog(TServices& services, QWidget* parent)
         form->addRow(labels[f], row);
         qobject_cast<QLabel*>(form->labelForField(row))->setBuddy(fields_[f]);
     }
+    interval_ = new QDoubleSpinBox(this);
+    interval_->setObjectName(QStringLiteral("interval"));
+    interval_->setRange(kLeastInterval, kMostInterval);
+    interval_->setDecimals(2);
+    interval_->setSingleStep(0.5);
+    interval_->setSuffix(tr(" s"));
+    interval_->setToolTip(
+        tr("Seconds between two looks at the data folders; a data file is taken once it "
+           "stayed unchanged over one interval"));
+    form->addRow(tr("&Interval"), interval_);
+    qobject_cast<QLabel*>(form->labelForField(interval_))->setBuddy(interval_);
+    SetInterval(TWatchSettings{}.Interval);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     auto* buttons = new QDialogButtonBox(
@@ -87,6 +105,14 @@ TWatchDialog::TWatchDialog(TServices& services, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(status_);
     layout->addWidget(buttons);
+}
+
+void TWatchDialog::SetResultFile(const std::string& path) {
+    fields_[kResultField]->setText(QStringFromPath(path));
+}
+
+void TWatchDialog::SetInterval(std::chrono::milliseconds interval) {
+    interval_->setValue(static_cast<double>(interval.count()) / 1000.0);
 }
 
 void TWatchDialog::Browse(TField field) {
@@ -137,6 +163,7 @@ TWatchSettings TWatchDialog::Settings(const std::filesystem::path& base) const {
         if (!list.ListMode) list.Pattern.insert(0, prefix);
     }
     settings.Sources.push_back(std::move(list));
+    settings.Interval = std::chrono::milliseconds(std::llround(interval_->value() * 1000.0));
     return settings;
 }
 

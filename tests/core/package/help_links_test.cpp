@@ -226,6 +226,8 @@ constexpr const char* kMessages[] = {
     "No program could be started for the result file",
     "Changed on disk: read again",
     "the table shows the file as read before",
+    // A file named on quelt's command line
+    "Neither a config file nor a result file",
     // Options dialog and quelt-extract --format
     "The options could not be saved in",
     "FORMAT must be one of csv|csv-decimal-comma|xlsx",

@@ -2,13 +2,15 @@
 // config field offers the files last used in it, and a config file dropped
 // on the form fills it.
 
-#include <QCompleter>
-#include <QStringListModel>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 
 #include <string>
 #include <vector>
 
 #include "adjust_form_fixture.h"
+#include "platform/suggestion_list.h"
 
 namespace quelt::adjust_test {
 namespace {
@@ -19,11 +21,9 @@ class AdjustFormPaths : public AdjustFormFixture, public ::testing::Test {
   protected:
     std::vector<std::string> Completions() const {
         std::vector<std::string> values;
-        QCompleter* completer = Edit(kConfigEdit)->completer();
-        if (!completer) return values;
-        for (const QString& value :
-             qobject_cast<QStringListModel*>(completer->model())->stringList())
-            values.push_back(PathFromQString(value));
+        const TSuggestionList* list = SuggestionsOf(Edit(kConfigEdit));
+        if (!list) return values;
+        for (const QString& value : list->Values()) values.push_back(PathFromQString(value));
         return values;
     }
 };
@@ -57,6 +57,26 @@ TEST_F(AdjustFormPaths, ConfigFieldOffersTheFilesLastUsed) {
         Process();
     });
     RunForm([&] { EXPECT_EQ(Completions(), (std::vector<std::string>{typed, picked})); });
+}
+
+// While the field offers them, a click on another field lands there, as the
+// window system delivers it.
+TEST_F(AdjustFormPaths, AClickElsewhereLandsWhileFilesAreOffered) {
+    const std::string config = Put("part1.cfg", kPart1);
+    services.UserSettings().WriteList("AdjustForm/ConfigHistory", {config});
+    RunForm([&] {
+        QWindow* window = form.Window()->windowHandle();
+        for (char c : Path("par")) QTest::keyClick(window, c);
+        ASSERT_TRUE(SuggestionsOf(Edit(kConfigEdit))->IsOpen());
+        QWidget* start = Edit(kStartEdit);
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          start->mapTo(form.Window(), start->rect().center()));
+        EXPECT_FALSE(SuggestionsOf(Edit(kConfigEdit))->IsOpen());
+        EXPECT_EQ(form.FocusedId(), kStartEdit);
+        QTest::keyClick(window, '7');
+        EXPECT_EQ(Text(kStartEdit), "7");
+        EXPECT_EQ(form.GetPathText(kConfigEdit), Path("par"));
+    });
 }
 
 // As Browse fills the field; anything but one config file is refused by the

@@ -1,6 +1,7 @@
 // The program's command line: its reading, --help and --version of the built
-// program without a display, and config files named there opening in
-// Configuration forms after the splash, as File / Open opens them.
+// program without a display, and files named there opening after the splash:
+// config files in Configuration forms, as File / Open opens them, result
+// files in Results windows, anything else refused.
 
 #include <QApplication>
 #include <QDialog>
@@ -20,10 +21,12 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "formats/result_format.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/text.h"
 #include "resources/resource_ids.h"
+#include "results/window/results_window.h"
 #include "tests/gui/app/app_test_support.h"
 #include "tests/support/print_case.h"
 
@@ -128,7 +131,7 @@ TEST(Program, VersionAndHelpNeedNoDisplay) {
         const TRun help = RunProgram({option, "a.cfg"});
         EXPECT_EQ(help.Code, 0) << option;
         EXPECT_EQ(help.Out, UsageText()) << option;
-        EXPECT_NE(help.Out.find("Usage: quelt [CONFIG...]"), std::string::npos);
+        EXPECT_NE(help.Out.find("Usage: quelt [CONFIG | RESULT]..."), std::string::npos);
     }
 }
 
@@ -213,12 +216,88 @@ TEST_F(OpenAtStart, FileThatCannotBeReadGivesTheFormsMessage) {
     EXPECT_EQ(services.Calls().back().Owner, seen);
 }
 
+// A result file of each format opens in a Results window of its own, as
+// its File / Open opens it; nothing modal opens.
+TEST_F(OpenAtStart, ResultFileOpensInAResultsWindow) {
+    for (const char* name : {"lot.txt", "lot.csv", "lot"}) {
+        SCOPED_TRACE(name);
+        scratch.Write(name, std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n");
+        TQueltDlgWindow window(services);
+        window.OpenStartFile(scratch.Text(name));
+        ASSERT_EQ(window.ResultsWindows().size(), 1u);
+        TResultsWindow* results = window.ResultsWindows().front();
+        EXPECT_TRUE(results->isVisible());
+        ASSERT_TRUE(testing::PumpUntil([&] { return results->Figures() != nullptr; }));
+        EXPECT_EQ(results->Shown()->Path, scratch.Path(name));
+        EXPECT_EQ(results->Shown()->Table.RowCount(), 1u);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(OpenAtStart, WorkbookOpensInAResultsWindow) {
+    if (!FormatBuilt(TResultFormat::Workbook)) GTEST_SKIP() << "no workbook writer in this build";
+    {
+        const auto writer = MakeResultWriter(TResultFormat::Workbook, scratch.Path("lot.xlsx"));
+        ASSERT_NE(writer, nullptr);
+        const std::string_view titles[] = {"File Name", "ADR:12 SY:X ACT"};
+        writer->Header(titles);
+        ASSERT_TRUE(writer->Close());
+    }
+    TQueltDlgWindow window(services);
+    window.OpenStartFile(scratch.Text("lot.xlsx"));
+    ASSERT_EQ(window.ResultsWindows().size(), 1u);
+}
+
+struct TRefusedCase {
+    const char* Name;
+    const char* File;
+    const char* Content;  // nullptr: the file does not exist
+    const char* Reason;   // the line after the name; "" none
+};
+
+constexpr TRefusedCase kRefusedCases[] = {
+    {"DataFile", "a.dat", "PART A\r\nADR|  FEATURE             SY ACTUAL\r\n", ""},
+    {"Document", "notes.txt", "my notes\r\n", ""},
+    {"Missing", "none.txt", nullptr, "\nNo such file or directory"},
+};
+
+class RefusedAtStart : public OpenAtStart, public ::testing::WithParamInterface<TRefusedCase> {};
+
+// Neither shown as an empty config nor opened as a result: refused by a
+// message owned by the main window.
+TEST_P(RefusedAtStart, FileThatIsNeitherConfigNorResult) {
+    const TRefusedCase& c = GetParam();
+    if (c.Content) scratch.Write(c.File, c.Content);
+    services.ExpectMessage(
+        "Neither a config file nor a result file\n\n" + scratch.Text(c.File) + c.Reason, "Error",
+        TButtons::Ok, TIcon::None, TAnswer::Ok);
+    bool formOpened = false;
+    QTimer::singleShot(300, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            formOpened = true;
+            modal->done(QDialog::Rejected);
+        }
+    });
+    TQueltDlgWindow window(services);
+    window.OpenStartFile(scratch.Text(c.File));
+    testing::PumpEvents(400);
+    EXPECT_FALSE(formOpened);
+    EXPECT_TRUE(window.ResultsWindows().empty());
+    ASSERT_FALSE(services.Calls().empty());
+    EXPECT_EQ(services.Calls().back().Owner, &window);
+}
+
+INSTANTIATE_TEST_SUITE_P(App, RefusedAtStart, ::testing::ValuesIn(kRefusedCases),
+                         quelt::testing_support::CaseName);
+
 TEST_F(OpenAtStart, EachFileOpensAfterTheSplashOneAfterTheOther) {
     scratch.Write("a.cfg", testing::kConfig);
     scratch.Write("b.cfg", kSecondConfig);
+    scratch.Write("lot.txt", std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n");
     TQueltDlgApp app(services, 60);
-    app.SetStartFiles({scratch.Text("a.cfg"), scratch.Text("b.cfg")});
+    app.SetStartFiles({scratch.Text("a.cfg"), scratch.Text("lot.txt"), scratch.Text("b.cfg")});
     std::vector<TShown> forms;
+    std::size_t resultsWindows = 0;
     bool mainShownFirst = true;
     // Each form, once it shows its file, is closed; after the second the
     // main window is left alone with no modal window, and Exit ends the run.
@@ -234,6 +313,7 @@ TEST_F(OpenAtStart, EachFileOpensAfterTheSplashOneAfterTheOther) {
             modal->done(QDialog::Rejected);
         } else if (!modal && main && main->isVisible() && forms.size() == 2) {
             poll.stop();
+            resultsWindows = main->ResultsWindows().size();
             main->Dispatch(kCmFrameExit);
         }
     });
@@ -244,6 +324,7 @@ TEST_F(OpenAtStart, EachFileOpensAfterTheSplashOneAfterTheOther) {
     EXPECT_EQ(forms[0].FileName, scratch.Text("a.cfg"));
     EXPECT_EQ(forms[1].FileName, scratch.Text("b.cfg"));
     EXPECT_EQ(forms[1].Lines, std::vector<std::string>{"  30\tR\tX\t \t \t \t \t "});
+    EXPECT_EQ(resultsWindows, 1u);
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 // whole batch runs through the posted steps with the messages they raise.
 
 #include <QAccessible>
-#include <QCompleter>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringListModel>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 
 #include "app/process.h"
 #include "platform/qt_services.h"
+#include "platform/suggestion_list.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -34,6 +35,7 @@ using quelt::testing_support::PrintTo;
 
 using testing::ExecuteWith;
 using testing::InFolder;
+using testing::PumpEvents;
 using testing::PumpUntil;
 using testing::TScratch;
 using testing::TScriptedServices;
@@ -212,10 +214,9 @@ TEST_F(ProcessForm, EachDialogOpensWhereItsFieldsDialogWasLastLeft) {
 
 std::vector<std::string> Completions(const TDialog& form, int id) {
     std::vector<std::string> values;
-    QCompleter* completer = form.ControlAs<QLineEdit>(id)->completer();
-    if (!completer) return values;
-    for (const QString& value : qobject_cast<QStringListModel*>(completer->model())->stringList())
-        values.push_back(value.toStdString());
+    const TSuggestionList* list = SuggestionsOf(form.ControlAs<QLineEdit>(id));
+    if (!list) return values;
+    for (const QString& value : list->Values()) values.push_back(value.toStdString());
     return values;
 }
 
@@ -249,9 +250,147 @@ TEST_F(ProcessForm, FieldsOfferTheirLastTenValuesWhileTyping) {
                   std::vector<std::string>{scratch.Text("data/a.dat")});
         auto* edit = form.ControlAs<QLineEdit>(res::kProcessResultFile);
         edit->setFocus();
-        QTest::keyClicks(edit, "/R1");                       // letters without regard to case
-        EXPECT_EQ(edit->completer()->completionCount(), 2);  // r11 and r10
-        EXPECT_EQ(edit->completer()->currentCompletion().toStdString(), results[0]);
+        QTest::keyClicks(edit, "/R1");  // letters without regard to case
+        EXPECT_EQ(SuggestionsOf(edit)->Shown(),
+                  (QStringList{QString::fromStdString(results[0]),
+                               QString::fromStdString(results[1])}));  // r11 and r10
+    });
+}
+
+// ---- Typing while values are offered --------------------------------------------
+
+// Keys and clicks reach the form as the window system delivers them: through
+// its window, where an open popup would take them first.
+class Typing : public ProcessForm {
+  protected:
+    QWindow* Handle() const { return form.Window()->windowHandle(); }
+    void Type(std::string_view text) {
+        for (char c : text) QTest::keyClick(Handle(), c);
+    }
+    void Press(Qt::Key key) { QTest::keyClick(Handle(), key); }
+    void ClickOn(const QWidget* w) {
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(w->window(), w->rect().center()));
+    }
+    void ClickOn(int id) { ClickOn(form.Control(id)); }
+    TSuggestionList& Suggestions(int id) const {
+        return *SuggestionsOf(form.ControlAs<QLineEdit>(id));
+    }
+    bool Offered(int id) const { return Suggestions(id).IsOpen(); }
+};
+
+// A user types each path and goes on with Tab or a click, then clicks
+// Process: on the first run, when nothing is remembered, and on the next,
+// when each field offers what the first one used while it is typed.
+TEST_F(Typing, TabAndClicksGoOnWhileValuesAreOffered) {
+    const std::string config = scratch.Text("cfg/test.cfg");
+    const std::string result = scratch.Text("out/result.txt");
+    const std::string data = scratch.Text("data/a.dat");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::filesystem::remove(scratch.Path("out/result.txt"));
+        ExecuteWith(form, [&] {
+            ASSERT_EQ(form.FocusedId(), res::kProcessConfigFile);
+            Type(config);
+            EXPECT_EQ(Offered(res::kProcessConfigFile), run == 2);
+            Press(Qt::Key_Tab);
+            EXPECT_FALSE(Offered(res::kProcessConfigFile));
+            EXPECT_EQ(form.FocusedId(), res::kProcessBrowseConfig);
+            EXPECT_EQ(Text(res::kProcessConfigFile), config);
+            ClickOn(res::kProcessResultFile);
+            Type(result);
+            EXPECT_EQ(Offered(res::kProcessResultFile), run == 2);
+            ClickOn(res::kProcessDataFiles);
+            EXPECT_FALSE(Offered(res::kProcessResultFile));
+            ASSERT_EQ(form.FocusedId(), res::kProcessDataFiles);
+            Type(data);
+            EXPECT_EQ(Offered(res::kProcessDataFiles), run == 2);
+            ClickOn(res::kProcessButton);
+            EXPECT_FALSE(Offered(res::kProcessDataFiles));
+            ASSERT_TRUE(RunEnds());
+            EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
+            EXPECT_EQ(Text(res::kProcessResultFile), result);
+            EXPECT_EQ(Text(res::kProcessDataFiles), data);
+        });
+        EXPECT_EQ(Result(), std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n");
+    }
+}
+
+struct TOfferedKeyCase {
+    const char* Name;
+    Qt::Key Key;
+    int Downs;         // Down presses before the key
+    const char* Text;  // the config field afterwards; "{typed}", "{first}"
+    int Focus;         // 0: the form closed
+    const char* Status;
+};
+
+constexpr TOfferedKeyCase kOfferedKeyCases[] = {
+    {"TabMovesOnWithTheTypedText", Qt::Key_Tab, 0, "{typed}", res::kProcessBrowseConfig, ""},
+    {"BacktabMovesBack", Qt::Key_Backtab, 0, "{typed}", res::kProcessHelp, ""},
+    {"EnterPressesProcess", Qt::Key_Return, 0, "{typed}", res::kProcessResultFile,
+     "No Result File Entered"},
+    {"EscapeClosesTheForm", Qt::Key_Escape, 0, "{typed}", 0, ""},
+    {"DownTakesAValueTabMovesOnWithIt", Qt::Key_Tab, 1, "{first}", res::kProcessBrowseConfig, ""},
+    {"DownAndUpBringBackTheTypedText", Qt::Key_Up, 1, "{typed}", res::kProcessConfigFile, ""},
+};
+
+class OfferedKey : public Typing, public ::testing::WithParamInterface<TOfferedKeyCase> {};
+
+// Keys do with the list open what they do without it; Up and Down move
+// through it.
+TEST_P(OfferedKey, DoesWhatItDoesWithoutTheList) {
+    const TOfferedKeyCase& c = GetParam();
+    const std::string first = scratch.Text("cfg/test.cfg");
+    services.UserSettings().WriteList("ProcessForm/ConfigHistory",
+                                      {first, scratch.Text("cfg/test-of-line-3.cfg")});
+    const std::string typed = scratch.Text("cfg/te");
+    std::string text;
+    const int result = ExecuteWith(form, [&] {
+        Type(typed);
+        ASSERT_TRUE(Offered(res::kProcessConfigFile));
+        EXPECT_EQ(Suggestions(res::kProcessConfigFile).Shown().size(), 2);
+        for (int i = 0; i < c.Downs; ++i) Press(Qt::Key_Down);
+        Press(c.Key);
+        EXPECT_EQ(Offered(res::kProcessConfigFile), c.Key == Qt::Key_Up);
+        text = Text(res::kProcessConfigFile);
+        if (!c.Focus) return;
+        EXPECT_TRUE(form.IsOpen());
+        EXPECT_EQ(form.FocusedId(), c.Focus);
+        EXPECT_EQ(Text(res::kProcessStatus), c.Status);
+    });
+    EXPECT_EQ(text, std::string_view(c.Text) == "{first}" ? first : typed);
+    if (!c.Focus) {
+        EXPECT_EQ(result, kIdCancel);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessForm, OfferedKey, ::testing::ValuesIn(kOfferedKeyCases),
+                         quelt::testing_support::CaseName);
+
+// A click on a value takes it; a click on a button presses the button.
+TEST_F(Typing, AClickLandsWhereItIsAimed) {
+    const std::string picked = scratch.Text("cfg/test.cfg");
+    services.UserSettings().WriteList("ProcessForm/ConfigHistory", {picked});
+    services.ExpectHelp("", THelpCommand::Context, 2);
+    ExecuteWith(form, [&] {
+        Type(scratch.Text("cfg/t"));
+        ASSERT_TRUE(Offered(res::kProcessConfigFile));
+        auto* list = qobject_cast<QListWidget*>(Suggestions(res::kProcessConfigFile).Popup());
+        ASSERT_NE(list, nullptr);
+        ClickOn(list->viewport());
+        EXPECT_FALSE(Offered(res::kProcessConfigFile));
+        EXPECT_EQ(Text(res::kProcessConfigFile), picked);
+        EXPECT_EQ(form.FocusedId(), res::kProcessConfigFile);
+
+        Type("x");
+        ASSERT_FALSE(Offered(res::kProcessConfigFile));  // nothing holds it
+        QTest::keyClick(Handle(), Qt::Key_Backspace);
+        ASSERT_TRUE(Offered(res::kProcessConfigFile));
+        ClickOn(res::kProcessHelp);
+        EXPECT_FALSE(Offered(res::kProcessConfigFile));
+        EXPECT_EQ(services.Calls().back().What.rfind("Help", 0), 0u)
+            << services.Calls().back().What;
     });
 }
 
@@ -683,16 +822,18 @@ INSTANTIATE_TEST_SUITE_P(ProcessForm, Failure, ::testing::ValuesIn(kFailureCases
                          quelt::testing_support::CaseName);
 
 // An existing file that is no result file is replaced only on Yes; No ends
-// the run before anything is written and puts the cursor in the result field.
+// the run before anything is written and puts the cursor in the result field,
+// and the status line says the run stopped.
 struct TReplaceCase {
     const char* Name;
     TAnswer Answer;
     bool Replaced;
+    const char* Status;
 };
 
 constexpr TReplaceCase kReplaceCases[] = {
-    {"YesReplacesIt", TAnswer::Yes, true},
-    {"NoKeepsIt", TAnswer::No, false},
+    {"YesReplacesIt", TAnswer::Yes, true, "Processing Complete"},
+    {"NoKeepsIt", TAnswer::No, false, "Processing Stopped"},
 };
 
 class ReplaceResult : public ProcessForm, public ::testing::WithParamInterface<TReplaceCase> {};
@@ -710,6 +851,7 @@ TEST_P(ReplaceResult, AsksBeforeAFileThatIsNoResultIsReplaced) {
             EXPECT_EQ(form.FocusedId(), res::kProcessResultFile);
         }
         EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
+        EXPECT_EQ(Text(res::kProcessStatus), c.Status);
     });
     EXPECT_EQ(Result(), c.Replaced ? std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n"
                                    : std::string("my notes\r\n"));

@@ -31,8 +31,9 @@ inline const TFileRequest kOpenRequest{"", kFilter, "cfg",
                                        kFileMustExist | kPathMustExist | kHideReadOnly};
 inline const TFileRequest kSaveRequest{"", kFilter, "cfg",
                                        kOverwritePrompt | kPathMustExist | kHideReadOnly};
-inline const TFileRequest kImportRequest{"", "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||",
-                                         "dat", kFileMustExist | kPathMustExist | kHideReadOnly};
+inline const TFileRequest kImportRequest{"Import Features from Data File",
+                                         "Data Files (*.dat)|*.dat|All Files (*.*)|*.*||", "dat",
+                                         kFileMustExist | kPathMustExist | kHideReadOnly};
 inline constexpr const char* kChangedText = "File has Changed.\n Do you want to save your changes?";
 
 // The value boxes in the order of an entry line's flags.

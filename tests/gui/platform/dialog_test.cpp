@@ -15,8 +15,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "platform/dlu.h"
 #include "platform/menu.h"
 #include "platform/qt_services.h"
+#include "platform/suggestion_list.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -574,6 +577,39 @@ TEST(Controls, EditWithoutScrollingTakesOnlyWhatItShows) {
         EXPECT_LT(start.size(), typed.size());
         EXPECT_EQ(dialog.GetText(res::kAdjustConfigFile), typed);
     });
+}
+
+// The list of offered values shows each whole where the screen has room,
+// never narrower than its field, never past the screen's edges.
+TEST(Controls, SuggestionListIsAsWideAsItsLongestValueWithinTheScreen) {
+    struct TCase {
+        const char* Name;
+        int Length;  // of the longest value
+    };
+    for (const TCase c :
+         {TCase{"Short", 4}, TCase{"WiderThanTheField", 70}, TCase{"WiderThanTheScreen", 900}}) {
+        SCOPED_TRACE(c.Name);
+        TScriptedServices services;
+        TRecordingDialog dialog(services, res::kProcessTemplate);
+        const std::string longest = "/" + std::string(c.Length, 'w');
+        dialog.OnSetup = [&] { dialog.SetCompletions(res::kProcessConfigFile, {"/a", longest}); };
+        ExecuteWith(dialog, [&] {
+            auto* edit = dialog.ControlAs<QLineEdit>(res::kProcessConfigFile);
+            QTest::keyClick(dialog.Window()->windowHandle(), '/');
+            const TSuggestionList* list = SuggestionsOf(edit);
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->IsOpen());
+            const QRect shown = list->Popup()->geometry();
+            const QRect screen = edit->screen()->availableGeometry();
+            const int needed =
+                QFontMetrics(edit->font()).horizontalAdvance(QString::fromStdString(longest));
+            EXPECT_GE(shown.width(), std::min(needed, screen.width()));
+            EXPECT_GE(shown.width(), edit->width());
+            EXPECT_TRUE(screen.contains(shown))
+                << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+            EXPECT_EQ(shown.top(), edit->mapToGlobal(QPoint(0, edit->height())).y());
+        });
+    }
 }
 
 TEST(Controls, ListBoxNotifiesUserSelectionAndDoubleClick) {

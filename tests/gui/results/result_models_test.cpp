@@ -75,17 +75,20 @@ const TCellCase kCellCases[] = {
      "24.975",
      kOut,
      {"d.dat", "Out of tolerance (ACT 24.975)", "Excess -0.005 below the lower limit"}},
-    // The feature's other cells in a row out of tolerance are pale red and
-    // explain the verdict too.
-    {"OtherCellOfAFeatureOut",
+    // Every value a rule judges is red in a row out of tolerance, as the
+    // charts draw it, whichever rule gave the verdict; the other cells of
+    // the feature are pale red; each explains the verdict.
+    {"DevOfAFeatureOut",
      1,
      5,
      "0.032",
-     kPale,
+     kOut,
      {"ADR:10 SY:X DEV", "Value 0.032", "Out of tolerance (ACT 25.032)"}},
+    {"DevBelowItsLowerTolerance", 3, 5, "-0.025", kOut, {"Out of tolerance (ACT 24.975)"}},
     {"NominalOfAFeatureOut", 1, 2, "25.000", kPale, {"Value 25.000"}},
+    {"ToleranceOfAFeatureOut", 1, 3, "0.020", kPale, {"Value 0.020"}},
     {"ExcOut", 1, 7, "0.020", kOut, {"ADR:20 SY:D EXC", "Out of tolerance (EXC 0.020)"}},
-    {"ActOfAFeatureOutByExc", 1, 6, "80.170", kPale, {"Out of tolerance (EXC 0.020)"}},
+    {"ActOfAFeatureOutByExc", 1, 6, "80.170", kOut, {"Out of tolerance (EXC 0.020)"}},
     {"ExcEmptyIsIn",
      0,
      7,

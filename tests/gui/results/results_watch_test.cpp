@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -150,6 +151,22 @@ TEST(WatchDialog, RelativeNamesAreTakenFromTheStartFolder) {
     EXPECT_EQ(pattern.Sources[0].Directory, "/start/data/*.dat");
 }
 
+// The interval as quelt-extract --interval takes it: seconds, fractions
+// allowed, from 0.01 to 3600.
+TEST(WatchDialog, OffersTheIntervalWithinTheRangeOfTheCommandLine) {
+    TScriptedServices services;
+    TWatchDialog dialog(services);
+    EXPECT_EQ(dialog.IntervalField()->value(), 2.0);
+    EXPECT_EQ(dialog.Settings("/start").Interval, 2000ms);
+    for (const auto& [set, want] : {std::pair{1500ms, 1500ms}, std::pair{0ms, 10ms},
+                                    std::pair{std::chrono::milliseconds(7'200'000), 3'600'000ms}}) {
+        dialog.SetInterval(set);
+        EXPECT_EQ(dialog.Settings("/start").Interval, want) << set.count();
+    }
+    dialog.IntervalField()->setValue(0.25);
+    EXPECT_EQ(dialog.Settings("/start").Interval, 250ms);
+}
+
 // ---- A watch from the window ------------------------------------------------
 
 class ResultsWatch : public ::testing::Test {
@@ -218,6 +235,62 @@ TEST_F(ResultsWatch, AddsARowForEachNewDataFileThatTheWindowShows) {
     EXPECT_FALSE(FileItem(window, "S&top Watch")->isEnabled());
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")),
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
+}
+
+// File / Watch... starts with the file the window shows and the interval
+// of the last watch started there.
+TEST_F(ResultsWatch, DialogStartsWithTheFileShownAndTheLastInterval) {
+    const std::string shown =
+        scratch.Write("lot.txt", std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n");
+    window.Open(shown);
+    ASSERT_TRUE(PumpUntil([&] { return window.Figures() != nullptr; }));
+    window.SetWatchInterval(750ms);
+    QString result;
+    double interval = 0;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TWatchDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        result = dialog->Field(TWatchDialog::kResultField)->text();
+        interval = dialog->IntervalField()->value();
+        dialog->Field(TWatchDialog::kConfigField)->setText("test.cfg");
+        dialog->Field(TWatchDialog::kDataField)->setText("data/*.dat");
+        dialog->IntervalField()->setValue(0.3);
+        dialog->CmOk();
+    });
+    FileItem(window, "&Watch...")->trigger();
+    EXPECT_EQ(result.toStdString(), shown);
+    EXPECT_EQ(interval, 0.75);
+    ASSERT_TRUE(window.Watch().Running());
+    EXPECT_EQ(window.Watch().Settings().ResultPath, shown);
+    EXPECT_EQ(window.Watch().Settings().Interval, 300ms);
+    window.Watch().Stop();
+
+    WhenModalOpens([&](QWidget* modal) {
+        interval = qobject_cast<TWatchDialog*>(modal)->IntervalField()->value();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    FileItem(window, "&Watch...")->trigger();
+    EXPECT_EQ(interval, 0.3);
+}
+
+// The status bar shows a watch while it runs, whatever file is opened, and
+// once it has ended until another file is opened.
+TEST_F(ResultsWatch, AnEndedWatchLeavesTheStatusBarWhenAnotherFileIsOpened) {
+    const std::string other =
+        scratch.Write("other.txt", std::string(testing::kHeaderRow) + "z.dat,12.1,-0.2\r\n");
+    StartWatch("test.cfg", "lot.txt", "data/*.dat");
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown() != nullptr; }, 8000));
+    window.Open(other);
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown()->Path == fs::path(other); }));
+    EXPECT_EQ(StatusBarText(), "Watching 1 folder \u2014 0 rows");
+
+    FileItem(window, "S&top Watch")->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return !window.Watch().Running(); }));
+    EXPECT_EQ(StatusBarText(), "Watch ended \u2014 0 rows");
+    window.Open(scratch.Text("lot.txt"));
+    ASSERT_TRUE(PumpUntil([&] { return window.Shown()->Path == scratch.Path("lot.txt"); }));
+    EXPECT_EQ(StatusBarText(), "");
+    EXPECT_EQ(window.WatchText(), "Watch ended \u2014 0 rows");  // still known
 }
 
 TEST_F(ResultsWatch, ClosingTheWindowEndsTheWatch) {

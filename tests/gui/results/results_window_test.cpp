@@ -47,7 +47,11 @@ using testing::PumpUntil;
 using testing::TResultsScratch;
 using testing::TScriptedServices;
 
-const TFileRequest kOpenRequest{"Open Result File", TResultsWindow::kResultFilter, "txt",
+// Every format quelt writes, together first, then each by itself.
+constexpr const char* kOpenFilter =
+    "Result Files (*.txt;*.csv;*.xlsx)|*.txt;*.csv;*.xlsx|Test Files (*.txt)|*.txt|"
+    "CSV Files (*.csv)|*.csv|Excel Workbook (*.xlsx)|*.xlsx|All Files (*.*)|*.*||";
+const TFileRequest kOpenRequest{"Open Result File", kOpenFilter, "txt",
                                 kHideReadOnly | kPathMustExist | kFileMustExist};
 const TFileRequest kChartRequest{"Save Chart As", TResultsWindow::kChartFilter, "png",
                                  kHideReadOnly | kPathMustExist | kOverwritePrompt};
