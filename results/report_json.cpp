@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "io/terminal_text.h"
 #include "results/number.h"
 #include "results/report.h"
 #include "results/utf8.h"
@@ -185,7 +186,7 @@ void AppendSummary(std::string& out, const TReportSource& source, TFormat format
     if (format == TFormat::Json) return SummaryJson(out, source);
     if (format == TFormat::Csv) return AppendCsv(out, SummaryTable(source));
     const TSummary& s = source.Summary;
-    out += "Result file: " + std::string(source.Label) + "\n";
+    out += "Result file: " + TerminalText(source.Label) + "\n";
     out += "Rows: " + std::to_string(s.Rows);
     if (s.ErrorRows > 0 || s.MalformedRows > 0) {
         out += " (" + Plural(s.ErrorRows, "error row", "error rows");
@@ -193,7 +194,7 @@ void AppendSummary(std::string& out, const TReportSource& source, TFormat format
         out += ")";
     }
     if (s.UnfinishedRows > 0)
-        out += "\nUnfinished last row left out: " + std::string(source.Table.UnfinishedRowName()) +
+        out += "\nUnfinished last row left out: " + TerminalText(source.Table.UnfinishedRowName()) +
                " (no line end)";
     out += "\nFeatures: " + std::to_string(source.Table.FeatureCount()) + " in " +
            Plural(source.Table.ColumnCount(), "value column", "value columns") + "\n";
@@ -206,7 +207,7 @@ void AppendOutOfTolerance(std::string& out, const TReportSource& source, TFormat
     if (format == TFormat::Json) return OutOfToleranceJson(out, source);
     const TTextTable table = OutOfToleranceTable(source);
     if (format == TFormat::Csv) return AppendCsv(out, table);
-    out += "Out of tolerance in " + std::string(source.Label) + ": " +
+    out += "Out of tolerance in " + TerminalText(source.Label) + ": " +
            Plural(source.Summary.OutTotal, "value", "values") + " in " +
            Plural(source.Summary.OutRows, "row", "rows") + "\n";
     if (table.Rows.empty()) return;

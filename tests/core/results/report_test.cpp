@@ -27,19 +27,20 @@ constexpr std::string_view kParts =
 
 class Report : public testing::Test {
   protected:
-    std::string Summary(std::string_view bytes, TFormat format) {
-        return Run(bytes, format, false);
+    std::string Summary(std::string_view bytes, TFormat format, std::string_view label = "r.txt") {
+        return Run(bytes, format, false, label);
     }
-    std::string OutOfTolerance(std::string_view bytes, TFormat format) {
-        return Run(bytes, format, true);
+    std::string OutOfTolerance(std::string_view bytes, TFormat format,
+                               std::string_view label = "r.txt") {
+        return Run(bytes, format, true, label);
     }
 
   private:
-    std::string Run(std::string_view bytes, TFormat format, bool out) {
+    std::string Run(std::string_view bytes, TFormat format, bool out, std::string_view label) {
         const TTable table = Parse(bytes);
         const TVerdicts verdicts(table);
         const TSummary summary = Summarize(table, verdicts);
-        const TReportSource source{table, verdicts, summary, "r.txt"};
+        const TReportSource source{table, verdicts, summary, label};
         std::string text;
         if (out)
             AppendOutOfTolerance(text, source, format);
@@ -116,6 +117,14 @@ TEST_F(Report, ControlCharactersOfNamesAreEscapedInTheText) {
               "  1  a\\033]0;x\\007\\033[31m.dat  ADR:1 SY:X  ACT     1.2           1.1     0.1\n");
     EXPECT_NE(OutOfTolerance(kNamed, TFormat::Csv).find("a\033]0;x\007\033[31m.dat"),
               std::string::npos);
+    // The result file's own name and the name of a torn last row, too.
+    const std::string text =
+        OutOfTolerance(kNamed, TFormat::Text, "r\033[2J.txt") +
+        Summary(std::string(kNamed) + "b\033[2J.dat,1.", TFormat::Text, "r\033[2J.txt");
+    EXPECT_EQ(text.find('\033'), std::string::npos) << text;
+    EXPECT_NE(text.find("Out of tolerance in r\\033[2J.txt: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Result file: r\\033[2J.txt\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("left out: b\\033[2J.dat (no line end)"), std::string::npos) << text;
 }
 
 TEST_F(Report, OutOfToleranceAsCsv) {
