@@ -1,0 +1,39 @@
+#pragma once
+// Chart axes: a range with ticks at round values, 1, 2 or 5 times a power
+// of ten apart, labelled with the decimals of the data (more where the step
+// needs them, so that no two labels read the same).
+
+#include <string>
+#include <vector>
+
+namespace quelt::chart {
+
+struct TAxis {
+    double Low = 0, High = 1;  // the range shown
+    double Step = 1;           // between ticks
+    int Decimals = 0;          // of the labels
+    std::vector<double> Ticks;
+    std::vector<std::string> Labels;
+    std::string Title;
+};
+
+// The step of 1, 2 or 5 times a power of ten nearest `span` / `parts`; 1 for
+// a span that is no positive number.
+double NiceStep(double span, int parts);
+// The decimals a label needs to tell ticks `step` apart (0 for steps of 1 and more).
+int StepDecimals(double step);
+
+// An axis over [low, high] with about `parts` steps of at least `fewest`,
+// the ticks at the multiples of the step within the range, labelled with
+// `decimals` or what the step needs.
+TAxis MakeAxis(double low, double high, int parts, int decimals, double fewest = 0);
+
+// [low, high] widened a little at both ends, so that points on the ends are
+// not drawn on the frame; a range of one value by a few units of its last
+// decimal (`unit`) and a hundredth of the value.
+void Pad(double& low, double& high, double unit);
+
+// `value` with `decimals` decimals; a value that rounds to zero has no sign.
+std::string Label(double value, int decimals);
+
+}  // namespace quelt::chart
