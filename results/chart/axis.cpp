@@ -49,6 +49,11 @@ TAxis MakeAxis(double low, double high, int parts, int decimals, double fewest) 
     return axis;
 }
 
+bool FarFromData(double value, double low, double high, double unit) {
+    const double reach = kFarSpans * std::max(high - low, 10 * unit);
+    return value < low - reach || value > high + reach;
+}
+
 void Pad(double& low, double& high, double unit) {
     double pad = (high - low) * 0.08;
     if (!(pad > 0)) pad = std::max(unit, std::abs(high) * 0.01 + unit);

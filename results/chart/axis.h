@@ -33,6 +33,14 @@ TAxis MakeAxis(double low, double high, int parts, int decimals, double fewest =
 // decimal (`unit`) and a hundredth of the value.
 void Pad(double& low, double& high, double unit);
 
+// Whether a line at `value` lies so far from the data in [low, high] that
+// showing it would squeeze the data into a sliver: more than kFarSpans
+// times their spread away (a spread of at least ten units of their last
+// decimal). Such a line is left off the chart and named as off it.
+inline constexpr double kFarSpans = 20;
+bool FarFromData(double value, double low, double high, double unit);
+inline constexpr const char* kOffTheChart = " (off the chart)";
+
 // `value` with `decimals` decimals; a value that rounds to zero has no sign.
 std::string Label(double value, int decimals);
 

@@ -18,7 +18,7 @@ constexpr int kMostBins = 30;
 constexpr double kMostShownBins = 200;
 
 double BinWidth(double low, double high, const TMarks& m, double unit, int bins) {
-    if (m.HasLower && m.HasUpper && m.Upper > m.Lower) {
+    if (m.HasLower && m.HasUpper && !m.FarLower && !m.FarUpper && m.Upper > m.Lower) {
         const double band = m.Upper - m.Lower;
         double perBand =
             std::clamp(std::round(band / ((high - low) / bins)), 1.0, double(kMostBins));
@@ -40,6 +40,13 @@ TMarks MarksOf(const TColumnPoints& points) {
     m.HasNominal = Constant(Steps(points.Nominal), m.Nominal);
     m.HasUpper = Constant(Steps(points.Upper), m.Upper);
     m.HasLower = Constant(Steps(points.Lower), m.Lower);
+    if (points.Values.empty()) return m;
+    double low = points.Values.front().Y, high = low;
+    for (const TXY& p : points.Values) low = std::min(low, p.Y), high = std::max(high, p.Y);
+    const double unit = std::pow(10.0, -points.Decimals);
+    m.FarNominal = m.HasNominal && FarFromData(m.Nominal, low, high, unit);
+    m.FarUpper = m.HasUpper && FarFromData(m.Upper, low, high, unit);
+    m.FarLower = m.HasLower && FarFromData(m.Lower, low, high, unit);
     return m;
 }
 
@@ -49,7 +56,8 @@ TBins Bin(const std::vector<TXY>& values, const TMarks& m, int decimals) {
     const double unit = std::pow(10.0, -decimals);
     double low = values.front().Y, high = low;
     for (const TXY& p : values) low = std::min(low, p.Y), high = std::max(high, p.Y);
-    for (const auto& [has, at] : {std::pair{m.HasLower, m.Lower}, std::pair{m.HasUpper, m.Upper}})
+    const bool lower = m.HasLower && !m.FarLower, upper = m.HasUpper && !m.FarUpper;
+    for (const auto& [has, at] : {std::pair{lower, m.Lower}, std::pair{upper, m.Upper}})
         if (has) low = std::min(low, at), high = std::max(high, at);
     const auto n = static_cast<double>(values.size());
     const int sturges =
@@ -57,7 +65,7 @@ TBins Bin(const std::vector<TXY>& values, const TMarks& m, int decimals) {
     h.Width = BinWidth(low, high, m, unit, sturges);
     // Numbers far beyond narrow limits: wider bins, edges still on the lower limit.
     h.Width *= std::max(1.0, std::ceil((high - low) / h.Width / kMostShownBins));
-    const double anchor = m.HasLower ? m.Lower : m.HasUpper ? m.Upper : low;
+    const double anchor = lower ? m.Lower : upper ? m.Upper : low;
     h.First = anchor - std::ceil((anchor - low) / h.Width - 1e-9) * h.Width;
     const auto bins = static_cast<std::size_t>(std::floor((high - h.First) / h.Width + 1e-9)) + 1;
     h.Counts.assign(bins, 0);
@@ -90,8 +98,9 @@ THistogramChart::THistogramChart(const results::TTable& table, const results::TV
     const int most = std::max(1, *std::max_element(bins_.Counts.begin(), bins_.Counts.end()));
     double left = std::min(bins_.First, points_.Mean), right = std::max(bins_.End(), points_.Mean);
     for (const auto& [has, at] :
-         {std::pair{marks_.HasNominal, marks_.Nominal}, std::pair{marks_.HasUpper, marks_.Upper},
-          std::pair{marks_.HasLower, marks_.Lower}})
+         {std::pair{marks_.HasNominal && !marks_.FarNominal, marks_.Nominal},
+          std::pair{marks_.HasUpper && !marks_.FarUpper, marks_.Upper},
+          std::pair{marks_.HasLower && !marks_.FarLower, marks_.Lower}})
         if (has) left = std::min(left, at), right = std::max(right, at);
     Pad(left, right, std::pow(10.0, -points_.Decimals));
     TAxis x = MakeAxis(left, right, 6, points_.Decimals);
@@ -100,12 +109,18 @@ THistogramChart::THistogramChart(const results::TTable& table, const results::TV
     y.Title = "Count";
     std::vector<TLegendEntry> legend{{"Count", Faded(kValueColor), TSample::Box},
                                      {"Beyond a limit", Faded(kOutColor), TSample::Box}};
+    const auto name = [](const char* text, bool far) {
+        return far ? text + std::string(kOffTheChart) : std::string(text);
+    };
     if (marks_.HasNominal)
-        legend.push_back({"Nominal", kNominalColor, TSample::Line, TLineStyle::Dashed});
+        legend.push_back(
+            {name("Nominal", marks_.FarNominal), kNominalColor, TSample::Line, TLineStyle::Dashed});
     if (marks_.HasUpper)
-        legend.push_back({"Upper limit", kLimitColor, TSample::Line, TLineStyle::Dashed});
+        legend.push_back(
+            {name("Upper limit", marks_.FarUpper), kLimitColor, TSample::Line, TLineStyle::Dashed});
     if (marks_.HasLower)
-        legend.push_back({"Lower limit", kLimitColor, TSample::Line, TLineStyle::Dotted});
+        legend.push_back(
+            {name("Lower limit", marks_.FarLower), kLimitColor, TSample::Line, TLineStyle::Dotted});
     legend.push_back({"Mean", kMeanColor, TSample::Line, TLineStyle::Solid});
     frame_ = TPlotFrame(frame_.Title(), std::move(x), std::move(y), std::move(legend));
 }
@@ -129,9 +144,10 @@ void THistogramChart::Paint(TCanvas& canvas) const {
     const auto upright = [&](double at, TColor color, TLineStyle style) {
         canvas.Line(frame_.ToPixel(at, 0), frame_.ToPixel(at, high), color, 2, style);
     };
-    if (marks_.HasNominal) upright(marks_.Nominal, kNominalColor, TLineStyle::Dashed);
-    if (marks_.HasUpper) upright(marks_.Upper, kLimitColor, TLineStyle::Dashed);
-    if (marks_.HasLower) upright(marks_.Lower, kLimitColor, TLineStyle::Dotted);
+    if (marks_.HasNominal && !marks_.FarNominal)
+        upright(marks_.Nominal, kNominalColor, TLineStyle::Dashed);
+    if (marks_.HasUpper && !marks_.FarUpper) upright(marks_.Upper, kLimitColor, TLineStyle::Dashed);
+    if (marks_.HasLower && !marks_.FarLower) upright(marks_.Lower, kLimitColor, TLineStyle::Dotted);
     upright(points_.Mean, kMeanColor, TLineStyle::Solid);
     canvas.Unclip();
 }

@@ -16,10 +16,12 @@
 
 namespace quelt::chart {
 
-// The lines a histogram is read against, where they hold for every row.
+// The lines a histogram is read against, where they hold for every row, and
+// which of them lie far off the data (FarFromData): those are left off.
 struct TMarks {
     bool HasNominal = false, HasUpper = false, HasLower = false;
     double Nominal = 0, Upper = 0, Lower = 0;
+    bool FarNominal = false, FarUpper = false, FarLower = false;
 };
 TMarks MarksOf(const TColumnPoints& points);
 

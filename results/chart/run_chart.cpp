@@ -25,6 +25,20 @@ void Bounds(const std::vector<TXY>& points, double& low, double& high) {
     }
 }
 
+// A line near enough the data to be shown: it widens the range to hold it.
+bool Shown(const std::vector<TXY>& line, double dataLow, double dataHigh, double unit, double& low,
+           double& high) {
+    if (line.empty()) return false;
+    double lineLow = line.front().Y, lineHigh = lineLow;
+    Bounds(line, lineLow, lineHigh);
+    if (FarFromData(lineLow, dataLow, dataHigh, unit) ||
+        FarFromData(lineHigh, dataLow, dataHigh, unit))
+        return false;
+    low = std::min(low, lineLow);
+    high = std::max(high, lineHigh);
+    return true;
+}
+
 }  // namespace
 
 TRunChart::TRunChart() : frame_({}, {}, {}, {}) {}
@@ -39,10 +53,18 @@ TRunChart::TRunChart(const results::TTable& table, const results::TVerdicts& ver
       lower_(Steps(points_.Lower)),
       frame_(points_.Title + " in row order", {}, {}, {}) {
     if (points_.Values.empty()) return;
-    double low = points_.Values.front().Y, high = low;
-    for (const auto* line : {&points_.Values, &nominal_, &upper_, &lower_})
-        Bounds(*line, low, high);
-    Pad(low, high, std::pow(10.0, -points_.Decimals));
+    const double unit = std::pow(10.0, -points_.Decimals);
+    double dataLow = points_.Values.front().Y, dataHigh = dataLow;
+    Bounds(points_.Values, dataLow, dataHigh);
+    double low = dataLow, high = dataHigh;
+    const auto name = [&](const std::vector<TXY>& line, const char* text) {
+        return Shown(line, dataLow, dataHigh, unit, low, high) ? std::string(text)
+                                                               : text + std::string(kOffTheChart);
+    };
+    const std::string nominalName = name(nominal_, "Nominal");
+    const std::string upperName = name(upper_, "Upper limit");
+    const std::string lowerName = name(lower_, "Lower limit");
+    Pad(low, high, unit);
     TAxis y = MakeAxis(low, high, 6, points_.Decimals);
     y.Title = points_.KindName;
     const double rows = std::max(static_cast<double>(points_.RowCount), 1.0);
@@ -50,11 +72,11 @@ TRunChart::TRunChart(const results::TTable& table, const results::TVerdicts& ver
     x.Title = "Row";
     std::vector<TLegendEntry> legend{{"Values", kValueColor, TSample::Line, TLineStyle::Solid}};
     if (!nominal_.empty())
-        legend.push_back({"Nominal", kNominalColor, TSample::Line, TLineStyle::Dashed});
+        legend.push_back({nominalName, kNominalColor, TSample::Line, TLineStyle::Dashed});
     if (!upper_.empty())
-        legend.push_back({"Upper limit", kLimitColor, TSample::Line, TLineStyle::Dashed});
+        legend.push_back({upperName, kLimitColor, TSample::Line, TLineStyle::Dashed});
     if (!lower_.empty())
-        legend.push_back({"Lower limit", kLimitColor, TSample::Line, TLineStyle::Dotted});
+        legend.push_back({lowerName, kLimitColor, TSample::Line, TLineStyle::Dotted});
     legend.push_back({"Mean", kMeanColor, TSample::Line, TLineStyle::Solid});
     legend.push_back({"Out of tolerance", kOutColor, TSample::Marker, TLineStyle::Solid});
     frame_ = TPlotFrame(frame_.Title(), std::move(x), std::move(y), std::move(legend));
@@ -65,6 +87,11 @@ void TRunChart::Paint(TCanvas& canvas) const {
     frame_.Paint(canvas);
     if (points_.Values.empty() || !frame_.HasRoom()) return;
     canvas.Clip(frame_.Plot());
+    // The values first, the lines they are read against over them, the
+    // markers on top; a dense line is drawn thinner.
+    const std::vector<TPoint> values = Pixels(frame_, points_.Values);
+    const bool marked = values.size() <= kMostMarkedPoints;
+    canvas.Polyline(values, kValueColor, marked ? 1.5 : 1, TLineStyle::Solid);
     const double first = frame_.X().Low, last = frame_.X().High;
     canvas.Line(frame_.ToPixel(first, points_.Mean), frame_.ToPixel(last, points_.Mean), kMeanColor,
                 1.5, TLineStyle::Solid);
@@ -74,9 +101,7 @@ void TRunChart::Paint(TCanvas& canvas) const {
         canvas.Polyline(Pixels(frame_, upper_), kLimitColor, 1.5, TLineStyle::Dashed);
     if (!lower_.empty())
         canvas.Polyline(Pixels(frame_, lower_), kLimitColor, 1.5, TLineStyle::Dotted);
-    const std::vector<TPoint> values = Pixels(frame_, points_.Values);
-    canvas.Polyline(values, kValueColor, 1.5, TLineStyle::Solid);
-    if (values.size() <= kMostMarkedPoints)
+    if (marked)
         for (const TPoint& p : values) canvas.Marker(p, TMarker::Circle, 5, kValueColor);
     for (std::size_t i = 0; i < values.size(); ++i)
         if (points_.Out[i]) canvas.Marker(values[i], TMarker::Circle, 9, kOutColor);

@@ -334,6 +334,33 @@ TEST(Charts, DrawEveryAwkwardColumnWithinTheirFrame) {
     }
 }
 
+TEST(Charts, LimitsFarFromTheDataAreLeftOffAndNamedSo) {
+    // Data within 0.003, limits 500 away: drawn to scale, the data would be one flat line.
+    const TResult r(
+        OneColumn("ADR:1 SY:X ACT,ADR:1 SY:X NOM,ADR:1 SY:X UTOL,ADR:1 SY:X LTOL",
+                  {"10.001,10.000,500,-500", "10.002,10.000,500,-500", "10.004,10.000,500,-500"}));
+    const TRunChart run(r.Table, r.Verdicts, 0);
+    const THistogramChart histogram(r.Table, r.Verdicts, 0);
+    TRecordingCanvas runCanvas, histogramCanvas;
+    run.Paint(runCanvas);
+    histogram.Paint(histogramCanvas);
+    EXPECT_LT(run.Frame().Y().High, 10.01);
+    EXPECT_GT(run.Frame().Y().Low, 9.99);
+    EXPECT_LT(histogram.Frame().X().High, 10.01);
+    EXPECT_GE(histogram.Bins().Counts.size(), 3u);  // not one lump
+    for (const TRecordingCanvas* canvas : {&runCanvas, &histogramCanvas}) {
+        EXPECT_NE(canvas->FindText("Upper limit (off the chart)"), nullptr);
+        EXPECT_NE(canvas->FindText("Lower limit (off the chart)"), nullptr);
+        EXPECT_NE(canvas->FindText("Nominal"), nullptr);  // 10.000 lies beside the data
+    }
+    // Limits as far as the data's spread or a little more stay on the chart.
+    const TResult near(OneColumn("ADR:1 SY:X ACT,ADR:1 SY:X NOM,ADR:1 SY:X UTOL,ADR:1 SY:X LTOL",
+                                 {"10.001,10.000,0.1,-0.1", "10.011,10.000,0.1,-0.1"}));
+    const TRunChart shown(near.Table, near.Verdicts, 0);
+    EXPECT_GT(shown.Frame().Y().High, 10.1);
+    EXPECT_LT(shown.Frame().Y().Low, 9.9);
+}
+
 // ---- Histogram ------------------------------------------------------------------
 
 TEST(Histogram, BinsEndOnTheLimitsAndTheirRedOnesLieBeyond) {
