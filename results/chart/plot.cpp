@@ -84,8 +84,9 @@ double TPlotFrame::XOf(double pixelX) const {
 
 void TPlotFrame::Paint(TCanvas& canvas) const {
     canvas.FillRect({0, 0, size_.Width, size_.Height}, kBackColor);
-    canvas.Text(titleAt_, title_, kTitleFont, kTextColor);
-    if (!HasRoom()) return;
+    if (!title_.empty()) canvas.Text(titleAt_, title_, kTitleFont, kTextColor);
+    // A chart without numbers: its title alone.
+    if (!HasRoom() || (x_.Ticks.empty() && y_.Ticks.empty())) return;
     const platform::TLineStyle solid = platform::TLineStyle::Solid;
     for (std::size_t i = 0; i < y_.Ticks.size(); ++i) {
         const double py = ToPixel(x_.Low, y_.Ticks[i]).Y;

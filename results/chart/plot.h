@@ -56,7 +56,8 @@ class TPlotFrame {
     double XOf(double pixelX) const;
 
     // The background, grid, frame, labels, titles and legend; the series
-    // go on top, clipped to Plot().
+    // go on top, clipped to Plot(). Without ticks on either axis (a column
+    // without numbers) the title alone.
     void Paint(TCanvas& canvas) const;
 
     const TAxis& X() const { return x_; }

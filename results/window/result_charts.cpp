@@ -117,6 +117,8 @@ void TResultCharts::Redraw() {
     }
     runView_->SetDrawing(run_.get());
     histogramView_->SetDrawing(histogram_.get());
+    runView_->setAccessibleName(Q(run_->Title()));
+    histogramView_->setAccessibleName(Q(histogram_->Title()));
 }
 
 QString TResultCharts::PointTip(int row) const {

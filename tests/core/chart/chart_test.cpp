@@ -199,8 +199,8 @@ TEST(RunChart, AColumnNotShownDrawsAnEmptyCanvas) {
     const TRunChart chart;
     TRecordingCanvas canvas;
     chart.Paint(canvas);
-    EXPECT_TRUE(canvas.CallsOf(TCallKind::Polyline).empty());
-    EXPECT_TRUE(canvas.CallsOf(TCallKind::Marker).empty());
+    ASSERT_EQ(canvas.Calls().size(), 1u);  // the background
+    EXPECT_EQ(canvas.Calls()[0].Kind, TCallKind::FillRect);
     EXPECT_EQ(chart.TipAt({400, 150}), "");
 }
 
@@ -296,7 +296,11 @@ TEST(Charts, DrawEveryAwkwardColumnWithinTheirFrame) {
         EXPECT_FALSE(histogramCanvas.ClipOpen());
         if (c.Values == 0) {
             EXPECT_TRUE(runCanvas.CallsOf(TCallKind::Marker).empty());
-            EXPECT_TRUE(histogramCanvas.CallsOf(TCallKind::FillRect).size() == 1u);  // background
+            // The background and the title only.
+            for (const TRecordingCanvas* canvas : {&runCanvas, &histogramCanvas}) {
+                ASSERT_EQ(canvas->Calls().size(), 2u);
+                EXPECT_EQ(canvas->Calls()[0].Kind, TCallKind::FillRect);
+            }
             EXPECT_NE(runCanvas.FindText(run.Title()), nullptr);
             EXPECT_NE(histogramCanvas.FindText(histogram.Title()), nullptr);
             continue;
