@@ -4,6 +4,7 @@
 # what each may include, lowest first:
 #   io                      the operating system, text streams, safe save, the CSV writers
 #   results                 io
+#   results/chart           io results, the canvas (platform/canvas.h); no Qt
 #   workbook                io results (the .xlsx writer, libxlsxwriter)
 #   formats                 io workbook (the one place that picks a result writer)
 #   extract                 io formats
@@ -15,7 +16,8 @@
 #   adjust/form             the core up to adjust, platform, resources
 #   results/window          io, extract (its watch), results, platform, resources
 #   app, cli                everything above (cli: the core only)
-# Tests, benchmarks and fuzz targets may include anything.
+# Tests, benchmarks and fuzz targets may include anything. The chart code,
+# the canvas interface and its recording twin include no Qt header either.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -28,13 +30,14 @@ declare -A allowed=(
   [config]="$core_up_to_config"
   [adjust]="$core_up_to_config adjust"
   [results]="io results"
+  [results/chart]="io results results/chart platform/canvas.h"
   [workbook]="io results workbook"
   [formats]="io workbook formats"
   [resources]="resources platform/dialog_template.h"
   [platform]="platform"
   [config/form]="$core_up_to_config config/form platform resources"
   [adjust/form]="$core_up_to_config adjust adjust/form platform resources"
-  [results/window]="io extract results results/window platform resources"
+  [results/window]="io extract results results/chart results/window platform resources"
   [app]="$core_up_to_config adjust results formats config/form adjust/form results/window platform resources app"
   [cli]="$core_up_to_config adjust results formats cli"
 )
@@ -42,7 +45,7 @@ declare -A allowed=(
 # The layer of an include path or a source file: the longest known folder.
 layer_of() {
   local path=$1
-  for layer in config/form adjust/form results/window; do
+  for layer in config/form adjust/form results/window results/chart; do
     [[ $path == "$layer"/* ]] && { echo "$layer"; return; }
   done
   echo "${path%%/*}"
@@ -70,5 +73,12 @@ for layer in "${!allowed[@]}"; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
 done
+no_qt="results/chart platform/canvas.h platform/testing/recording_canvas.h
+       platform/testing/recording_canvas.cpp"
+while IFS= read -r hit; do
+  echo "check-layers: $hit: a Qt header where no Qt may be" >&2
+  status=1
+done < <(find $no_qt -name '*.h' -o -name '*.cpp' 2>/dev/null | sort |
+           xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' /dev/null || true)
 [ $status -eq 0 ] && echo "check-layers: every include follows the layer order"
 exit $status

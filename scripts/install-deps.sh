@@ -18,7 +18,7 @@ group=${1:-test}
 
 run_packages=(
   g++ make cmake pkg-config gzip
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  qt6-base-dev
   libcli11-dev
   libxlsxwriter-dev zlib1g-dev libzip-dev libexpat1-dev
   fonts-dejavu-core

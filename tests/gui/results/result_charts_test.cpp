@@ -1,46 +1,46 @@
-// The charts of a column: the run chart's series and its limit lines, the
-// histogram's bins against the limits, the hover text, saving as PNG.
+// The charts of a column: the run chart's points and its limit lines, the
+// histogram's bins against the limits, the hover text on the canvas, saving
+// as PNG. (How the charts are drawn: tests/core/chart.)
 
-#include <QAreaSeries>
-#include <QChart>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
-#include <QLineSeries>
-#include <QScatterSeries>
+#include <QMouseEvent>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <ostream>
 #include <vector>
 
+#include "platform/qt/canvas_widget.h"
+#include "platform/testing/gui_test.h"
 #include "results/window/result_charts.h"
 #include "tests/gui/results/results_test_support.h"
 
+namespace quelt::chart {
 // Readable points in failures.
-inline void PrintTo(const QPointF& p, std::ostream* os) {
-    *os << '(' << p.x() << ", " << p.y() << ')';
+inline void PrintTo(const TXY& p, std::ostream* os) {
+    *os << '(' << p.X << ", " << p.Y << ')';
 }
+}  // namespace quelt::chart
 
 namespace quelt {
 namespace {
 
+using chart::TXY;
 using testing::kResult;
 using testing::Loaded;
 using testing::TResultsScratch;
+using P = std::vector<TXY>;
 
-std::vector<QPointF> Points(QAbstractSeries* series) {
-    auto* xy = qobject_cast<QXYSeries*>(series);
-    if (!xy) return {};
-    const QList<QPointF> points = xy->points();
-    return {points.begin(), points.end()};
-}
-
-std::map<QString, QAbstractSeries*> ByName(QChart* chart) {
-    std::map<QString, QAbstractSeries*> named;
-    for (QAbstractSeries* s : chart->series()) named[s->name()] = s;
-    return named;
+// The values drawn red.
+P OutPoints(const chart::TColumnPoints& points) {
+    P out;
+    for (std::size_t i = 0; i < points.Values.size(); ++i)
+        if (points.Out[i]) out.push_back(points.Values[i]);
+    return out;
 }
 
 class ResultCharts : public ::testing::Test {
@@ -55,40 +55,43 @@ class ResultCharts : public ::testing::Test {
     TResultCharts charts;
 };
 
-using P = std::vector<QPointF>;
-
 TEST_F(ResultCharts, RunChartOfActAgainstNominalAndLimits) {
     Show(kResult, 0);  // 10 X ACT; row 3 is the error row
-    const auto series = ByName(charts.RunChart());
-    ASSERT_EQ(series.size(), 5u);
-    EXPECT_EQ(Points(series.at("Values")), (P{{1, 25.012}, {2, 25.032}, {4, 24.975}}));
-    EXPECT_EQ(Points(series.at("Out of tolerance")), (P{{2, 25.032}, {4, 24.975}}));
-    EXPECT_NE(qobject_cast<QScatterSeries*>(series.at("Out of tolerance")), nullptr);
+    const chart::TRunChart& run = charts.RunChart();
+    EXPECT_EQ(run.Points().Values, (P{{1, 25.012}, {2, 25.032}, {4, 24.975}}));
+    EXPECT_EQ(OutPoints(run.Points()), (P{{2, 25.032}, {4, 24.975}}));
     // Limits that hold for every row: one straight line each, over all rows.
-    EXPECT_EQ(Points(series.at("Nominal")), (P{{0.5, 25.000}, {4.5, 25.000}}));
-    EXPECT_EQ(Points(series.at("Upper limit")), (P{{0.5, 25.020}, {4.5, 25.020}}));
-    EXPECT_EQ(Points(series.at("Lower limit")), (P{{0.5, 24.980}, {4.5, 24.980}}));
-    EXPECT_EQ(charts.RunChart()->title(), "ADR:10 SY:X ACT in row order");
+    EXPECT_EQ(run.NominalLine(), (P{{0.5, 25.000}, {4.5, 25.000}}));
+    EXPECT_EQ(run.UpperLine(), (P{{0.5, 25.020}, {4.5, 25.020}}));
+    EXPECT_EQ(run.LowerLine(), (P{{0.5, 24.980}, {4.5, 24.980}}));
+    EXPECT_EQ(run.Title(), "ADR:10 SY:X ACT in row order");
+    EXPECT_EQ(charts.Histogram().Title(), "ADR:10 SY:X ACT: histogram");
 }
 
 TEST_F(ResultCharts, DevIsDrawnAgainstZeroAndTheTolerances) {
     Show(kResult, 4);  // 10 X DEV
-    const auto series = ByName(charts.RunChart());
-    EXPECT_EQ(Points(series.at("Values")), (P{{1, 0.012}, {2, 0.032}, {4, -0.025}}));
-    EXPECT_EQ(Points(series.at("Nominal")), (P{{0.5, 0}, {4.5, 0}}));
-    EXPECT_EQ(Points(series.at("Upper limit")), (P{{0.5, 0.020}, {4.5, 0.020}}));
-    EXPECT_EQ(Points(series.at("Out of tolerance")), (P{{2, 0.032}, {4, -0.025}}));
+    const chart::TRunChart& run = charts.RunChart();
+    EXPECT_EQ(run.Points().Values, (P{{1, 0.012}, {2, 0.032}, {4, -0.025}}));
+    EXPECT_EQ(run.NominalLine(), (P{{0.5, 0}, {4.5, 0}}));
+    EXPECT_EQ(run.UpperLine(), (P{{0.5, 0.020}, {4.5, 0.020}}));
+    EXPECT_EQ(OutPoints(run.Points()), (P{{2, 0.032}, {4, -0.025}}));
 }
 
 TEST_F(ResultCharts, ColumnsWithoutLimitsHaveNoLines) {
     for (const int column : {1, 7}) {  // 10 X NOM, 30 R ACT
         Show(kResult, column);
-        const auto series = ByName(charts.RunChart());
-        EXPECT_EQ(series.count("Upper limit"), 0u) << column;
-        EXPECT_EQ(series.count("Nominal"), 0u) << column;
-        EXPECT_TRUE(Points(series.at("Out of tolerance")).empty()) << column;
+        const chart::TRunChart& run = charts.RunChart();
+        EXPECT_TRUE(run.UpperLine().empty()) << column;
+        EXPECT_TRUE(run.NominalLine().empty()) << column;
+        EXPECT_TRUE(OutPoints(run.Points()).empty()) << column;
     }
-    EXPECT_EQ(Points(ByName(charts.RunChart()).at("Values")), (P{{1, 5.020}, {4, 5.010}}));
+    EXPECT_EQ(charts.RunChart().Points().Values, (P{{1, 5.020}, {4, 5.010}}));
+}
+
+bool Noted(const TResultCharts& charts, const QString& text) {
+    for (QLabel* label : charts.findChildren<QLabel*>())
+        if (label->text() == text) return true;
+    return false;
 }
 
 TEST_F(ResultCharts, LimitsThatChangeFromRowToRowAreStepped) {
@@ -96,26 +99,18 @@ TEST_F(ResultCharts, LimitsThatChangeFromRowToRowAreStepped) {
         "File Name,ADR:1 SY:X ACT,ADR:1 SY:X NOM,ADR:1 SY:X UTOL\r\n"
         "p1.dat,10.01,10.00,0.02\r\np2.dat,10.01,10.00,0.02\r\np3.dat,10.04,10.00,0.03\r\n",
         0);
-    EXPECT_EQ(Points(ByName(charts.RunChart()).at("Upper limit")),
+    EXPECT_EQ(charts.RunChart().UpperLine(),
               (P{{0.5, 10.02}, {2.5, 10.02}, {2.5, 10.03}, {3.5, 10.03}}));
-    EXPECT_EQ(Points(ByName(charts.RunChart()).at("Out of tolerance")), (P{{3, 10.04}}));
-    bool noted = false;
-    for (QLabel* label : charts.findChildren<QLabel*>())
-        noted = noted || label->text() == "The limits vary from row to row.";
-    EXPECT_TRUE(noted);
+    EXPECT_EQ(OutPoints(charts.RunChart().Points()), (P{{3, 10.04}}));
+    EXPECT_TRUE(Noted(charts, "The limits vary from row to row."));
     // The histogram has no limits to show then.
-    EXPECT_EQ(ByName(charts.Histogram()).count("Upper limit"), 0u);
+    EXPECT_FALSE(charts.Histogram().Marks().HasUpper);
 }
 
-// The heights of an area's bins, left to right, from its outline.
-std::vector<int> Heights(QAbstractSeries* series) {
-    auto* area = qobject_cast<QAreaSeries*>(series);
-    std::vector<int> heights;
-    if (!area) return heights;
-    const QList<QPointF> outline = area->upperSeries()->points();
-    for (qsizetype i = 1; i + 1 < outline.size(); i += 2)
-        heights.push_back(static_cast<int>(outline[i].y()));
-    return heights;
+TEST_F(ResultCharts, AColumnWithoutNumbersSaysSo) {
+    Show("File Name,ADR:1 SY:X ACT\r\np1.dat,\r\np2.dat, \r\n", 0);
+    EXPECT_TRUE(charts.RunChart().Points().Values.empty());
+    EXPECT_TRUE(Noted(charts, "No numbers in this column."));
 }
 
 TEST_F(ResultCharts, HistogramBinsEndOnTheLimitsAndANumberOnALimitIsWithin) {
@@ -125,30 +120,29 @@ TEST_F(ResultCharts, HistogramBinsEndOnTheLimitsAndANumberOnALimitIsWithin) {
     for (const char* act : {"9.90", "10.00", "10.10", "10.11", "9.85", "10.02", "10.05"})
         result += std::string("p.dat,") + act + ",10.00,0.10,-0.10\r\n";
     Show(result, 0);
-    const auto series = ByName(charts.Histogram());
-    const std::vector<int> within = Heights(series.at("Count"));
-    const std::vector<int> beyond = Heights(series.at("Beyond a limit"));
-    ASSERT_EQ(within.size(), beyond.size());
+    const chart::THistogramChart& histogram = charts.Histogram();
+    const chart::TBins& bins = histogram.Bins();
     int inside = 0, outside = 0;
-    for (std::size_t b = 0; b < within.size(); ++b) {
-        EXPECT_TRUE(within[b] == 0 || beyond[b] == 0) << "bin " << b << " is one or the other";
-        inside += within[b];
-        outside += beyond[b];
+    bool lowerEdge = false, upperEdge = false;
+    for (std::size_t b = 0; b <= bins.Counts.size(); ++b) {
+        if (b < bins.Counts.size()) (bins.Beyond[b] ? outside : inside) += bins.Counts[b];
+        const double edge = bins.First + static_cast<double>(b) * bins.Width;
+        lowerEdge = lowerEdge || std::abs(edge - 9.90) < 1e-9;
+        upperEdge = upperEdge || std::abs(edge - 10.10) < 1e-9;
     }
     EXPECT_EQ(inside, 5);
     EXPECT_EQ(outside, 2);
     // The bin edges fall on both limits.
-    const QList<QPointF> outline =
-        qobject_cast<QAreaSeries*>(series.at("Count"))->upperSeries()->points();
-    bool lowerEdge = false, upperEdge = false;
-    for (const QPointF& p : outline) {
-        lowerEdge = lowerEdge || std::abs(p.x() - 9.90) < 1e-9;
-        upperEdge = upperEdge || std::abs(p.x() - 10.10) < 1e-9;
-    }
     EXPECT_TRUE(lowerEdge && upperEdge);
-    EXPECT_EQ(Points(series.at("Upper limit")).front().x(), 10.10);
-    EXPECT_EQ(Points(series.at("Lower limit")).front().x(), 9.90);
-    EXPECT_EQ(Points(series.at("Nominal")).front().x(), 10.00);
+    EXPECT_EQ(histogram.Marks().Upper, 10.10);
+    EXPECT_EQ(histogram.Marks().Lower, 9.90);
+    EXPECT_EQ(histogram.Marks().Nominal, 10.00);
+}
+
+void MoveTo(QWidget* widget, QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 TEST_F(ResultCharts, HoveringOverAPointNamesItsFile) {
@@ -158,18 +152,23 @@ TEST_F(ResultCharts, HoveringOverAPointNamesItsFile) {
     EXPECT_EQ(
         charts.PointTip(1).split('\n').mid(0, 3),
         QStringList({"b.dat (row 2)", "ADR:10 SY:X ACT 25.032", "Out of tolerance (ACT 25.032)"}));
-    auto* values = qobject_cast<QXYSeries*>(ByName(charts.RunChart()).at("Values"));
-    // The line reports where the pointer is: the nearest row counts.
-    emit values->hovered(QPointF(3.8, 25.0), true);
-    EXPECT_TRUE(QToolTip::text().startsWith("d.dat (row 4)")) << QToolTip::text().toStdString();
-    emit values->hovered(QPointF(3.8, 25.0), false);
+    // The canvas lays the chart out as it paints it; the pointer near d.dat's point.
+    testing::PumpUntil([&] { return charts.RunChart().Frame().HasRoom(); });
+    ASSERT_TRUE(charts.RunChart().Frame().HasRoom());
+    const platform::TPoint d = charts.RunChart().Frame().ToPixel(4, 24.975);
+    MoveTo(charts.RunView(), QPointF(d.X - 3, d.Y + 2));
+    EXPECT_EQ(QToolTip::text(), charts.PointTip(3)) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().startsWith("d.dat (row 4)\nADR:10 SY:X ACT 24.975\n"));
+    // Away from every point: no tip.
+    MoveTo(charts.RunView(), QPointF(d.X - 60, charts.RunChart().Frame().Plot().Y + 3));
+    EXPECT_TRUE(testing::PumpUntil([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST_F(ResultCharts, ANewReadingKeepsTheColumn) {
     Show(kResult, 5);
     charts.SetData(Loaded(scratch.Write("result.txt", kResult)));
     EXPECT_EQ(charts.Column(), 5);
-    EXPECT_EQ(charts.RunChart()->title(), "ADR:20 SY:D ACT in row order");
+    EXPECT_EQ(charts.RunChart().Title(), "ADR:20 SY:D ACT in row order");
     // A file with fewer columns: the first.
     charts.SetData(Loaded(scratch.Write("small.txt", "File Name,ADR:1 SY:X ACT\r\np.dat,1.5\r\n")));
     EXPECT_EQ(charts.Column(), 0);
@@ -178,9 +177,37 @@ TEST_F(ResultCharts, ANewReadingKeepsTheColumn) {
 TEST_F(ResultCharts, ChartsAreDrawnOnlyWhileShown) {
     charts.SetData(Loaded(scratch.Write("result.txt", kResult)));
     charts.SetColumn(0);
-    EXPECT_TRUE(charts.RunChart()->series().isEmpty());
+    EXPECT_FALSE(charts.RunChart().HasColumn());
     charts.SetActive(true);
-    EXPECT_FALSE(charts.RunChart()->series().isEmpty());
+    EXPECT_TRUE(charts.RunChart().HasColumn());
+}
+
+TEST_F(ResultCharts, ThePictureSavedShowsBothCharts) {
+    Show(kResult, 0);
+    charts.resize(800, 600);
+    charts.show();
+    testing::PumpUntil([&] { return charts.HistogramView()->isVisible(); });
+    ASSERT_TRUE(charts.SavePng(QString::fromStdString(scratch.Text("charts.png"))));
+    const QImage image(QString::fromStdString(scratch.Text("charts.png")));
+    ASSERT_FALSE(image.isNull());
+    // Both canvases, one above the other, with the red of the points out of
+    // tolerance in the upper half and of the bins beyond in the lower.
+    const int runBottom = charts.RunView()->geometry().bottom();
+    EXPECT_GE(image.height(), charts.RunView()->height() + charts.HistogramView()->height());
+    bool redAbove = false, redBelow = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 40 && c.blue() < 40)
+                (y < runBottom ? redAbove : redBelow) = true;
+        }
+    EXPECT_TRUE(redAbove);
+    EXPECT_TRUE(redBelow);
+    // The canvas alone, through the platform layer.
+    EXPECT_TRUE(charts.RunView()->SavePng(scratch.Path("run.png")));
+    EXPECT_EQ(QImage(QString::fromStdString(scratch.Text("run.png"))).size(),
+              charts.RunView()->size());
+    EXPECT_FALSE(charts.RunView()->SavePng(scratch.Path("no folder/run.png")));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // Save Chart As, help, and the settings it keeps.
 
 #include <QAction>
-#include <QChart>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -365,7 +364,7 @@ TEST_F(ResultsWindow, TheChartsFollowTheSelectedColumn) {
     window.SummaryView()->setCurrentIndex(window.SummaryModel().index(7, 0));  // 30 R ACT
     EXPECT_EQ(window.Charts()->Column(), 7);
     window.Tabs()->setCurrentIndex(TResultsWindow::kChartsTab);
-    EXPECT_EQ(window.Charts()->RunChart()->title(), "ADR:30 SY:R ACT in row order");
+    EXPECT_EQ(window.Charts()->RunChart().Title(), "ADR:30 SY:R ACT in row order");
     // A double click on a summary line goes to its column in the table.
     const QModelIndex line = window.SummaryModel().index(2, 0);  // 10 X UTOL
     emit window.SummaryView()->doubleClicked(line);
