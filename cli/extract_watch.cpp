@@ -21,19 +21,26 @@ constexpr const char* kWatchFooter =
     "\n\n"
     "--watch adds what is new as --append does, then looks at the folders of the DATA\n"
     "patterns once per --interval and adds a row for each new data file once its size\n"
-    "and time have stayed the same over one interval and it can be read. A data folder\n"
-    "that disappears is reported once and watched again when it is back. SIGINT\n"
-    "(Ctrl-C) or SIGTERM ends the watch between two rows: \"Processing Stopped\", exit\n"
-    "code 128 + the signal's number (130, 143). An error of the config or result file\n"
-    "ends it with exit code 1; started again, a watch goes on where it ended.";
+    "and time have stayed the same over one interval, it can be read and its last line\n"
+    "is ended (a line feed, or a Ctrl-Z that ends the file). A file left unchanged for 5\n"
+    "intervals with its last line open is taken as it is, with the note \"NAME has not\n"
+    "changed for 5 intervals without an ended last line: taken as it is\". A data file\n"
+    "that changes after its row was written is read again once complete, and its row\n"
+    "is replaced in its place (RESULT is rewritten whole): \"NAME changed after its row\n"
+    "was written: row replaced\". A data folder that disappears is reported once and\n"
+    "watched again when it is back. SIGINT (Ctrl-C) or SIGTERM ends the watch between\n"
+    "two rows: \"Processing Stopped\", exit code 128 + the signal's number (130, 143).\n"
+    "An error of the config or result file ends it with exit code 1; started again, a\n"
+    "watch goes on where it ended. A watch holds RESULT's lock as long as it runs.";
 
 // Control characters of names are escaped on the terminal, as in a run.
-void PutMessage(std::string_view text, std::string_view detail) {
+void PutMessage(std::string_view text, std::string_view detail, std::string_view reason = {}) {
     std::string line(kTool);
     line.append(TerminalText(text));
-    if (!detail.empty()) {
+    for (const std::string_view part : {detail, reason}) {
+        if (part.empty()) continue;
         line.append(": ");
-        line.append(TerminalText(detail));
+        line.append(TerminalText(part));
     }
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -90,6 +97,9 @@ class TWatchCliOutlets final : public TWatchOutlets {
             case TBatchMessage::ConfigFailed:
                 return Put(text, command_.ConfigPath);
             case TBatchMessage::ResultOpenFailed:
+                // Refused its lock: the reason says who holds it.
+                return Put(text, command_.ResultPath,
+                           watch_ != nullptr ? watch_->State().LastReason : std::string());
             case TBatchMessage::WriteFailed:
             case TBatchMessage::OtherColumns:
             case TBatchMessage::CutUnfinishedRow:
@@ -100,9 +110,9 @@ class TWatchCliOutlets final : public TWatchOutlets {
     }
 
   private:
-    void Put(std::string_view text, std::string_view detail) {
+    void Put(std::string_view text, std::string_view detail, std::string_view reason = {}) {
         line_.Clear();
-        PutMessage(text, detail);
+        PutMessage(text, detail, reason);
         Redraw();
     }
 
