@@ -157,7 +157,7 @@ bool TWatch::Start() {
     if (started_) return state_.End == TWatchEnd::Watching;
     started_ = true;
     std::string reason;
-    if (!lock_.Acquire(resultPath_, kSaveLockWait, reason, kResultBusyText)) {
+    if (!lock_.Acquire(resultPath_, settings_.LockWait, reason, kResultBusyText)) {
         EndWith(TWatchEnd::ResultOpenFailed, TBatchMessage::ResultOpenFailed, std::move(reason));
         return false;
     }

@@ -66,6 +66,8 @@ struct TWatchSettings {
     // A data file without header line ends the watch, without a row for it;
     // otherwise it gets the error row and the watch goes on.
     bool StopOnBadHeader = false;
+    // How long Start waits for the result's lock while another run holds it.
+    std::chrono::milliseconds LockWait = kSaveLockWait;
 };
 
 enum class TWatchEnd {

@@ -31,7 +31,10 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
     }
     void Message(TBatchMessage message, std::string_view text) override {
         // A note is no error.
-        if (message != TBatchMessage::CutUnfinishedRow) lastError_ = text;
+        const bool note = message == TBatchMessage::CutUnfinishedRow ||
+                          message == TBatchMessage::RowReplaced ||
+                          message == TBatchMessage::TakenUnended;
+        if (!note) lastError_ = text;
         Send(false);
     }
 
