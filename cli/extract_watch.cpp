@@ -141,7 +141,8 @@ void AddWatchOptions(CLI::App& app, TWatchOptions& options) {
         "for each new data file once it is complete; ends on SIGINT (Ctrl-C) or SIGTERM");
     app.add_option("--interval", options.IntervalSeconds,
                    "Seconds between two looks at the folders (default 2, fractions allowed); a "
-                   "data file is complete once unchanged over one interval")
+                   "data file is complete once unchanged over one interval with its last line "
+                   "ended")
         ->check(CLI::Range(0.01, 3600.0))
         ->needs(watch);
     app.footer(app.get_footer() + kWatchFooter);

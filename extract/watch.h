@@ -171,6 +171,7 @@ class TWatch : private TBatchOutlets {
         bool ListAgain = true;
         std::filesystem::file_time_type Time{};  // of the folder, at its last listing
         TClock::time_point ListedAt{};
+        TClock::time_point RowedCheckedAt{};  // when every file with a row was last looked at
         std::unordered_map<std::string, TWaiting> Waiting;
         std::unordered_map<std::string, TRowed> Rowed;
     };

@@ -532,7 +532,7 @@ TEST_F(BatchRunAppend, WaitsForTheResultsLockThenAddsOnlyWhatIsNew) {
         other.Release();
     });
     lockWait_ = 10s;
-    Run("{root}/data a.dat b.dat", "Y");
+    Run("{root}/data a.dat b.dat");
     holder.join();
     EXPECT_EQ(report_.End, TRunEnd::Completed);
     EXPECT_EQ(report_.AlreadyPresent, 1);
