@@ -215,10 +215,14 @@ void TWatch::Look(TFolder& folder, TClock::time_point now) {
     fs::file_time_type time{};
     if (!Reachable(folder, time)) return;
     const auto listEvery = std::max<TClock::duration>(kListEvery, 10 * settings_.Interval);
-    const bool list = folder.ListAgain || time != folder.Time || now - folder.ListedAt >= listEvery;
-    if (list) List(folder, time, now);
+    if (folder.ListAgain || time != folder.Time || now - folder.ListedAt >= listEvery)
+        List(folder, time, now);
     if (folder.Gone) return;
-    CheckRowed(folder, now, list);
+    // Every file with a row as often as the folder is listed at the least,
+    // not at each listing that a new file brings.
+    const bool all = now - folder.RowedCheckedAt >= listEvery;
+    if (all) folder.RowedCheckedAt = now;
+    CheckRowed(folder, now, all);
     Recheck(folder, now);
 }
 

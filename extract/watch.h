@@ -19,7 +19,7 @@
 // place: the result file is rewritten whole through the safe save, with the
 // note RowReplaced. Files whose rows were written before the watch began are
 // taken as they are at its start. Files rowed lately are looked at every
-// interval, the others whenever their folder is listed.
+// interval, the others every ten intervals (at least every ten seconds).
 //
 // The watch holds the result file's lock (TBatchRun::SetResultLockWait) for
 // its whole life, from Start until it ends or is destroyed: another run that
