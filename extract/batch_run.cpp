@@ -284,6 +284,11 @@ bool TBatchRun::OpenResult() {
 // watch's rows never mix with another run's.
 bool TBatchRun::LockResult(const std::filesystem::path& result) {
     if (lockHeldByCaller_) return true;
+    // A device (the null device) holds no rows to guard, and its folder is
+    // no place for a lock file.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(result, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return true;
     std::string reason;
     if (resultLock_.Acquire(result, lockWait_, reason, kResultBusyText)) return true;
     return RefuseResult(std::move(reason));

@@ -238,6 +238,27 @@ TEST_F(WatchCliTest, FilesWrittenInTwoHalvesGiveTheRowsOfARunOverTheFinishedFile
                                         Row("p3.dat", "-0.013345")}));
 }
 
+// A data file rewritten after its row: the row is replaced in its place, and
+// standard error says so.
+TEST_F(WatchCliTest, ChangedFileHasItsRowReplacedWithANote) {
+    CopyIn("a.dat", "1.000");
+    CopyIn("b.dat", "2.000");
+    TChild watch(Root(), WatchArgs());
+    ASSERT_TRUE(WaitUntil([&] { return HasRows(2); })) << watch.Stderr();
+    WriteBytes(Data("a.dat"), DataFile("-1.250", 3));
+    const std::string note =
+        "quelt-extract: a.dat changed after its row was written: row replaced\n";
+    ASSERT_TRUE(WaitUntil([&] { return watch.Stderr() == note; })) << watch.Stderr();
+    watch.Signal(StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Wait(), 128 + StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Stderr(), note + "quelt-extract: Processing Stopped\n");
+    std::vector<std::string> rows = Rows();
+    EXPECT_EQ(rows.size(), 2u);
+    const auto a = std::find(rows.begin(), rows.end(), Row("a.dat", "-1.250"));
+    EXPECT_NE(a, rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), Row("b.dat", "2.000")), rows.end());
+}
+
 // A watch holds the result's lock as long as it runs: another --append or
 // --watch on the same result waits for it, then is refused with a message;
 // nothing of theirs is written.
