@@ -69,21 +69,6 @@ TEnding EndingOf(const fs::path& path) {
     return read ? ending : TEnding::Unreadable;
 }
 
-// Size, time and identity of the file at `path`; false when it is gone.
-bool ReadRowed(const fs::path& path, std::uintmax_t& size, fs::file_time_type& time,
-               os::TFileId& id) {
-    std::error_code ec;
-    size = fs::file_size(path, ec);
-    if (!ec) time = fs::last_write_time(path, ec);
-    if (ec) return false;
-    id = os::IdOfPath(path);
-    return true;
-}
-
-bool SameId(const os::TFileId& a, const os::TFileId& b) {
-    return a.Known == b.Known && (!a.Known || os::SameFile(a, b));
-}
-
 // A config's header row and one data file's row, as cells and as the
 // comma-separated text that the append writer gives them.
 class TRowText final : public TResultWriter {
@@ -277,7 +262,7 @@ void TWatch::List(TFolder& folder, fs::file_time_type time, TClock::time_point n
         if (present_.contains(os::NameKey(name))) {
             // Its row was written before: a change from now on replaces it.
             TRowed rowed;
-            if (ReadRowed(PathOf(folder, name), rowed.Size, rowed.Time, rowed.Id)) {
+            if (os::ChangeStampOf(PathOf(folder, name), rowed.Stamp)) {
                 rowed.At = now;
                 folder.Rowed.emplace(std::move(name), rowed);
             }
@@ -298,16 +283,16 @@ void TWatch::CheckRowed(TFolder& folder, TClock::time_point now, bool all) {
             ++it;
             continue;
         }
-        TRowed is;
-        if (!ReadRowed(PathOf(folder, it->first), is.Size, is.Time, is.Id)) {
+        os::TChangeStamp is;
+        if (!os::ChangeStampOf(PathOf(folder, it->first), is)) {
             it = folder.Rowed.erase(it);
             continue;
         }
-        if (is.Size == was.Size && is.Time == was.Time && SameId(is.Id, was.Id)) {
+        if (is == was.Stamp) {
             ++it;
             continue;
         }
-        folder.Waiting[it->first] = TWaiting{.Replace = true};
+        folder.Waiting[it->first] = ToReplace();
         it = folder.Rowed.erase(it);
     }
 }
@@ -323,22 +308,18 @@ fs::path TWatch::PathOf(const TFolder& folder, const std::string& name) const {
                         : os::PathFromBytes(name);
 }
 
-// Each waiting file's size and time; a change starts its interval again, a
-// file that has gone stops waiting.
+// Each waiting file's size, time and identity; a change starts its interval
+// again, a file that has gone stops waiting.
 void TWatch::Recheck(TFolder& folder, TClock::time_point now) {
     for (auto it = folder.Waiting.begin(); it != folder.Waiting.end();) {
-        const fs::path path = PathOf(folder, it->first);
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(path, ec);
-        fs::file_time_type time{};
-        if (!ec) time = fs::last_write_time(path, ec);
-        if (ec) {
+        os::TChangeStamp stamp;
+        if (!os::ChangeStampOf(PathOf(folder, it->first), stamp)) {
             it = folder.Waiting.erase(it);
             continue;
         }
         TWaiting& waiting = it->second;
-        if (!waiting.Seen || size != waiting.Size || time != waiting.Time)
-            waiting = {size, time, now, true, waiting.Replace};
+        if (!waiting.Seen || !(stamp == waiting.Stamp))
+            waiting = {stamp, now, true, waiting.Replace};
         ++it;
     }
 }
@@ -353,14 +334,15 @@ std::vector<TWatch::TReady> TWatch::Ready(TClock::time_point now) {
     std::vector<TReady> ready;
     for (TFolder& folder : folders_) {
         for (const auto& [name, waiting] : folder.Waiting) {
-            if (!waiting.Seen || waiting.Size == 0 || now - waiting.Since < complete) continue;
+            if (!waiting.Seen || waiting.Stamp.Size == 0 || now - waiting.Since < complete)
+                continue;
             const fs::path path = PathOf(folder, name);
             const TEnding ending = EndingOf(path);
             if (ending == TEnding::Unreadable) continue;
             const bool open = ending == TEnding::Open;
             if (open && now - waiting.Since < unended) continue;
-            TReady& file = ready.emplace_back(&folder, name, waiting.Time);
-            file.Read = {waiting.Size, waiting.Time, os::IdOfPath(path), now};
+            TReady& file = ready.emplace_back(&folder, name, waiting.Stamp.Time);
+            file.Read = {waiting.Stamp, now};
             file.Replace = waiting.Replace;
             file.Unended = open;
         }
@@ -461,7 +443,7 @@ void TWatch::ReplaceRows(const std::vector<TReady>& changed) {
         TInStream data;
         data.Open(PathOf(*file.Folder, file.Name));
         if (!data.IsOpen()) {
-            file.Folder->Waiting[file.Name] = TWaiting{.Replace = true};
+            file.Folder->Waiting[file.Name] = ToReplace();
             continue;
         }
         if (!engine.FindHeader(data) || !engine.ScanFile(data, file.Name, row)) {

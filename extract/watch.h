@@ -145,17 +145,19 @@ class TWatch : private TBatchOutlets {
     using TClock = std::chrono::steady_clock;
 
     struct TWaiting {
-        std::uintmax_t Size = 0;
-        std::filesystem::file_time_type Time{};
-        TClock::time_point Since{};  // when Size or Time was last seen to change
+        os::TChangeStamp Stamp;
+        TClock::time_point Since{};  // when Stamp was last seen to change
         bool Seen = false;
         bool Replace = false;  // it has a row, which is to be replaced
     };
+    static TWaiting ToReplace() {
+        TWaiting waiting;
+        waiting.Replace = true;
+        return waiting;
+    }
     // A file with a row: what it was when it was read.
     struct TRowed {
-        std::uintmax_t Size = 0;
-        std::filesystem::file_time_type Time{};
-        os::TFileId Id;
+        os::TChangeStamp Stamp;
         TClock::time_point At{};  // when its row was written
     };
     struct TMatcher {
@@ -178,8 +180,8 @@ class TWatch : private TBatchOutlets {
     struct TReady {
         TFolder* Folder;
         std::string Name;
-        std::filesystem::file_time_type Time;
-        TRowed Read;  // the file as it was found complete
+        std::uint64_t Time;  // Stamp.Time of the file
+        TRowed Read;         // the file as it was found complete
         bool Replace = false;
         bool Unended = false;  // taken with its last line open
     };

@@ -248,7 +248,8 @@ TEST_F(WatchCliTest, ChangedFileHasItsRowReplacedWithANote) {
     WriteBytes(Data("a.dat"), DataFile("-1.250", 3));
     const std::string note =
         "quelt-extract: a.dat changed after its row was written: row replaced\n";
-    ASSERT_TRUE(WaitUntil([&] { return watch.Stderr() == note; })) << watch.Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return watch.Stderr() == note; }))
+        << watch.Stderr() << ReadBytes(Root() / "result.txt");
     watch.Signal(StopSignal(SIGTERM));
     EXPECT_EQ(watch.Wait(), 128 + StopSignal(SIGTERM));
     EXPECT_EQ(watch.Stderr(), note + "quelt-extract: Processing Stopped\n");
