@@ -357,7 +357,7 @@ std::vector<TWatch::TReady> TWatch::Ready(TClock::time_point now) {
 // that the rows come in the order given.
 void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>* stop) {
     for (const TReady& file : ready)
-        if (file.Unended) Note(TBatchMessage::TakenUnended, file.Name);
+        if (file.Unended) FileNote(TBatchMessage::TakenUnended, file.Name);
     std::vector<TFileList> sources;
     sources.reserve(ready.size());
     for (const TReady& file : ready) {
@@ -456,7 +456,7 @@ void TWatch::ReplaceRows(const std::vector<TReady>& changed) {
             }
             row.ErrorRow(std::string(kBadHeaderRow) + file.Name);
         }
-        if (file.Unended) Note(TBatchMessage::TakenUnended, file.Name);
+        if (file.Unended) FileNote(TBatchMessage::TakenUnended, file.Name);
         const std::size_t at = found->second;
         if (std::string_view(bytes).substr(ends[at - 1], ends[at] - ends[at - 1]) == row.Text) {
             KeepRowed(file);  // touched only: the row stands as it is
@@ -484,11 +484,11 @@ void TWatch::ReplaceRows(const std::vector<TReady>& changed) {
         KeepRowed(*replacement.File);
         ++state_.Replaced;
         state_.LastFile = replacement.File->Name;
-        Note(TBatchMessage::RowReplaced, replacement.File->Name);
+        FileNote(TBatchMessage::RowReplaced, replacement.File->Name);
     }
 }
 
-void TWatch::Note(TBatchMessage message, std::string_view name) {
+void TWatch::FileNote(TBatchMessage message, std::string_view name) {
     state_.LastNote = BatchMessageText(message, name);
     outlets_.Message(message, state_.LastNote);
 }

@@ -200,7 +200,7 @@ class TWatch : private TBatchOutlets {
     void List(TFolder& folder, std::filesystem::file_time_type time, TClock::time_point now);
     void Recheck(TFolder& folder, TClock::time_point now);
     void CheckRowed(TFolder& folder, TClock::time_point now, bool all);
-    void Note(TBatchMessage message, std::string_view name);
+    void FileNote(TBatchMessage message, std::string_view name);
     void EndWith(TWatchEnd end, TBatchMessage message, std::string reason = {});
     bool Matches(const TFolder& folder, std::string_view name) const;
     std::filesystem::path PathOf(const TFolder& folder, const std::string& name) const;
