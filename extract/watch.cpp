@@ -341,10 +341,8 @@ std::vector<TWatch::TReady> TWatch::Ready(TClock::time_point now) {
             if (ending == TEnding::Unreadable) continue;
             const bool open = ending == TEnding::Open;
             if (open && now - waiting.Since < unended) continue;
-            TReady& file = ready.emplace_back(&folder, name, waiting.Stamp.Time);
-            file.Read = {waiting.Stamp, now};
-            file.Replace = waiting.Replace;
-            file.Unended = open;
+            ready.push_back(
+                {&folder, name, waiting.Stamp.Time, {waiting.Stamp, now}, waiting.Replace, open});
         }
     }
     std::sort(ready.begin(), ready.end(), [](const TReady& a, const TReady& b) {
