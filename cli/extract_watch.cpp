@@ -21,11 +21,18 @@ constexpr const char* kWatchFooter =
     "\n\n"
     "--watch adds what is new as --append does, then looks at the folders of the DATA\n"
     "patterns once per --interval and adds a row for each new data file once its size\n"
-    "and time have stayed the same over one interval and it can be read. A data folder\n"
-    "that disappears is reported once and watched again when it is back. ";
+    "and time have stayed the same over one interval, it can be read and its last line\n"
+    "is ended (a line feed, or a Ctrl-Z that ends the file). A file left unchanged for 5\n"
+    "intervals with its last line open is taken as it is, with the note \"NAME has not\n"
+    "changed for 5 intervals without an ended last line: taken as it is\". A data file\n"
+    "that changes after its row was written is read again once complete, and its row\n"
+    "is replaced in its place (RESULT is rewritten whole): \"NAME changed after its row\n"
+    "was written: row replaced\". A data folder that disappears is reported once and\n"
+    "watched again when it is back. ";
 constexpr const char* kWatchEndFooter =
     " An error of the config or result file\n"
-    "ends it with exit code 1; started again, a watch goes on where it ended.";
+    "ends it with exit code 1; started again, a watch goes on where it ended. A watch\n"
+    "holds RESULT's lock as long as it runs.";
 
 // "quelt-extract: TEXT: DETAIL: REASON", the parts that are there. Control
 // characters of names are escaped on the terminal, as in a run.
@@ -95,6 +102,8 @@ class TWatchCliOutlets final : public TWatchOutlets {
             case TBatchMessage::ConfigFailed:
                 return Put(text, command_.ConfigPath, reason);
             case TBatchMessage::ResultOpenFailed:
+                // Refused its lock: the reason says who holds it.
+                return Put(text, command_.ResultPath, reason);
             case TBatchMessage::WriteFailed:
             case TBatchMessage::OtherColumns:
             case TBatchMessage::CutUnfinishedRow:
@@ -137,7 +146,8 @@ void AddWatchOptions(CLI::App& app, TWatchOptions& options) {
                          std::string(kWatchStopHelp));
     app.add_option("--interval", options.IntervalSeconds,
                    "Seconds between two looks at the folders (default 2, fractions allowed); a "
-                   "data file is complete once unchanged over one interval")
+                   "data file is complete once unchanged over one interval with its last line "
+                   "ended")
         ->check(CLI::Range(0.01, 3600.0))
         ->needs(watch);
     app.footer(app.get_footer() + kWatchFooter + kWatchStopFooter + kWatchEndFooter);

@@ -42,12 +42,15 @@ constexpr TMessageText kMessageTexts[] = {
     {TBatchMessage::CutUnfinishedRow, "Unfinished last row removed from Result File"},
     {TBatchMessage::ReplaceResult, "The Result File exists and is not a result file. Replace it?"},
     {TBatchMessage::ResultSkipped, "Skipped the Result File ", true},
+    {TBatchMessage::RowReplaced, "", true, " changed after its row was written: row replaced"},
+    {TBatchMessage::TakenUnended, "", true,
+     " has not changed for 5 intervals without an ended last line: taken as it is"},
 };
 
 constexpr bool InMessageOrder() {
     for (std::size_t i = 0; i < std::size(kMessageTexts); ++i)
         if (static_cast<std::size_t>(kMessageTexts[i].Message) != i) return false;
-    return std::size(kMessageTexts) == static_cast<std::size_t>(TBatchMessage::ResultSkipped) + 1;
+    return std::size(kMessageTexts) == static_cast<std::size_t>(TBatchMessage::TakenUnended) + 1;
 }
 static_assert(InMessageOrder(), "one text per message, in the order of TBatchMessage");
 
@@ -84,6 +87,15 @@ bool CanEnterFolder(const std::string& folder) {
 
 std::string_view BatchMessageText(TBatchMessage message) {
     return kMessageTexts[static_cast<std::size_t>(message)].Text;
+}
+
+std::string BatchMessageText(TBatchMessage message, std::string_view name) {
+    const TMessageText& entry = kMessageTexts[static_cast<std::size_t>(message)];
+    std::string text(entry.Text);
+    if (!entry.NamesFile) return text;
+    text.append(name);
+    text.append(entry.AfterName);
+    return text;
 }
 
 TBatchRun::TBatchRun(TBatchOutlets& outlets, TFolderMode mode)
@@ -186,6 +198,7 @@ void TBatchRun::PostNext(TBatchCommand command) {
 }
 
 void TBatchRun::Finish(TRunEnd end) {
+    resultLock_.Release();
     inProgress_ = false;
     expected_ = 0;
     report_.End = end;
@@ -207,6 +220,7 @@ bool TBatchRun::CloseResult() {
     if (!closed) reason_ = result_->Error() != 0 ? os::ErrorText(result_->Error()) : "";
     result_.reset();
     resultId_ = {};
+    resultLock_.Release();
     return closed;
 }
 
@@ -248,9 +262,10 @@ bool TBatchRun::OpenResult() {
     if (IsNamedDataFile(id)) return RefuseResult("is one of the data files");
     // Adding rows replaces nothing: a file of other columns is refused later.
     if (resultMode_ == TResultMode::Append) {
+        if (!LockResult(result)) return false;
         result_ = MakeAppendingResultWriter(format_, result, held_);
     } else {
-        if (!MayReplaceResult(result)) return false;
+        if (!MayReplaceResult(result) || !LockResult(result)) return false;
         result_ = MakeResultWriter(format_, result);
     }
     if (result_ == nullptr) {
@@ -262,6 +277,21 @@ bool TBatchRun::OpenResult() {
     resultId_ = os::IdOfPath(result);
     resultName_ = os::BytesFromPath(result.filename());
     return true;
+}
+
+// The result's lock, held until the result file is closed: the rows a run
+// reads from the file are still all there when it adds its own, and a
+// watch's rows never mix with another run's.
+bool TBatchRun::LockResult(const std::filesystem::path& result) {
+    if (lockHeldByCaller_) return true;
+    // A device (the null device) holds no rows to guard, and its folder is
+    // no place for a lock file.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(result, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return true;
+    std::string reason;
+    if (resultLock_.Acquire(result, lockWait_, reason, kResultBusyText)) return true;
+    return RefuseResult(std::move(reason));
 }
 
 // "Error Opening Result File"; the entries stay loaded until the next load

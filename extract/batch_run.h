@@ -4,6 +4,7 @@
 // next one, so the caller's event loop runs between two data files. The run
 // reaches the user only through the outlets it is given.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "extract/find_files.h"
 #include "io/os.h"
 #include "io/result_writer.h"
+#include "io/safe_save.h"
 #include "io/text_stream.h"
 
 namespace quelt {
@@ -57,10 +59,22 @@ enum class TBatchMessage {
     // "The Result File exists and is not a result file. Replace it?"
     ReplaceResult,
     ResultSkipped,  // "Skipped the Result File NAME", a note
+    // The watch's notes (extract/watch.h):
+    // "NAME changed after its row was written: row replaced"
+    RowReplaced,
+    // "NAME has not changed for 5 intervals without an ended last line: taken as it is"
+    TakenUnended,
 };
 
 // The text of a message that names no data file.
 std::string_view BatchMessageText(TBatchMessage message);
+// The text of a message with the data file `name` in its place.
+std::string BatchMessageText(TBatchMessage message, std::string_view name);
+
+// What a run says, as the reason of "Error Opening Result File", when another
+// run holds the result file's lock (TBatchRun::SetResultLockWait).
+inline constexpr std::string_view kResultBusyText =
+    "another run is adding rows to it or watching it";
 
 // A result file is emptied and written anew (the Process form's run), or
 // rows are added to the one that exists.
@@ -148,6 +162,14 @@ class TBatchRun {
     // result_format.h chooses one for a name); CSV unless set.
     void SetResultFormat(TResultFormat format) { format_ = format; }
     TResultFormat ResultFormat() const { return format_; }
+    // A run that writes a named result file holds the result's lock (the
+    // TSaveLock of the file) from before it reads the file until it has
+    // closed it, so that two runs never add the same rows; one that finds
+    // the lock held waits up to `wait`, then ends with "Error Opening Result
+    // File" (reason kResultBusyText). With `heldByCaller` the caller holds
+    // the lock over the runs to come (the watch, for its whole life).
+    void SetResultLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
+    void SetResultLockHeldByCaller(bool heldByCaller) { lockHeldByCaller_ = heldByCaller; }
 
     // The Process button: shows "Verifying Infomation", checks that no field
     // is empty (status text and focus for the first empty one), takes the
@@ -206,6 +228,7 @@ class TBatchRun {
     bool LoadConfig();
     bool OpenResult();
     bool HeaderMatches();
+    bool LockResult(const std::filesystem::path& result);
     bool RefuseResult(std::string reason);
     bool MayReplaceResult(const std::filesystem::path& result);
     bool IsNamedDataFile(const os::TFileId& result) const;
@@ -255,6 +278,9 @@ class TBatchRun {
     TResultHeld held_;                         // Append: what the result file held
     std::unordered_set<std::string> present_;  // Append: NameKey of names with a row
     TResultFormat format_ = TResultFormat::Csv;
+    TSaveLock resultLock_;  // held from the opening of a named result to its close
+    std::chrono::milliseconds lockWait_ = kSaveLockWait;
+    bool lockHeldByCaller_ = false;
 };
 
 }  // namespace quelt

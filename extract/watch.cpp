@@ -1,6 +1,7 @@
 #include "extract/watch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -9,7 +10,10 @@
 
 #include "extract/extract.h"
 #include "extract/find_files.h"
+#include "io/csv.h"
 #include "io/os.h"
+#include "io/safe_save.h"
+#include "io/text_stream.h"
 
 namespace quelt {
 
@@ -33,16 +37,67 @@ bool NearNow(fs::file_time_type time) {
     return apart < kCoarseTime && apart > -kCoarseTime;
 }
 
-// The file opens and gives its first byte: a writer that holds it locked
-// (where the system locks files) has let go.
-bool CanRead(const fs::path& path) {
+// Files rowed this long ago or less are looked at every interval, the
+// others when their folder is listed: a writer that pauses is back soon.
+constexpr int kRecentIntervals = 30;
+constexpr auto kRecent = 60s;
+// Intervals unchanged after which a file with its last line open is taken.
+constexpr int kUnendedIntervals = 5;
+
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1A';  // ends a text file wherever it stands
+
+enum class TEnding { Unreadable, Ended, Open };
+
+// How the file ends. One that opens and gives its bytes has been let go by
+// a writer that held it locked (where the system locks files); it is ended
+// when its last byte is a line feed or it holds a Ctrl-Z.
+TEnding EndingOf(const fs::path& path) {
     std::FILE* file = os::OpenStream(path, "rb");
-    if (file == nullptr) return false;
-    char byte;
-    const bool read = std::fread(&byte, 1, 1, file) == 1;
+    if (file == nullptr) return TEnding::Unreadable;
+    char byte = 0;
+    bool read = std::fseek(file, -1, SEEK_END) == 0 && std::fread(&byte, 1, 1, file) == 1;
+    TEnding ending = byte == kLineFeed || byte == kCtrlZ ? TEnding::Ended : TEnding::Open;
+    if (read && ending == TEnding::Open && std::fseek(file, 0, SEEK_SET) == 0) {
+        char buffer[8192];
+        for (std::size_t got;
+             ending == TEnding::Open && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            if (std::find(buffer, buffer + got, kCtrlZ) != buffer + got) ending = TEnding::Ended;
+        read = std::ferror(file) == 0;
+    }
     std::fclose(file);
-    return read;
+    return read ? ending : TEnding::Unreadable;
 }
+
+// A config's header row and one data file's row, as cells and as the
+// comma-separated text that the append writer gives them.
+class TRowText final : public TResultWriter {
+  public:
+    void Header(std::span<const std::string_view> cells) override {
+        Cells.assign(cells.begin(), cells.end());
+    }
+    void Row(std::span<const std::string_view> cells) override {
+        Text.clear();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) Text += ',';
+            AppendCell(Text, cells[i]);
+        }
+        Text += "\r\n";
+    }
+    void ErrorRow(std::string_view text) override {
+        Text.clear();
+        AppendCell(Text, text);
+        Text += "\r\n";
+    }
+    bool Failed() const override { return false; }
+    bool Close() override { return true; }
+
+    std::vector<std::string> Cells;
+    std::string Text;
+};
+
+// The one cell of the row of a data file without header line, before its name.
+constexpr std::string_view kBadHeaderRow = "Error in processing header for ";
 
 }  // namespace
 
@@ -86,10 +141,18 @@ std::string_view TWatch::FolderName(const TFolder& folder) const {
 bool TWatch::Start() {
     if (started_) return state_.End == TWatchEnd::Watching;
     started_ = true;
+    std::string reason;
+    if (!lock_.Acquire(resultPath_, settings_.LockWait, reason, kResultBusyText)) {
+        EndWith(TWatchEnd::ResultOpenFailed, TBatchMessage::ResultOpenFailed, std::move(reason));
+        return false;
+    }
     // A batch over no data file: the config loads, the result file is
     // checked, cut back or made, and its names are read.
     RunBatch({}, nullptr);
-    if (state_.End != TWatchEnd::Watching) return false;
+    if (state_.End != TWatchEnd::Watching) {
+        lock_.Release();
+        return false;
+    }
     const TClock::time_point now = TClock::now();
     for (TFolder& folder : folders_) Look(folder, now);
     CountWaiting();
@@ -105,9 +168,18 @@ bool TWatch::Poll(const std::atomic<bool>* stop) {
     }
     const TClock::time_point now = TClock::now();
     for (TFolder& folder : folders_) Look(folder, now);
-    const std::vector<TReady> ready = Ready(now);
+    std::vector<TReady> ready = Ready(now);
+    std::vector<TReady> changed;
+    std::erase_if(ready, [&](TReady& file) {
+        if (!file.Replace) return false;
+        changed.push_back(std::move(file));
+        return true;
+    });
     if (!ready.empty()) RunBatch(ready, stop);
+    if (!changed.empty() && state_.End == TWatchEnd::Watching && (stop == nullptr || !stop->load()))
+        ReplaceRows(changed);
     CountWaiting();
+    if (state_.End != TWatchEnd::Watching) lock_.Release();
     return state_.End == TWatchEnd::Watching;
 }
 
@@ -130,7 +202,13 @@ void TWatch::Look(TFolder& folder, TClock::time_point now) {
     const auto listEvery = std::max<TClock::duration>(kListEvery, 10 * settings_.Interval);
     if (folder.ListAgain || time != folder.Time || now - folder.ListedAt >= listEvery)
         List(folder, time, now);
-    if (!folder.Gone) Recheck(folder, now);
+    if (folder.Gone) return;
+    // Every file with a row as often as the folder is listed at the least,
+    // not at each listing that a new file brings.
+    const bool all = now - folder.RowedCheckedAt >= listEvery;
+    if (all) folder.RowedCheckedAt = now;
+    CheckRowed(folder, now, all);
+    Recheck(folder, now);
 }
 
 // Tells a folder's going and coming back, each once.
@@ -174,15 +252,48 @@ void TWatch::List(TFolder& folder, fs::file_time_type time, TClock::time_point n
         }
         std::string name = os::BytesFromPath(it->path().filename());
         if (name.empty() || name[0] == '.') continue;
-        if (present_.contains(os::NameKey(name)) || folder.Waiting.contains(name) ||
-            !Matches(folder, name))
+        if (folder.Rowed.contains(name) || folder.Waiting.contains(name) || !Matches(folder, name))
             continue;
         std::error_code typeEc;
         if (!it->is_regular_file(typeEc)) continue;
         // The result file itself, in a watched folder, is no data file.
         std::error_code sameEc;
         if (fs::equivalent(it->path(), resultPath_, sameEc)) continue;
+        if (present_.contains(os::NameKey(name))) {
+            // Its row was written before: a change from now on replaces it.
+            TRowed rowed;
+            if (os::ChangeStampOf(PathOf(folder, name), rowed.Stamp)) {
+                rowed.At = now;
+                folder.Rowed.emplace(std::move(name), rowed);
+            }
+            continue;
+        }
         folder.Waiting.try_emplace(std::move(name));
+    }
+}
+
+// The files with a row that changed since it was read wait again, to have
+// it replaced; those read lately are looked at every time, all of them when
+// `all`. A file that has gone keeps its row.
+void TWatch::CheckRowed(TFolder& folder, TClock::time_point now, bool all) {
+    const auto recent = std::max<TClock::duration>(kRecent, kRecentIntervals * settings_.Interval);
+    for (auto it = folder.Rowed.begin(); it != folder.Rowed.end();) {
+        const TRowed& was = it->second;
+        if (!all && now - was.At >= recent) {
+            ++it;
+            continue;
+        }
+        os::TChangeStamp is;
+        if (!os::ChangeStampOf(PathOf(folder, it->first), is)) {
+            it = folder.Rowed.erase(it);
+            continue;
+        }
+        if (is == was.Stamp) {
+            ++it;
+            continue;
+        }
+        folder.Waiting[it->first] = ToReplace();
+        it = folder.Rowed.erase(it);
     }
 }
 
@@ -197,22 +308,18 @@ fs::path TWatch::PathOf(const TFolder& folder, const std::string& name) const {
                         : os::PathFromBytes(name);
 }
 
-// Each waiting file's size and time; a change starts its interval again, a
-// file that has gone stops waiting.
+// Each waiting file's size, time and identity; a change starts its interval
+// again, a file that has gone stops waiting.
 void TWatch::Recheck(TFolder& folder, TClock::time_point now) {
     for (auto it = folder.Waiting.begin(); it != folder.Waiting.end();) {
-        const fs::path path = PathOf(folder, it->first);
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(path, ec);
-        fs::file_time_type time{};
-        if (!ec) time = fs::last_write_time(path, ec);
-        if (ec) {
+        os::TChangeStamp stamp;
+        if (!os::ChangeStampOf(PathOf(folder, it->first), stamp)) {
             it = folder.Waiting.erase(it);
             continue;
         }
         TWaiting& waiting = it->second;
-        if (!waiting.Seen || size != waiting.Size || time != waiting.Time)
-            waiting = {size, time, now, true};
+        if (!waiting.Seen || !(stamp == waiting.Stamp))
+            waiting = {stamp, now, true, waiting.Replace};
         ++it;
     }
 }
@@ -222,11 +329,20 @@ std::vector<TWatch::TReady> TWatch::Ready(TClock::time_point now) {
     // Looks come an interval apart, give or take the waking of the thread: a
     // look a little early still counts as one interval after the one before.
     const TClock::duration complete = settings_.Interval - settings_.Interval / 20;
+    const TClock::duration unended =
+        kUnendedIntervals * settings_.Interval - settings_.Interval / 20;
     std::vector<TReady> ready;
     for (TFolder& folder : folders_) {
         for (const auto& [name, waiting] : folder.Waiting) {
-            if (!waiting.Seen || waiting.Size == 0 || now - waiting.Since < complete) continue;
-            if (CanRead(PathOf(folder, name))) ready.push_back({&folder, name, waiting.Time});
+            if (!waiting.Seen || waiting.Stamp.Size == 0 || now - waiting.Since < complete)
+                continue;
+            const fs::path path = PathOf(folder, name);
+            const TEnding ending = EndingOf(path);
+            if (ending == TEnding::Unreadable) continue;
+            const bool open = ending == TEnding::Open;
+            if (open && now - waiting.Since < unended) continue;
+            ready.push_back(
+                {&folder, name, waiting.Stamp.Time, {waiting.Stamp, now}, waiting.Replace, open});
         }
     }
     std::sort(ready.begin(), ready.end(), [](const TReady& a, const TReady& b) {
@@ -238,6 +354,8 @@ std::vector<TWatch::TReady> TWatch::Ready(TClock::time_point now) {
 // One batch run adds the rows of `ready`, each file a source of its own so
 // that the rows come in the order given.
 void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>* stop) {
+    for (const TReady& file : ready)
+        if (file.Unended) FileNote(TBatchMessage::TakenUnended, file.Name);
     std::vector<TFileList> sources;
     sources.reserve(ready.size());
     for (const TReady& file : ready) {
@@ -251,6 +369,7 @@ void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>*
     TBatchRun run(*this, TBatchRun::TFolderMode::ResolveNames);
     run_ = &run;
     run.SetResultMode(TResultMode::Append);
+    run.SetResultLockHeldByCaller(lock_.Held());
     run.Begin(settings_.ConfigPath, settings_.ResultPath, std::move(sources));
     queue_.RunAll([&](int command) {
         if (stop != nullptr && stop->load()) return run.Abandon();
@@ -267,7 +386,120 @@ void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>*
     });
     Ended(run);
     run_ = nullptr;
-    for (const TReady& file : ready) file.Folder->Waiting.erase(file.Name);
+    for (const TReady& file : ready) {
+        file.Folder->Waiting.erase(file.Name);
+        if (present_.contains(os::NameKey(file.Name))) KeepRowed(file);
+    }
+}
+
+// From now on a change of the file replaces its row.
+void TWatch::KeepRowed(const TReady& file) {
+    file.Folder->Rowed.insert_or_assign(file.Name, file.Read);
+}
+
+// The rows of `changed`, files whose rows were written before they changed,
+// read again and put in the places of the old ones: the result file is
+// rewritten whole through the safe save, under the lock the watch holds. A
+// row no longer in the result file is left out; so is a file that cannot be
+// read now (it waits again).
+void TWatch::ReplaceRows(const std::vector<TReady>& changed) {
+    TExtract engine;
+    TInStream config;
+    if (!config.OpenWhole(os::PathFromBytes(settings_.ConfigPath), TExtract::kMaxConfigBytes))
+        return EndWith(TWatchEnd::ConfigFailed, TBatchMessage::ConfigFailed,
+                       os::ErrorText(config.Error()));
+    if (!engine.LoadEntries(config))
+        return EndWith(TWatchEnd::ConfigFailed, TBatchMessage::ConfigFailed);
+    std::string bytes;
+    if (!ReadFileBytes(resultPath_, bytes))
+        return EndWith(TWatchEnd::ResultOpenFailed, TBatchMessage::ResultOpenFailed,
+                       os::ErrorText(errno));
+    TResultHeld held;
+    ReadCsvRows(bytes, held);
+    TRowText row;
+    engine.WriteHeader(row);
+    if (held.Header != row.Cells)
+        return EndWith(TWatchEnd::OtherColumns, TBatchMessage::OtherColumns);
+    const std::vector<std::size_t> ends = CsvRowEnds(bytes);  // ends[i + 1]: FirstCells[i]
+    std::unordered_map<std::string, std::size_t> rowOf;
+    for (std::size_t i = 0; i < held.FirstCells.size(); ++i) {
+        const std::string& cell = held.FirstCells[i];
+        const bool errorRow = cell.starts_with(kBadHeaderRow);
+        rowOf.try_emplace(os::NameKey(errorRow ? cell.substr(kBadHeaderRow.size()) : cell), i + 1);
+    }
+
+    struct TReplacement {
+        std::size_t Row;
+        std::string Text;
+        const TReady* File;
+    };
+    std::vector<TReplacement> replacements;
+    for (const TReady& file : changed) {
+        file.Folder->Waiting.erase(file.Name);
+        const auto found = rowOf.find(os::NameKey(file.Name));
+        if (found == rowOf.end()) continue;
+        TInStream data;
+        data.Open(PathOf(*file.Folder, file.Name));
+        if (!data.IsOpen()) {
+            file.Folder->Waiting[file.Name] = ToReplace();
+            continue;
+        }
+        if (!engine.FindHeader(data) || !engine.ScanFile(data, file.Name, row)) {
+            const std::string line = BatchMessageText(TBatchMessage::BadHeader, file.Name);
+            state_.LastError = line.substr(0, line.find('\n'));
+            // As a batch run gives it.
+            state_.Reason = data.Error() != 0 ? os::ErrorText(data.Error()) : "no header line";
+            outlets_.Message(TBatchMessage::BadHeader, state_.LastError);
+            if (settings_.StopOnBadHeader) {
+                state_.End = TWatchEnd::BadHeader;
+                return;
+            }
+            row.ErrorRow(std::string(kBadHeaderRow) + file.Name);
+        }
+        if (file.Unended) FileNote(TBatchMessage::TakenUnended, file.Name);
+        const std::size_t at = found->second;
+        if (std::string_view(bytes).substr(ends[at - 1], ends[at] - ends[at - 1]) == row.Text) {
+            KeepRowed(file);  // touched only: the row stands as it is
+            continue;
+        }
+        replacements.push_back({at, row.Text, &file});
+    }
+    if (replacements.empty()) return;
+    std::sort(replacements.begin(), replacements.end(),
+              [](const TReplacement& a, const TReplacement& b) { return a.Row < b.Row; });
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t from = 0;
+    for (const TReplacement& replacement : replacements) {
+        const std::size_t begin = ends[replacement.Row - 1];
+        if (begin < from) continue;  // one row named twice: its first place
+        text.append(bytes, from, begin - from);
+        text.append(replacement.Text);
+        from = ends[replacement.Row];
+    }
+    text.append(bytes, from);
+    if (!SafeSave(resultPath_, text))
+        return EndWith(TWatchEnd::WriteFailed, TBatchMessage::WriteFailed, os::ErrorText(errno));
+    for (const TReplacement& replacement : replacements) {
+        KeepRowed(*replacement.File);
+        ++state_.Replaced;
+        state_.LastFile = replacement.File->Name;
+        FileNote(TBatchMessage::RowReplaced, replacement.File->Name);
+    }
+}
+
+void TWatch::FileNote(TBatchMessage message, std::string_view name) {
+    state_.LastNote = BatchMessageText(message, name);
+    state_.Reason.clear();
+    outlets_.Message(message, state_.LastNote);
+}
+
+// The watch ends with `message`, which is an error.
+void TWatch::EndWith(TWatchEnd end, TBatchMessage message, std::string reason) {
+    state_.End = end;
+    state_.LastError = BatchMessageText(message);
+    state_.Reason = std::move(reason);
+    outlets_.Message(message, state_.LastError);
 }
 
 // What the batch's end means for the watch; the names with a row are taken
@@ -304,6 +536,7 @@ void TWatch::CountWaiting() {
 
 void TWatch::Status(TBatchMessage message, std::string_view text) {
     if (message == TBatchMessage::ConfigFailed) state_.LastError = text;
+    if (message == TBatchMessage::CutUnfinishedRow) state_.LastNote = text;
     if (message == TBatchMessage::ConfigFailed || message == TBatchMessage::CutUnfinishedRow)
         Tell(message, text);
 }

@@ -4,12 +4,26 @@
 //
 // The folder of each data source is looked at once per interval. A data file
 // whose name is not in the result file yet gets its row once it is complete:
-// its size and time unchanged over one interval, not empty, and it can be
-// opened and read; so a file still being written is never read half. Each
-// look that finds complete files runs one batch over them that adds rows
-// (TResultMode::Append): the config and result files are read anew each
-// time, and a watch that was ended goes on, when started again, where it
-// ended.
+// its size and time unchanged over one interval, not empty, it can be
+// opened and read, and its last line is ended (a line feed last, or a
+// Ctrl-Z, which ends the file); so a file whose writer pauses in the middle
+// of a line is never read half. One that stays unchanged for five intervals
+// with its last line open is taken as it is, with a note (TakenUnended).
+// Each look that finds complete files runs one batch over them that adds
+// rows (TResultMode::Append): the config and result files are read anew
+// each time, and a watch that was ended goes on, when started again, where
+// it ended.
+//
+// A file that has a row and changes afterwards (its size, time or identity)
+// waits to be complete again, is read again, and its row is replaced in its
+// place: the result file is rewritten whole through the safe save, with the
+// note RowReplaced. Files whose rows were written before the watch began are
+// taken as they are at its start. Files rowed lately are looked at every
+// interval, the others every ten intervals (at least every ten seconds).
+//
+// The watch holds the result file's lock (TBatchRun::SetResultLockWait) for
+// its whole life, from Start until it ends or is destroyed: another run that
+// would write the same result waits, then is refused.
 //
 // Folders are looked at through std::filesystem only, so network shares
 // work as local disks do. While nothing changes, a folder costs one look at
@@ -36,6 +50,8 @@
 #include "extract/batch_run.h"
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
+#include "io/os.h"
+#include "io/safe_save.h"
 
 namespace quelt {
 
@@ -50,6 +66,8 @@ struct TWatchSettings {
     // A data file without header line ends the watch, without a row for it;
     // otherwise it gets the error row and the watch goes on.
     bool StopOnBadHeader = false;
+    // How long Start waits for the result's lock while another run holds it.
+    std::chrono::milliseconds LockWait = kSaveLockWait;
 };
 
 enum class TWatchEnd {
@@ -77,8 +95,8 @@ class TWatchOutlets {
     // A message of the batch run, with its text as shown: ConfigFailed,
     // ResultOpenFailed, OtherColumns and WriteFailed end the watch; BadHeader
     // (the first line of the question, "Error In Processing header for
-    // NAME") comes before the error row or the end; CutUnfinishedRow is a
-    // note.
+    // NAME") comes before the error row or the end; CutUnfinishedRow,
+    // RowReplaced and TakenUnended are notes.
     virtual void Message(TBatchMessage message, std::string_view text) = 0;
 };
 
@@ -87,12 +105,14 @@ struct TWatchState {
     std::size_t FoldersGone = 0;  // of them, those that cannot be reached now
     std::size_t Rows = 0;         // rows this watch added, error rows included
     std::size_t ErrorRows = 0;
-    std::size_t Waiting = 0;  // data files seen that are not complete yet
-    std::string LastFile;     // the data file of the last row
-    std::string LastError;    // the text of the last message that was an error
+    std::size_t Replaced = 0;  // rows replaced because their files changed
+    std::size_t Waiting = 0;   // data files seen that are not complete yet
+    std::string LastFile;      // the data file of the last row
+    std::string LastError;     // the text of the last message that was an error
+    std::string LastNote;      // the text of the last note
     // Why the message last handed to TWatchOutlets::Message came about, where
-    // a reason is known (the system's reason text, "no header line"), as
-    // TBatchRun::Reason gives it; set before the call.
+    // a reason is known (the system's reason text, "no header line", the
+    // lock's holder), as TBatchRun::Reason gives it; set before the call.
     std::string Reason;
     TWatchEnd End = TWatchEnd::Watching;
 };
@@ -128,10 +148,20 @@ class TWatch : private TBatchOutlets {
     using TClock = std::chrono::steady_clock;
 
     struct TWaiting {
-        std::uintmax_t Size = 0;
-        std::filesystem::file_time_type Time{};
-        TClock::time_point Since{};  // when Size or Time was last seen to change
+        os::TChangeStamp Stamp;
+        TClock::time_point Since{};  // when Stamp was last seen to change
         bool Seen = false;
+        bool Replace = false;  // it has a row, which is to be replaced
+    };
+    static TWaiting ToReplace() {
+        TWaiting waiting;
+        waiting.Replace = true;
+        return waiting;
+    }
+    // A file with a row: what it was when it was read.
+    struct TRowed {
+        os::TChangeStamp Stamp;
+        TClock::time_point At{};  // when its row was written
     };
     struct TMatcher {
         std::string Text;
@@ -146,12 +176,17 @@ class TWatch : private TBatchOutlets {
         bool ListAgain = true;
         std::filesystem::file_time_type Time{};  // of the folder, at its last listing
         TClock::time_point ListedAt{};
+        TClock::time_point RowedCheckedAt{};  // when every file with a row was last looked at
         std::unordered_map<std::string, TWaiting> Waiting;
+        std::unordered_map<std::string, TRowed> Rowed;
     };
     struct TReady {
         TFolder* Folder;
         std::string Name;
-        std::filesystem::file_time_type Time;
+        std::uint64_t Time;  // Stamp.Time of the file
+        TRowed Read;         // the file as it was found complete
+        bool Replace = false;
+        bool Unended = false;  // taken with its last line open
     };
 
     // The batch run's outlets.
@@ -168,10 +203,15 @@ class TWatch : private TBatchOutlets {
     bool Reachable(TFolder& folder, std::filesystem::file_time_type& time);
     void List(TFolder& folder, std::filesystem::file_time_type time, TClock::time_point now);
     void Recheck(TFolder& folder, TClock::time_point now);
+    void CheckRowed(TFolder& folder, TClock::time_point now, bool all);
+    void FileNote(TBatchMessage message, std::string_view name);
+    void EndWith(TWatchEnd end, TBatchMessage message, std::string reason = {});
     bool Matches(const TFolder& folder, std::string_view name) const;
     std::filesystem::path PathOf(const TFolder& folder, const std::string& name) const;
     std::vector<TReady> Ready(TClock::time_point now);
     void RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>* stop);
+    void ReplaceRows(const std::vector<TReady>& changed);
+    void KeepRowed(const TReady& file);
     void Ended(const TBatchRun& run);
     void CountWaiting();
 
@@ -181,6 +221,7 @@ class TWatch : private TBatchOutlets {
     TCommandQueue queue_;
     std::vector<TFolder> folders_;
     std::unordered_set<std::string> present_;  // NameKey of names with a row in the result file
+    TSaveLock lock_;                           // the result's, from Start to the end
     TWatchState state_;
     bool started_ = false;
     const TBatchRun* run_ = nullptr;  // the batch in progress, for its reasons

@@ -284,6 +284,19 @@ void ReadCsvRows(std::string_view text, TResultHeld& held) {
     held.UnfinishedBytes = text.size() - whole;
 }
 
+std::vector<std::size_t> CsvRowEnds(std::string_view text) {
+    std::vector<std::size_t> ends;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        TCellEnd end;
+        do end = ReadCell(text, pos, nullptr);
+        while (end == TCellEnd::Comma);
+        if (end == TCellEnd::TextEnd) break;
+        ends.push_back(pos);
+    }
+    return ends;
+}
+
 TCsvAppendWriter::~TCsvAppendWriter() {
     Close();
 }

@@ -61,6 +61,8 @@ inline void AppendCell(std::string& row, std::string_view cell) {
 // Fills `held` with the cells of the first row and the first cell of every
 // other whole row; text after the last line end is an unfinished row.
 void ReadCsvRows(std::string_view text, TResultHeld& held);
+// The offset just past each whole row of such text, the header row first.
+std::vector<std::size_t> CsvRowEnds(std::string_view text);
 
 // Cells separated by commas, each row ended by CR LF. A row is put together
 // in memory and handed to the file in one write, so the file holds whole

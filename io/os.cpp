@@ -787,6 +787,25 @@ TFileId IdOfFile(FileHandle file) {
     return IdOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(file)));
 }
 
+bool ChangeStampOf(const std::filesystem::path& path, TChangeStamp& stamp) {
+    const HANDLE handle = CreateFileW(SystemPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    const bool got =
+        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+        GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard);
+    if (got) {
+        stamp.Size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+        stamp.Time = static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart);
+        stamp.Id = IdOfHandle(handle);
+    }
+    CloseHandle(handle);
+    return got;
+}
+
 FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, int& error,
                           TOpenedFile& opened) {
     int fd = kNoFile;
@@ -889,6 +908,16 @@ TFileId IdOfFile(FileHandle file) {
     struct stat st;
     if (::fstat(file, &st) != 0) return {};
     return IdOfStat(st);
+}
+
+bool ChangeStampOf(const std::filesystem::path& path, TChangeStamp& stamp) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    stamp.Size = static_cast<std::uint64_t>(st.st_size);
+    stamp.Time = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+                 static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+    stamp.Id = IdOfStat(st);
+    return true;
 }
 
 FileHandle OpenForReading(const std::filesystem::path& path, bool regularOnly, int& error,

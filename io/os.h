@@ -233,6 +233,23 @@ bool SameFile(const TFileId& a, const TFileId& b);
 TFileId IdOfPath(const std::filesystem::path& path);
 TFileId IdOfFile(FileHandle file);
 
+// What tells that a file has changed: its size, the time of its last change
+// in the system's own steps (nanoseconds, or the 100 ns of Windows, where
+// the standard library gives whole seconds only), and its identity. Times of
+// two stamps compare as times.
+struct TChangeStamp {
+    std::uint64_t Size = 0;
+    std::uint64_t Time = 0;
+    TFileId Id;
+    bool operator==(const TChangeStamp& other) const {
+        return Size == other.Size && Time == other.Time && Id.Known == other.Id.Known &&
+               (!Id.Known || SameFile(Id, other.Id));
+    }
+};
+// The stamp of the file at `path` (links followed); false when it cannot be
+// looked at (it has gone).
+bool ChangeStampOf(const std::filesystem::path& path, TChangeStamp& stamp);
+
 // Error codes are errno values, and these of the program's own.
 inline constexpr int kErrorNotRegularFile = -1;
 inline constexpr int kErrorBeyondSheet = -2;  // a workbook's sheet holds no more rows or columns

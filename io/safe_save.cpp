@@ -256,7 +256,8 @@ bool ReadFileState(const fs::path& path, TFileState& state) {
     }
 }
 
-bool TSaveLock::Acquire(const fs::path& path, std::chrono::milliseconds wait, std::string& reason) {
+bool TSaveLock::Acquire(const fs::path& path, std::chrono::milliseconds wait, std::string& reason,
+                        std::string_view busy) {
     constexpr std::chrono::milliseconds kPoll{20};
     Release();
     fs::path target;
@@ -276,7 +277,7 @@ bool TSaveLock::Acquire(const fs::path& path, std::chrono::milliseconds wait, st
         const auto now = std::chrono::steady_clock::now();
         if (attempt == TAttempt::Failed || now >= deadline) {
             reason = attempt == TAttempt::Busy || !error
-                         ? "another program is saving it (waited " + WaitText(wait) + ")"
+                         ? std::string(busy) + " (waited " + WaitText(wait) + ")"
                          : os::BytesFromPath(lockPath.filename()) + ": " + error.message();
             return false;
         }

@@ -106,11 +106,12 @@ class TSaveLock {
 
     // Takes the lock for the file at `path` (for the file a symbolic link
     // leads to), waiting up to `wait` while another holds it. False, with
-    // `reason` for the user, when it was not taken. Where the folder takes
-    // no new file, no save can be made there by anyone: that returns true
-    // without a lock, and the save itself then fails with its own message.
+    // `reason` for the user, when it was not taken: `busy` and the time
+    // waited when another held it all along. Where the folder takes no new
+    // file, no save can be made there by anyone: that returns true without a
+    // lock, and the save itself then fails with its own message.
     bool Acquire(const std::filesystem::path& path, std::chrono::milliseconds wait,
-                 std::string& reason);
+                 std::string& reason, std::string_view busy = "another program is saving it");
     void Release();
     bool Held() const { return file_ != os::kNoFile; }
 

@@ -279,7 +279,10 @@ QString TResultsWindow::WatchText() const {
     text += QStringLiteral(" \u2014 ") + Count(state.Rows, "row", "rows");
     if (!state.LastFile.empty())
         text += QStringLiteral(" \u2014 last: ") + QStringFromPath(state.LastFile);
-    if (!state.LastError.empty()) text += QStringLiteral(" \u2014 ") + Q(state.LastError);
+    if (!state.LastError.empty())
+        text += QStringLiteral(" \u2014 ") + Q(state.LastError);
+    else if (!state.LastNote.empty())
+        text += QStringLiteral(" \u2014 ") + Q(state.LastNote);  // a row replaced, a file taken
     return text;
 }
 

@@ -31,7 +31,10 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
     }
     void Message(TBatchMessage message, std::string_view text) override {
         // A note is no error. An error says why, where that is known.
-        if (message != TBatchMessage::CutUnfinishedRow) {
+        const bool note = message == TBatchMessage::CutUnfinishedRow ||
+                          message == TBatchMessage::RowReplaced ||
+                          message == TBatchMessage::TakenUnended;
+        if (!note) {
             lastError_ = text;
             const std::string& reason = watch_->State().Reason;
             if (!reason.empty()) lastError_ += ": " + reason;

@@ -6,9 +6,11 @@
 #include <ostream>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #ifndef _WIN32
@@ -17,6 +19,7 @@
 
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
+#include "io/safe_save.h"
 #include "scripted_outlets.h"
 #include "tests/support/print_case.h"
 
@@ -35,6 +38,7 @@ using testing_support::TScratchDir;
 using testing_support::TScriptedOutlets;
 using testing_support::WriteBytes;
 using TFolderMode = TBatchRun::TFolderMode;
+using namespace std::chrono_literals;
 
 constexpr std::string_view kStartLog =
     "S:Verifying Infomation|P:501|S:Processing Config File . . .";
@@ -469,9 +473,11 @@ class BatchRunAppend : public BatchRunFixture, public testing::Test {
         outlets.Answer(answers);
         TBatchRun run(outlets, TFolderMode::ResolveNames);
         run.SetResultMode(TResultMode::Append);
+        run.SetResultLockWait(lockWait_);
         run.CmProcess(Config(), Result(), Field(files));
         outlets.RunAll(run);
         report_ = run.Report();
+        reason_ = run.Reason();
         present_ = run.PresentNames();
         holdsFiles_ = run.HoldsFiles();
         holdsEntries_ = run.HoldsEntries();
@@ -480,6 +486,8 @@ class BatchRunAppend : public BatchRunFixture, public testing::Test {
     }
 
     TRunReport report_;
+    std::string reason_;
+    std::chrono::milliseconds lockWait_ = kSaveLockWait;
     std::unordered_set<std::string> present_;
     bool holdsFiles_ = true;
     bool holdsEntries_ = true;
@@ -502,6 +510,35 @@ TEST_F(BatchRunAppend, OnlyDataFilesWithoutARowGetOne) {
     Run("{root}/data b.dat a.dat");
     EXPECT_EQ(ResultBytes(), before + "b.dat, , \r\n");
     EXPECT_EQ(report_.AlreadyPresent, 2);
+}
+
+// The result's lock is held from the reading of the names to the last row:
+// a run waits while another holds it, then adds only what the other did not;
+// one that waits in vain writes nothing.
+TEST_F(BatchRunAppend, WaitsForTheResultsLockThenAddsOnlyWhatIsNew) {
+    TSaveLock other;
+    std::string reason;
+    ASSERT_TRUE(other.Acquire(Result(), 0ms, reason));
+    lockWait_ = 0ms;
+    EXPECT_EQ(Run("{root}/data a.dat"), "E:Error Opening Result File|F:ResultFile");
+    EXPECT_EQ(report_.End, TRunEnd::ResultOpenFailed);
+    EXPECT_EQ(reason_, "another run is adding rows to it or watching it (waited 0 seconds)");
+    EXPECT_FALSE(fs::exists(Result()));
+
+    const std::string first = std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n";
+    std::thread holder([&] {
+        std::this_thread::sleep_for(200ms);
+        WriteBytes(Result(), first);
+        other.Release();
+    });
+    lockWait_ = 10s;
+    Run("{root}/data a.dat b.dat");
+    holder.join();
+    EXPECT_EQ(report_.End, TRunEnd::Completed);
+    EXPECT_EQ(report_.AlreadyPresent, 1);
+    EXPECT_EQ(ResultBytes(), first + "b.dat, , \r\n");
+    // Given up at the end of the run: the next one takes it at once.
+    EXPECT_TRUE(other.Acquire(Result(), 0ms, reason));
 }
 
 TEST_F(BatchRunAppend, MissingResultFileIsMadeAndANameIsTakenOnce) {

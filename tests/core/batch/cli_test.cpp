@@ -832,5 +832,35 @@ TEST_F(CliRun, ExamplesGiveTheSameBytesBothWays) {
               std::string::npos);
 }
 
+// Two --append runs into one result started together (two scheduled jobs
+// that overlap): the second waits for the first one's lock, then finds its
+// rows there and adds nothing; every row once, one header, and both succeed.
+TEST_F(CliRun, TwoAppendsStartedTogetherAddEachRowOnce) {
+    std::string rows;
+    for (int i = 10; i < 50; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".dat";
+        WriteBytes(dir_.Path() / "many" / name, testing_support::DataWith12X());
+        rows += name + ",12.345,0.005\r\n";
+    }
+    const std::string tool = ShellWords(ToolLaunch(QUELT_EXTRACT_BIN)) +
+                             " --append config.cfg result.txt " +
+                             ShellWords({Expand("many{/}*.dat")});
+    const auto job = [&](char n) {
+        return std::string("(") + tool + " >/dev/null 2>err" + n + ".txt; echo $? >code" + n +
+               ".txt) & ";
+    };
+    const std::string command =
+        "cd " + ShellWords({dir_.Text()}) + " || exit 1; " + job('1') + job('2') + "wait";
+    for (int trial = 0; trial < 20; ++trial) {
+        fs::remove(dir_.Path() / "result.txt");
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(Result(), std::string(kHeaderRow12X) + rows) << "trial " << trial;
+        for (const char* n : {"1", "2"}) {
+            EXPECT_EQ(ReadBytes(dir_.Path() / ("code" + std::string(n) + ".txt")), "0\n");
+            EXPECT_EQ(ToolOutput(ReadBytes(dir_.Path() / ("err" + std::string(n) + ".txt"))), "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quelt

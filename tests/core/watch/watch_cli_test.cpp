@@ -204,6 +204,88 @@ TEST_F(WatchCliTest, FilesAddedOneByOneGiveOneRowEachInOrderOfCompletion) {
                                                 Row("last.dat", "2.200")}));
 }
 
+// Data files written in two halves, each cut in the middle of a value, with
+// a pause of more than two intervals between: the watch gives exactly the
+// rows that a run over the finished files gives.
+TEST_F(WatchCliTest, FilesWrittenInTwoHalvesGiveTheRowsOfARunOverTheFinishedFiles) {
+    TChild watch(Root(), WatchArgs());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Root() / "result.txt"); }));
+    const std::vector<std::string> names = {"p1.dat", "p2.dat", "p3.dat"};
+    std::vector<std::string> finished;
+    for (const std::string& name : names) {
+        finished.push_back(DataFile("-0.01" + name.substr(1, 1) + "345", 20));
+        const std::string& data = finished.back();
+        WriteBytes(Data(name), data.substr(0, data.rfind("-0.0") + 4));
+    }
+    std::this_thread::sleep_for(1s);  // 2.5 intervals
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::ofstream(Data(names[i]), std::ios::binary | std::ios::app)
+            << finished[i].substr(finished[i].rfind("-0.0") + 4);
+        std::this_thread::sleep_for(kPieceGap);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return HasRows(3); })) << watch.Stderr();
+    std::this_thread::sleep_for(1s);  // a few more looks: no row comes twice
+    watch.Signal(StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Wait(), 128 + StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Stderr(), "quelt-extract: Processing Stopped\n");
+
+    fs::create_directory(Root() / "batch");
+    TChild batch(Root() / "batch", {"../config.cfg", "batch.txt", Pattern("../data", "*.dat")});
+    EXPECT_EQ(batch.Wait(), 0) << batch.Stderr();
+    EXPECT_EQ(ReadBytes(Root() / "result.txt"), ReadBytes(Root() / "batch" / "batch.txt"));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Row("p1.dat", "-0.011345"), Row("p2.dat", "-0.012345"),
+                                        Row("p3.dat", "-0.013345")}));
+}
+
+// A data file rewritten after its row: the row is replaced in its place, and
+// standard error says so.
+TEST_F(WatchCliTest, ChangedFileHasItsRowReplacedWithANote) {
+    CopyIn("a.dat", "1.000");
+    CopyIn("b.dat", "2.000");
+    TChild watch(Root(), WatchArgs());
+    ASSERT_TRUE(WaitUntil([&] { return HasRows(2); })) << watch.Stderr();
+    WriteBytes(Data("a.dat"), DataFile("-1.250", 3));
+    const std::string note =
+        "quelt-extract: a.dat changed after its row was written: row replaced\n";
+    ASSERT_TRUE(WaitUntil([&] { return watch.Stderr() == note; }))
+        << watch.Stderr() << ReadBytes(Root() / "result.txt");
+    watch.Signal(StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Wait(), 128 + StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Stderr(), note + "quelt-extract: Processing Stopped\n");
+    std::vector<std::string> rows = Rows();
+    EXPECT_EQ(rows.size(), 2u);
+    const auto a = std::find(rows.begin(), rows.end(), Row("a.dat", "-1.250"));
+    EXPECT_NE(a, rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), Row("b.dat", "2.000")), rows.end());
+}
+
+// A watch holds the result's lock as long as it runs: another --append or
+// --watch on the same result waits for it, then is refused with a message;
+// nothing of theirs is written.
+TEST_F(WatchCliTest, SecondRunOnAWatchedResultIsRefused) {
+    CopyIn("a.dat", "1.000");
+    TChild watch(Root(), WatchArgs());
+    ASSERT_TRUE(WaitUntil([&] { return HasRows(1); })) << watch.Stderr();
+    const std::string before = ReadBytes(Root() / "result.txt");
+    CopyIn("b.dat", "2.000");  // would be added by another run
+    for (const char* folder : {"append", "watch"}) fs::create_directory(Root() / folder);
+    const std::string data = Pattern("../data", "*.dat");
+    TChild append(Root() / "append", {"--append", "../config.cfg", "../result.txt", data});
+    TChild second(Root() / "watch", {"--watch", "../config.cfg", "../result.txt", data});
+    const std::string refused =
+        "quelt-extract: Error Opening Result File: ../result.txt: another run is adding rows to "
+        "it or watching it (waited 10 seconds)\n";
+    EXPECT_EQ(append.Wait(), 1);
+    EXPECT_EQ(append.Stderr(), refused);
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_EQ(second.Stderr(), append.Stderr());
+    EXPECT_TRUE(WaitUntil([&] { return HasRows(2); })) << watch.Stderr();  // the watch goes on
+    watch.Signal(StopSignal(SIGTERM));
+    EXPECT_EQ(watch.Wait(), 128 + StopSignal(SIGTERM));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{Row("a.dat", "1.000"), Row("b.dat", "2.000")}));
+}
+
 // Killed at any moment, even in the middle of a row, a watch loses nothing:
 // --append cuts the unfinished row and adds what is missing, once.
 TEST_F(WatchCliTest, KilledWatchRestartedWithAppendNeitherLosesNorDoublesARow) {

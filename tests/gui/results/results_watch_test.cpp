@@ -293,6 +293,28 @@ TEST_F(ResultsWatch, AnEndedWatchLeavesTheStatusBarWhenAnotherFileIsOpened) {
     EXPECT_EQ(window.WatchText(), "Watch ended \u2014 0 rows");  // still known
 }
 
+// A data file that changes after its row: the row is replaced in the file
+// and in the table, and the note shows in the status bar.
+TEST_F(ResultsWatch, AChangedFileHasItsRowReplacedWithANote) {
+    scratch.Write("data/a.dat", testing::DataFile("12.345", "0.005"));
+    StartWatch("test.cfg", "lot.txt", "data/*.dat");
+    ASSERT_TRUE(PumpUntil([&] { return Rows() == 1; }, 8000));
+    const auto value = [&] {
+        const TResultTableModel& m = window.TableModel();
+        return m.data(m.index(0, 1), Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(value(), "12.345");
+
+    scratch.Write("data/a.dat", testing::DataFile("-0.0125", "0.005"));
+    ASSERT_TRUE(PumpUntil([&] { return value() == "-0.0125"; }, 8000));
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(window.WatchText(),
+              "Watching 1 folder \u2014 1 row \u2014 last: a.dat \u2014 a.dat "
+              "changed after its row was written: row replaced");
+    EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")),
+              std::string(testing::kHeaderRow) + "a.dat,-0.0125,0.005\r\n");
+}
+
 TEST_F(ResultsWatch, ClosingTheWindowEndsTheWatch) {
     StartWatch(scratch.Text("test.cfg").c_str(), scratch.Text("lot.txt").c_str(),
                scratch.Text("data/*.dat").c_str());
