@@ -4,7 +4,7 @@
 
 #include "io/csv.h"
 #ifdef QUELT_WITH_WORKBOOK
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 #endif
 
 namespace quelt {

@@ -5,8 +5,9 @@
 #   io                      the operating system, text streams, safe save, the CSV writers
 #   results                 io
 #   results/chart           io results, the canvas (platform/canvas.h); no Qt
-#   workbook                io results (the .xlsx writer, libxlsxwriter)
-#   formats                 io workbook (the one place that picks a result writer)
+#   formats/workbook        io results (the .xlsx writer, libxlsxwriter)
+#   formats                 io formats/workbook (every result writer, and the
+#                           one place that picks one)
 #   extract                 io formats
 #   config                  io extract
 #   adjust                  io extract config
@@ -31,8 +32,8 @@ declare -A allowed=(
   [adjust]="$core_up_to_config adjust"
   [results]="io results"
   [results/chart]="io results results/chart platform/canvas.h"
-  [workbook]="io results workbook"
-  [formats]="io workbook formats"
+  [formats/workbook]="io results formats/workbook"
+  [formats]="io formats formats/workbook"
   [resources]="resources platform/dialog_template.h"
   [platform]="platform"
   [config/form]="$core_up_to_config config/form platform resources"
@@ -45,7 +46,7 @@ declare -A allowed=(
 # The layer of an include path or a source file: the longest known folder.
 layer_of() {
   local path=$1
-  for layer in config/form adjust/form results/window results/chart; do
+  for layer in config/form adjust/form results/window results/chart formats/workbook; do
     [[ $path == "$layer"/* ]] && { echo "$layer"; return; }
   done
   echo "${path%%/*}"

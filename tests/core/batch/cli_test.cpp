@@ -34,7 +34,7 @@
 #include "scripted_outlets.h"
 #include "tests/support/print_case.h"
 #include "tests/support/tool_launch.h"
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 
 namespace quelt {
 

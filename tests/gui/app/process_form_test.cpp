@@ -24,7 +24,7 @@
 #include "resources/resource_ids.h"
 #include "tests/gui/app/app_test_support.h"
 #include "tests/support/print_case.h"
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 
 namespace quelt {
 

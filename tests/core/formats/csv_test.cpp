@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_test_util.h"
 #include "formats/result_format.h"
 #include "io/result_writer.h"
 #include "results/number.h"
@@ -22,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include "tests/support/print_case.h"
+#include "tests/support/test_files.h"
 #endif
 
 namespace quelt {

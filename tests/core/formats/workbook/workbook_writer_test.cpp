@@ -19,7 +19,7 @@
 #include "formats/result_format.h"
 #include "io/csv.h"
 #include "io/os.h"
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 #include "workbook_test_support.h"
 
 namespace quelt {
