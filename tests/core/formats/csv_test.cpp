@@ -1,4 +1,4 @@
-#include "io/csv.h"
+#include "formats/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "formats/result_format.h"
+#include "io/csv_cell.h"
 #include "io/result_writer.h"
 #include "results/number.h"
+#include "tests/support/test_files.h"
 
 #include <cerrno>
 #include <csignal>
@@ -21,7 +23,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include "tests/support/print_case.h"
-#include "tests/support/test_files.h"
 #endif
 
 namespace quelt {
@@ -58,13 +59,9 @@ class WriteCellTest : public testing::TestWithParam<CellCase> {};
 
 TEST_P(WriteCellTest, QuotesOnlyWhatWouldSplitTheCell) {
     const auto& c = GetParam();
-    testing_support::TScratchDir dir;
-    const auto path = dir.Path() / "cell.txt";
-    TOutStream out;
-    ASSERT_TRUE(out.Open(path));
-    WriteCell(out, c.cell);
-    ASSERT_TRUE(out.Close());
-    EXPECT_EQ(testing_support::ReadBytes(path), c.written);
+    std::string row = "x,";  // a cell goes after what the row holds
+    WriteCell(row, c.cell);
+    EXPECT_EQ(row, "x," + std::string(c.written));
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, WriteCellTest, testing::ValuesIn(kCellCases),
