@@ -301,11 +301,33 @@ TEST_F(CsvAppendTest, DeviceHoldsNoRowsAndAFailedWriteShows) {
 }
 
 #ifndef _WIN32
+// Every CSV writer: of each style into a new file, and adding rows.
+struct WholeRowCase {
+    const char* Name;
+    std::unique_ptr<TResultWriter> (*Make)(const std::filesystem::path& path);
+};
+
+const WholeRowCase kWholeRowCases[] = {
+    {"Comma",
+     [](const std::filesystem::path& path) { return MakeResultWriter(TResultFormat::Csv, path); }},
+    {"DecimalComma",
+     [](const std::filesystem::path& path) {
+         return MakeResultWriter(TResultFormat::CsvDecimalComma, path);
+     }},
+    {"Append",
+     [](const std::filesystem::path& path) {
+         TResultHeld held;
+         return MakeAppendingResultWriter(TResultFormat::Csv, path, held);
+     }},
+};
+
+class WholeRowTest : public CsvWriterTest, public testing::WithParamInterface<WholeRowCase> {};
+
 // A row that only fits in part is cut off again: the file ends with the
-// last whole row. The file size limit of this process makes the fourth row
-// of 300 bytes fail 100 bytes in.
-TEST_F(CsvWriterTest, FailedWriteLeavesWholeRowsOnly) {
-    const std::unique_ptr<TResultWriter> out = MakeResultWriter(TResultFormat::Csv, Path());
+// last whole row, and nothing is written after it. The file size limit of
+// this process makes the fourth row of 300 bytes fail 100 bytes in.
+TEST_P(WholeRowTest, FailedWriteLeavesWholeRowsOnly) {
+    const std::unique_ptr<TResultWriter> out = GetParam().Make(Path());
     ASSERT_NE(out, nullptr);
     const std::string cell(298, 'v');
     const std::string_view row[] = {cell};
@@ -329,6 +351,9 @@ TEST_F(CsvWriterTest, FailedWriteLeavesWholeRowsOnly) {
     for (int i = 0; i < 3; ++i) three += cell + "\r\n";
     EXPECT_EQ(Bytes(), three);
 }
+
+INSTANTIATE_TEST_SUITE_P(Csv, WholeRowTest, testing::ValuesIn(kWholeRowCases),
+                         quelt::testing_support::CaseName);
 #endif
 
 TEST_F(CsvWriterTest, FullDeviceGivesItsReason) {
