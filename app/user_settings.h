@@ -8,7 +8,7 @@
 //                      in .xlsx: "csv" (comma and decimal point, the
 //                      default) or "csv-decimal-comma"
 
-#include "io/result_writer.h"
+#include "formats/result_format.h"
 #include "platform/user_settings.h"
 
 namespace quelt {

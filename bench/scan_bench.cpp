@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "extract/extract.h"
-#include "io/csv.h"
+#include "formats/csv.h"
 #include "io/text_stream.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "extract/extract.h"
 #include "extract/file_list.h"
 #include "extract/find_files.h"
+#include "formats/result_format.h"
 #include "io/os.h"
 #include "io/result_writer.h"
 #include "io/safe_save.h"

@@ -10,7 +10,8 @@
 
 #include "extract/extract.h"
 #include "extract/find_files.h"
-#include "io/csv.h"
+#include "formats/csv.h"
+#include "io/csv_cell.h"
 #include "io/os.h"
 #include "io/safe_save.h"
 #include "io/text_stream.h"
@@ -80,13 +81,13 @@ class TRowText final : public TResultWriter {
         Text.clear();
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) Text += ',';
-            AppendCell(Text, cells[i]);
+            WriteCell(Text, cells[i]);
         }
         Text += "\r\n";
     }
     void ErrorRow(std::string_view text) override {
         Text.clear();
-        AppendCell(Text, text);
+        WriteCell(Text, text);
         Text += "\r\n";
     }
     bool Failed() const override { return false; }

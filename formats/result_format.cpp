@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "io/csv.h"
+#include "formats/csv.h"
 #ifdef QUELT_WITH_WORKBOOK
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 #endif
 
 namespace quelt {
@@ -55,6 +55,38 @@ std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
 #else
             break;
 #endif
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TResultWriter> MakeStandardOutputWriter(TResultFormat format) {
+    switch (format) {
+        case TResultFormat::Csv:
+        case TResultFormat::CsvDecimalComma: {
+            auto writer = std::make_unique<TCsvWriter>(
+                format == TResultFormat::Csv ? TCsvStyle::Comma : TCsvStyle::DecimalComma);
+            writer->OpenStandardOutput();
+            return writer;
+        }
+        case TResultFormat::Workbook:
+            break;  // refused before (RefusalOf)
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
+                                                         const std::filesystem::path& path,
+                                                         TResultHeld& held) {
+    held = {};
+    switch (format) {
+        case TResultFormat::Csv: {
+            auto writer = std::make_unique<TCsvAppendWriter>();
+            if (!writer->Open(path, held)) return nullptr;
+            return writer;
+        }
+        case TResultFormat::CsvDecimalComma:
+        case TResultFormat::Workbook:
+            break;  // refused before (RefusalOf)
     }
     return nullptr;
 }

@@ -2,18 +2,27 @@
 // The result formats in one place: the writer of each, their names on the
 // command line and in the settings, the format a result file's name asks
 // for, and where a format's file may go. Adding a format: a value of
-// TResultFormat (io/result_writer.h), its writer class, one case in
-// MakeResultWriter and one row of kFormatNames.
+// TResultFormat, its writer class in formats/, one case in MakeResultWriter
+// (and in MakeStandardOutputWriter and MakeAppendingResultWriter where its
+// rows may go there) and one row of kFormatNames.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/result_writer.h"
 
 namespace quelt {
+
+enum class TResultFormat {
+    Csv,              // comma-separated text, CR LF line ends (formats/csv.h)
+    CsvDecimalComma,  // the same for decimal-comma spreadsheets: semicolons (formats/csv.h)
+    Workbook,         // an .xlsx workbook (formats/workbook/workbook_writer.h)
+};
 
 // Makes the writer of `format` and creates its file at `path`, or empties
 // it when it exists (a workbook makes a temporary file beside it instead,
@@ -21,9 +30,36 @@ namespace quelt {
 std::unique_ptr<TResultWriter> MakeResultWriter(TResultFormat format,
                                                 const std::filesystem::path& path);
 
+// The result in `format` on the process's standard output; null for a
+// format that cannot stream (the workbook).
+std::unique_ptr<TResultWriter> MakeStandardOutputWriter(TResultFormat format);
+
+// What a result file held when it was opened to add rows to it.
+struct TResultHeld {
+    // The cells of its header row; empty when the file is new or holds no
+    // whole row.
+    std::vector<std::string> Header;
+    // The first cell of every whole row after the header, in file order.
+    std::vector<std::string> FirstCells;
+    // Bytes after the last whole row: a row whose writing was cut short.
+    std::uint64_t UnfinishedBytes = 0;
+};
+
+// Opens the result file at `path` in `format` to add rows after the ones it
+// holds, and reads those into `held`; creates the file when it does not
+// exist. Opening changes nothing. The first write cuts an unfinished last row
+// off; Header then writes the header row only into a file without one, and
+// refuses (Failed, nothing written) cells other than `held.Header`. Each row
+// goes to the file whole, in one write, and is flushed; a row whose write
+// fails is cut off again, and Error gives the reason. Null when the file
+// cannot be read or written.
+std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
+                                                         const std::filesystem::path& path,
+                                                         TResultHeld& held);
+
 // The file at `path` may be replaced as an earlier result of some format:
-// empty, a CSV result (io's IsResultFile), a decimal-comma CSV result, or a
-// workbook whose first sheet is the "Results" sheet.
+// empty, a CSV result (IsResultFile of formats/csv.h), a decimal-comma CSV
+// result, or a workbook whose first sheet is the "Results" sheet.
 bool IsResultOfSomeFormat(const std::filesystem::path& path);
 
 // This build writes `format` (the workbook needs libxlsxwriter).

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "extract/extract.h"
-#include "io/csv.h"
+#include "formats/csv.h"
 #include "io/text_stream.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "io/csv.h"
+#include "io/csv_cell.h"
 #include "results/number.h"
 
 namespace quelt::results {

@@ -2,11 +2,13 @@
 # Reads every project include ("folder/file.h") of each layer's sources and
 # fails on one that reaches a layer it does not build on. The layers and
 # what each may include, lowest first:
-#   io                      the operating system, text streams, safe save, the CSV writers
+#   io                      the operating system, text streams, safe save, the result
+#                           writer interface, the quoting of a CSV cell
 #   results                 io
 #   results/chart           io results, the canvas (platform/canvas.h); no Qt
-#   workbook                io results (the .xlsx writer, libxlsxwriter)
-#   formats                 io workbook (the one place that picks a result writer)
+#   formats/workbook        io results (the .xlsx writer, libxlsxwriter)
+#   formats                 io formats/workbook (every result writer, and the
+#                           one place that picks one)
 #   extract                 io formats
 #   config                  io extract
 #   adjust                  io extract config
@@ -17,7 +19,8 @@
 #   results/window          io, extract (its watch), results, platform, resources
 #   app, cli                everything above (cli: the core only)
 # Tests, benchmarks and fuzz targets may include anything. The chart code,
-# the canvas interface and its recording twin include no Qt header either.
+# the canvas interface and its recording twin include no Qt header either,
+# and io holds no result writer: every writer is in formats.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -31,8 +34,8 @@ declare -A allowed=(
   [adjust]="$core_up_to_config adjust"
   [results]="io results"
   [results/chart]="io results results/chart platform/canvas.h"
-  [workbook]="io results workbook"
-  [formats]="io workbook formats"
+  [formats/workbook]="io results formats/workbook"
+  [formats]="io formats formats/workbook"
   [resources]="resources platform/dialog_template.h"
   [platform]="platform"
   [config/form]="$core_up_to_config config/form platform resources"
@@ -45,7 +48,7 @@ declare -A allowed=(
 # The layer of an include path or a source file: the longest known folder.
 layer_of() {
   local path=$1
-  for layer in config/form adjust/form results/window results/chart; do
+  for layer in config/form adjust/form results/window results/chart formats/workbook; do
     [[ $path == "$layer"/* ]] && { echo "$layer"; return; }
   done
   echo "${path%%/*}"
@@ -80,5 +83,9 @@ while IFS= read -r hit; do
   status=1
 done < <(find $no_qt -name '*.h' -o -name '*.cpp' 2>/dev/null | sort |
            xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' /dev/null || true)
+while IFS= read -r hit; do
+  echo "check-layers: $hit: a result writer in io, whose writers are in formats" >&2
+  status=1
+done < <(grep -rnE 'public[[:space:]]+TResultWriter' io || true)
 [ $status -eq 0 ] && echo "check-layers: every include follows the layer order"
 exit $status

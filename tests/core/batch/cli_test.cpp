@@ -30,11 +30,11 @@
 #include "batch_test_support.h"
 #include "extract/batch_run.h"
 #include "extract/extract.h"
-#include "io/csv.h"
+#include "formats/csv.h"
+#include "formats/workbook/workbook_writer.h"
 #include "scripted_outlets.h"
 #include "tests/support/print_case.h"
 #include "tests/support/tool_launch.h"
-#include "workbook/workbook_writer.h"
 
 namespace quelt {
 

@@ -17,6 +17,7 @@
 #include <ostream>
 
 #include "app/process.h"
+#include "formats/workbook/workbook_writer.h"
 #include "platform/qt_services.h"
 #include "platform/suggestion_list.h"
 #include "platform/testing/gui_test.h"
@@ -24,7 +25,6 @@
 #include "resources/resource_ids.h"
 #include "tests/gui/app/app_test_support.h"
 #include "tests/support/print_case.h"
-#include "workbook/workbook_writer.h"
 
 namespace quelt {
 

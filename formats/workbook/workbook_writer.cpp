@@ -1,4 +1,4 @@
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 
 #include <xlsxwriter.h>
 
@@ -15,8 +15,8 @@
 #include "io/safe_save.h"
 #include "results/report.h"
 #include "results/row_judge.h"
-#include "workbook/row_pipe.h"
-#include "workbook/workbook_text.h"
+#include "formats/workbook/row_pipe.h"
+#include "formats/workbook/workbook_text.h"
 
 namespace quelt {
 

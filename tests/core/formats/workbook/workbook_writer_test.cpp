@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/csv.h"
 #include "formats/result_format.h"
-#include "io/csv.h"
+#include "formats/workbook/workbook_writer.h"
 #include "io/os.h"
-#include "workbook/workbook_writer.h"
 #include "workbook_test_support.h"
 
 namespace quelt {

@@ -13,7 +13,7 @@
 #include "formats/result_format.h"
 #include "results/report.h"
 #include "results/results.h"
-#include "workbook_test_support.h"
+#include "tests/core/formats/workbook/workbook_test_support.h"
 
 namespace quelt {
 namespace {

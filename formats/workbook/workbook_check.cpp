@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "io/os.h"
-#include "workbook/workbook_writer.h"
+#include "formats/workbook/workbook_writer.h"
 
 namespace quelt {
 

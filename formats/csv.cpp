@@ -1,4 +1,4 @@
-#include "io/csv.h"
+#include "formats/csv.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,28 +6,18 @@
 #include <string>
 #include <system_error>
 
+#include "io/csv_cell.h"
 #include "io/os.h"
 
 namespace quelt {
 
 namespace {
 
+// The first bytes of a file in the DecimalComma style.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// `cell` in double quotes, inner quotes doubled.
-void AppendQuoted(std::string& row, std::string_view cell) {
-    row += '"';
-    std::size_t from = 0;
-    for (std::size_t quote = cell.find('"'); quote != std::string_view::npos;
-         quote = cell.find('"', from)) {
-        row.append(cell.substr(from, quote + 1 - from));  // up to and with the quote
-        row += '"';                                       // doubled
-        from = quote + 1;
-    }
-    row.append(cell.substr(from));
-    row += '"';
 }
 
 // A value cell of the DecimalComma style.
@@ -43,41 +33,30 @@ void AppendDecimalCommaValue(std::string& row, std::string_view cell) {
     row.append(cell.substr(point + 1));
 }
 
-// Writes `row` whole, in one write; when the write fails (a full disk, a
-// file size limit) the file is cut back to where the row began, so that
-// nothing of it stays, and `error` gets the reason. A pipe or a device
-// cannot be cut back. Where the row begins is asked of the file each time:
-// standard output may be a file that held lines before, or one opened to
-// append.
-bool PutWhole(os::FileHandle file, std::string_view row, int& error) {
-    std::uint64_t start = 0;
-    const bool canCut = os::NextWriteOffset(file, start);
-    errno = 0;
-    if (os::WriteAll(file, row.data(), row.size())) return true;
-    error = errno != 0 ? errno : ENOSPC;  // a write of nothing: the disk is full
-    // Part of the row may have been written: cut it off again. A pipe or a
-    // device cannot be cut, and has taken what it took.
-    if (canCut) os::TruncateFile(file, start);
-    return false;
+// The cells of a row of the Comma style, commas between, added to `row`.
+void AppendCommaCells(std::string& row, std::span<const std::string_view> cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) row += ',';
+        WriteCell(row, cells[i]);
+    }
 }
+
+// Bytes read from the start of a file to judge whether it is a result file.
+constexpr std::size_t kHeadBytes = 256;
+
+// Each format's test of the first bytes of a file; one more format is one
+// more function in kResultHeads.
+bool IsCsvHead(std::string_view head) {
+    constexpr std::string_view kFirstCell = "File Name";
+    if (head.substr(0, kFirstCell.size()) != kFirstCell) return false;
+    // The first cell ends there: another cell or the line end follows.
+    return head.size() == kFirstCell.size() ||
+           std::string_view(",\r\n").find(head[kFirstCell.size()]) != std::string_view::npos;
+}
+
+constexpr bool (*kResultHeads[])(std::string_view) = {IsCsvHead};
 
 }  // namespace
-
-void WriteCell(std::string& row, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        row.append(cell);
-        return;
-    }
-    AppendQuoted(row, cell);
-}
-
-void WriteSemicolonCell(std::string& row, std::string_view cell) {
-    if (cell.find_first_of(";\"\r\n") == std::string_view::npos) {
-        row.append(cell);
-        return;
-    }
-    AppendQuoted(row, cell);
-}
 
 bool IsDecimalNumber(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -117,32 +96,30 @@ bool LooksLikeDecimalCommaResult(const std::filesystem::path& path) {
     return after.empty() || after[0] == ';' || after[0] == '\r' || after[0] == '\n';
 }
 
-void WriteCell(TOutStream& out, std::string_view cell) {
-    std::string text;
-    WriteCell(text, cell);
-    out.Write(text);
-}
-
-TCsvWriter::~TCsvWriter() {
-    Close();
+bool IsResultFile(const std::filesystem::path& path) {
+    int error = 0;
+    os::TOpenedFile opened;
+    const os::FileHandle file = os::OpenForReading(path, true, error, opened);
+    if (file == os::kNoFile) return false;
+    char head[kHeadBytes];
+    std::size_t size = 0;
+    long long got = 0;
+    while (size < kHeadBytes && (got = os::ReadSome(file, head + size, kHeadBytes - size)) > 0)
+        size += static_cast<std::size_t>(got);
+    os::CloseFile(file);
+    if (got < 0) return false;
+    if (size == 0) return true;
+    for (const auto isHead : kResultHeads)
+        if (isHead(std::string_view(head, size))) return true;
+    return false;
 }
 
 bool TCsvWriter::Open(const std::filesystem::path& path) {
-    Close();
-    file_ = os::CreateOrEmpty(path);
-    if (file_ == os::kNoFile) return false;
-    ownsFile_ = true;
-    failed_ = false;
-    error_ = 0;
-    return true;
+    return file_.Create(path);
 }
 
 void TCsvWriter::OpenStandardOutput() {
-    Close();
-    file_ = os::StandardOutput();
-    ownsFile_ = false;
-    failed_ = false;
-    error_ = 0;
+    file_.UseStandardOutput();
 }
 
 void TCsvWriter::Header(std::span<const std::string_view> cells) {
@@ -154,10 +131,7 @@ void TCsvWriter::Header(std::span<const std::string_view> cells) {
 void TCsvWriter::Row(std::span<const std::string_view> cells) {
     row_.clear();
     if (style_ == TCsvStyle::DecimalComma) return DecimalCommaRow(cells, true);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) row_ += ',';
-        WriteCell(row_, cells[i]);
-    }
+    AppendCommaCells(row_, cells);
     Put();
 }
 
@@ -188,24 +162,7 @@ void TCsvWriter::ErrorRow(std::string_view text) {
 
 void TCsvWriter::Put() {
     row_ += "\r\n";
-    // After a failed write nothing more is written, so that the file ends
-    // with its last whole row.
-    if (failed_ || file_ == os::kNoFile) {
-        failed_ = true;
-        return;
-    }
-    if (!PutWhole(file_, row_, error_)) failed_ = true;
-}
-
-bool TCsvWriter::Close() {
-    if (file_ == os::kNoFile) return !failed_;
-    if (ownsFile_ && !os::CloseFile(file_) && !failed_) {
-        failed_ = true;
-        error_ = errno;
-    }
-    file_ = os::kNoFile;
-    ownsFile_ = false;
-    return !failed_;
+    file_.Put(row_);
 }
 
 namespace {
@@ -297,25 +254,18 @@ std::vector<std::size_t> CsvRowEnds(std::string_view text) {
     return ends;
 }
 
-TCsvAppendWriter::~TCsvAppendWriter() {
-    Close();
-}
-
 bool TCsvAppendWriter::Open(const std::filesystem::path& path, TResultHeld& held) {
-    Close();
-    failed_ = false;
-    error_ = 0;
     prepared_ = false;
-    file_ = os::OpenToAppend(path);
-    if (file_ == os::kNoFile) return false;
+    if (!file_.OpenToAppend(path)) return false;
     // Only a regular file holds rows; a device or pipe (/dev/null, a FIFO)
     // would give endless or blocking reads.
     std::error_code ec;
     const bool regular = std::filesystem::is_regular_file(path, ec);
     std::string text;
     if (regular && !ReadWholeFile(path, text)) {
-        os::CloseFile(file_);
-        file_ = os::kNoFile;
+        const int error = errno;  // the reading's reason, not the closing's
+        file_.Close();
+        errno = error;
         return false;
     }
     ReadCsvRows(text, held);
@@ -326,8 +276,8 @@ bool TCsvAppendWriter::Open(const std::filesystem::path& path, TResultHeld& held
 }
 
 bool TCsvAppendWriter::Prepared() {
-    if (failed_ || file_ == os::kNoFile) {
-        failed_ = true;
+    if (file_.Failed() || file_.Handle() == os::kNoFile) {
+        file_.Fail();
         return false;
     }
     if (prepared_) return true;
@@ -337,12 +287,10 @@ bool TCsvAppendWriter::Prepared() {
     // the cut: then nothing is cut, and nothing written.
     std::uint64_t size = 0;
     errno = 0;
-    if (!os::SizeOfFile(file_, size) || size != readBytes_ ||
-        !os::TruncateFile(file_, wholeBytes_)) {
-        failed_ = true;
-        error_ = errno;
-    }
-    return !failed_;
+    if (!os::SizeOfFile(file_.Handle(), size) || size != readBytes_ ||
+        !os::TruncateFile(file_.Handle(), wholeBytes_))
+        file_.Fail(errno);
+    return !file_.Failed();
 }
 
 void TCsvAppendWriter::Header(std::span<const std::string_view> cells) {
@@ -350,7 +298,7 @@ void TCsvAppendWriter::Header(std::span<const std::string_view> cells) {
         const bool same = cells.size() == header_.size() &&
                           std::equal(cells.begin(), cells.end(), header_.begin());
         if (!same) {
-            failed_ = true;  // other columns: refused before anything is cut or written
+            file_.Fail();  // other columns: refused before anything is cut or written
             return;
         }
         Prepared();
@@ -362,38 +310,20 @@ void TCsvAppendWriter::Header(std::span<const std::string_view> cells) {
 void TCsvAppendWriter::Row(std::span<const std::string_view> cells) {
     if (!Prepared()) return;
     row_.clear();
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) row_ += ',';
-        AppendCell(row_, cells[i]);
-    }
+    AppendCommaCells(row_, cells);
     PutRow();
 }
 
 void TCsvAppendWriter::ErrorRow(std::string_view text) {
     if (!Prepared()) return;
     row_.clear();
-    AppendCell(row_, text);
+    WriteCell(row_, text);
     PutRow();
 }
 
 void TCsvAppendWriter::PutRow() {
     row_ += "\r\n";
-    if (!PutWhole(file_, row_, error_)) failed_ = true;
-}
-
-bool TCsvAppendWriter::Failed() const {
-    return failed_;
-}
-
-bool TCsvAppendWriter::Close() {
-    if (file_ == os::kNoFile) return !failed_;
-    errno = 0;
-    if (!os::CloseFile(file_) && !failed_) {
-        failed_ = true;
-        error_ = errno;
-    }
-    file_ = os::kNoFile;
-    return !failed_;
+    file_.Put(row_);
 }
 
 }  // namespace quelt

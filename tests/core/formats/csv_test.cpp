@@ -1,4 +1,4 @@
-#include "io/csv.h"
+#include "formats/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine_test_util.h"
 #include "formats/result_format.h"
+#include "io/csv_cell.h"
 #include "io/result_writer.h"
 #include "results/number.h"
+#include "tests/support/test_files.h"
 
 #include <cerrno>
 #include <csignal>
@@ -58,13 +59,9 @@ class WriteCellTest : public testing::TestWithParam<CellCase> {};
 
 TEST_P(WriteCellTest, QuotesOnlyWhatWouldSplitTheCell) {
     const auto& c = GetParam();
-    testing_support::TScratchDir dir;
-    const auto path = dir.Path() / "cell.txt";
-    TOutStream out;
-    ASSERT_TRUE(out.Open(path));
-    WriteCell(out, c.cell);
-    ASSERT_TRUE(out.Close());
-    EXPECT_EQ(testing_support::ReadBytes(path), c.written);
+    std::string row = "x,";  // a cell goes after what the row holds
+    WriteCell(row, c.cell);
+    EXPECT_EQ(row, "x," + std::string(c.written));
 }
 
 INSTANTIATE_TEST_SUITE_P(Csv, WriteCellTest, testing::ValuesIn(kCellCases),
@@ -304,11 +301,33 @@ TEST_F(CsvAppendTest, DeviceHoldsNoRowsAndAFailedWriteShows) {
 }
 
 #ifndef _WIN32
+// Every CSV writer: of each style into a new file, and adding rows.
+struct WholeRowCase {
+    const char* Name;
+    std::unique_ptr<TResultWriter> (*Make)(const std::filesystem::path& path);
+};
+
+const WholeRowCase kWholeRowCases[] = {
+    {"Comma",
+     [](const std::filesystem::path& path) { return MakeResultWriter(TResultFormat::Csv, path); }},
+    {"DecimalComma",
+     [](const std::filesystem::path& path) {
+         return MakeResultWriter(TResultFormat::CsvDecimalComma, path);
+     }},
+    {"Append",
+     [](const std::filesystem::path& path) {
+         TResultHeld held;
+         return MakeAppendingResultWriter(TResultFormat::Csv, path, held);
+     }},
+};
+
+class WholeRowTest : public CsvWriterTest, public testing::WithParamInterface<WholeRowCase> {};
+
 // A row that only fits in part is cut off again: the file ends with the
-// last whole row. The file size limit of this process makes the fourth row
-// of 300 bytes fail 100 bytes in.
-TEST_F(CsvWriterTest, FailedWriteLeavesWholeRowsOnly) {
-    const std::unique_ptr<TResultWriter> out = MakeResultWriter(TResultFormat::Csv, Path());
+// last whole row, and nothing is written after it. The file size limit of
+// this process makes the fourth row of 300 bytes fail 100 bytes in.
+TEST_P(WholeRowTest, FailedWriteLeavesWholeRowsOnly) {
+    const std::unique_ptr<TResultWriter> out = GetParam().Make(Path());
     ASSERT_NE(out, nullptr);
     const std::string cell(298, 'v');
     const std::string_view row[] = {cell};
@@ -332,6 +351,9 @@ TEST_F(CsvWriterTest, FailedWriteLeavesWholeRowsOnly) {
     for (int i = 0; i < 3; ++i) three += cell + "\r\n";
     EXPECT_EQ(Bytes(), three);
 }
+
+INSTANTIATE_TEST_SUITE_P(Csv, WholeRowTest, testing::ValuesIn(kWholeRowCases),
+                         quelt::testing_support::CaseName);
 #endif
 
 TEST_F(CsvWriterTest, FullDeviceGivesItsReason) {

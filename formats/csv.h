@@ -1,7 +1,10 @@
 #pragma once
-// The comma-separated result file: one function writes every cell, and the
-// CSV writer puts whole rows of them into the file. The append writer adds
-// rows to a file that exists, after reading what it holds.
+// The comma-separated result file: the CSV writer puts whole rows of cells
+// (io/csv_cell.h) into a new file or standard output, in either style; the
+// append writer adds rows to a file that exists, after reading what it
+// holds. Both write through TWholeRowFile. Also the reading of such files
+// that the append writer and the watch share, and the checks that tell a
+// result file of either style.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,22 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "io/os.h"
+#include "formats/result_format.h"
+#include "formats/whole_row_file.h"
 #include "io/result_writer.h"
-#include "io/text_stream.h"
 
 namespace quelt {
-
-// Writes one cell. A cell that holds a comma, a double quote, CR or LF is
-// written in double quotes with inner quotes doubled, so that it stays one
-// cell in a spreadsheet; every other cell is written as it stands (a single
-// blank stays a single blank).
-void WriteCell(std::string& row, std::string_view cell);
-void WriteCell(TOutStream& out, std::string_view cell);
-
-// The same for cells separated by semicolons: quoted when the cell holds a
-// semicolon, a double quote, CR or LF.
-void WriteSemicolonCell(std::string& row, std::string_view cell);
 
 // `text` is a decimal number as the C locale writes it: an optional sign,
 // digits with at most one decimal point (at least one digit), an optional
@@ -44,16 +36,16 @@ enum class TCsvStyle {
     DecimalComma,
 };
 
-// The first bytes of a file in the DecimalComma style.
-inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // The file at `path` begins as a result file of the DecimalComma style does:
 // the byte-order mark, then the "File Name" cell.
 bool LooksLikeDecimalCommaResult(const std::filesystem::path& path);
-// The same cell added to the end of `row`.
-inline void AppendCell(std::string& row, std::string_view cell) {
-    WriteCell(row, cell);
-}
+
+// True when the file at `path` may be replaced as an earlier result: it is
+// empty, or its first line is the header row of a result file of some
+// format (for CSV: it begins with the cell "File Name"). False for any other
+// file, and for one that cannot be read. Only a regular file is looked at;
+// a FIFO or a device is never waited for (false).
+bool IsResultFile(const std::filesystem::path& path);
 
 // Reads comma-separated text as the writers write it, and as spreadsheets do
 // (RFC 4180): cells in double quotes may hold commas, line ends and doubled
@@ -65,14 +57,11 @@ void ReadCsvRows(std::string_view text, TResultHeld& held);
 std::vector<std::size_t> CsvRowEnds(std::string_view text);
 
 // Cells separated by commas, each row ended by CR LF. A row is put together
-// in memory and handed to the file in one write, so the file holds whole
-// rows only: a signal that ends the program between two rows leaves none
-// cut, and when a write fails (a full disk) the file is cut back to the end
-// of its last whole row.
+// in memory and handed to the file whole (TWholeRowFile).
 class TCsvWriter final : public TResultWriter {
   public:
     explicit TCsvWriter(TCsvStyle style = TCsvStyle::Comma) : style_(style) {}
-    ~TCsvWriter() override;
+    ~TCsvWriter() override = default;
     TCsvWriter(const TCsvWriter&) = delete;
     TCsvWriter& operator=(const TCsvWriter&) = delete;
 
@@ -85,9 +74,9 @@ class TCsvWriter final : public TResultWriter {
     void Header(std::span<const std::string_view> cells) override;
     void Row(std::span<const std::string_view> cells) override;
     void ErrorRow(std::string_view text) override;
-    bool Failed() const override { return failed_; }
-    int Error() const override { return error_; }
-    bool Close() override;
+    bool Failed() const override { return file_.Failed(); }
+    int Error() const override { return file_.Error(); }
+    bool Close() override { return file_.Close(); }
 
   private:
     // Writes row_ as one whole row.
@@ -95,20 +84,17 @@ class TCsvWriter final : public TResultWriter {
     void DecimalCommaRow(std::span<const std::string_view> cells, bool values);
 
     TCsvStyle style_;
-    os::FileHandle file_ = os::kNoFile;
-    bool ownsFile_ = false;
-    bool failed_ = false;
-    int error_ = 0;
+    TWholeRowFile file_;
     std::string row_;  // kept from row to row
 };
 
 // Adds rows to an existing result file (MakeAppendingResultWriter): each
 // row is gathered whole and handed to the file in one write at its end; a
-// write that fails is cut back off, as in TCsvWriter.
+// write that fails is cut back off (TWholeRowFile), as in TCsvWriter.
 class TCsvAppendWriter final : public TResultWriter {
   public:
     TCsvAppendWriter() = default;
-    ~TCsvAppendWriter() override;
+    ~TCsvAppendWriter() override = default;
     TCsvAppendWriter(const TCsvAppendWriter&) = delete;
     TCsvAppendWriter& operator=(const TCsvAppendWriter&) = delete;
 
@@ -119,21 +105,19 @@ class TCsvAppendWriter final : public TResultWriter {
     void Header(std::span<const std::string_view> cells) override;
     void Row(std::span<const std::string_view> cells) override;
     void ErrorRow(std::string_view text) override;
-    bool Failed() const override;
-    int Error() const override { return error_; }
-    bool Close() override;
+    bool Failed() const override { return file_.Failed(); }
+    int Error() const override { return file_.Error(); }
+    bool Close() override { return file_.Close(); }
 
   private:
     bool Prepared();  // the unfinished last row is cut off before the first write
     void PutRow();    // row_ and its line end, in one write
 
-    os::FileHandle file_ = os::kNoFile;
+    TWholeRowFile file_;
     std::vector<std::string> header_;  // the header row the file holds
     std::uint64_t readBytes_ = 0;      // size of the file as it was read
     std::uint64_t wholeBytes_ = 0;     // bytes up to the end of its last whole row
     bool prepared_ = false;
-    bool failed_ = false;
-    int error_ = 0;
     std::string row_;
 };
 

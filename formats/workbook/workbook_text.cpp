@@ -1,4 +1,4 @@
-#include "workbook/workbook_text.h"
+#include "formats/workbook/workbook_text.h"
 
 #include "results/number.h"
 #include "results/utf8.h"
