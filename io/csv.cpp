@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "io/os.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt {
 
@@ -102,7 +103,7 @@ bool IsDecimalNumber(std::string_view s) {
 }
 
 bool LooksLikeDecimalCommaResult(const std::filesystem::path& path) {
-    constexpr std::string_view kFileName = "File Name";
+    constexpr std::string_view kFileName = kFileNameTitle;
     std::FILE* file = os::OpenStream(path, "rb");
     if (file == nullptr) return false;
     char head[16] = {};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/os.h"
+#include "vocabulary/result_layout.h"
 #include "workbook/workbook_writer.h"
 
 namespace quelt {
@@ -230,7 +231,7 @@ bool LooksLikeWorkbookResult(const std::filesystem::path& path) {
     const std::string sheetPath = ResultsSheetPath(zip);
     std::string sheet;
     if (sheetPath.empty() || !zip.Part(sheetPath, sheet)) return false;
-    return FirstCellText(zip, sheet) == "File Name";
+    return FirstCellText(zip, sheet) == kFileNameTitle;
 }
 
 }  // namespace quelt
