@@ -2,8 +2,9 @@
 // The value kinds: one row each. A row's place in the table is the kind's
 // place wherever kinds come in order: the flags of an entry line, the cells
 // a feature gets in the header and in each row of the result file. Adding a
-// kind is adding a row here (and, for the Configuration form, a check box and
-// a column caption on its template).
+// kind is adding a row here; what else it needs (the Configuration form's
+// check box and caption, the reading of older config files) is in the
+// README's "Adding a value kind".
 
 #include <algorithm>
 #include <cstddef>
