@@ -74,6 +74,14 @@ std::string Padded(std::string text, std::size_t width) {
 
 // ---- Listing ---------------------------------------------------------------
 
+// The value kinds' names in the table's order, `between` each two.
+std::string KindNames(std::string_view between) {
+    std::string names;
+    for (int kind = 0; kind < kValueKinds; ++kind)
+        names.append(kind == 0 ? std::string_view() : between).append(ValueKindName(kind));
+    return names;
+}
+
 std::string CsvCell(std::string_view cell) {
     if (cell.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(cell);
     std::string out = "\"";
@@ -184,7 +192,7 @@ int RunFeatures(const std::string& path, const std::string& format) {
     const auto begin = [&] {
         if (begun) return;
         begun = true;
-        if (format == "csv") Out("ADR,SY,NAME,ACT,NOM,UTOL,LTOL,DEV,EXC\n");
+        if (format == "csv") Out("ADR,SY,NAME," + KindNames(",") + "\n");
         if (format == "table") Out(" ADR  SY  NAME                  VALUES\n");
         if (format == "json") Out("{\"file\":" + JsonString(path) + ",\"features\":[");
     };
@@ -235,7 +243,7 @@ bool ParseKinds(const std::vector<std::string>& names, TKindSet& kinds) {
     for (const std::string& name : names) {
         const std::optional<int> kind = ValueKindByName(name);
         if (!kind) {
-            Message("--kinds", "'" + name + "' is none of ACT, NOM, UTOL, LTOL, DEV, EXC");
+            Message("--kinds", "'" + name + "' is none of " + KindNames(", "));
             return false;
         }
         kinds[static_cast<std::size_t>(*kind)] = true;
@@ -548,8 +556,7 @@ int Run(const os::TArguments& arguments) {
 
     TNewOptions made;
     CLI::App* make = app.add_subcommand("new", "Make a config file of the features of a data file");
-    make->add_option("--kinds", made.Kinds,
-                     "Values wanted of each feature: ACT,NOM,UTOL,LTOL,DEV,EXC")
+    make->add_option("--kinds", made.Kinds, "Values wanted of each feature: " + KindNames(","))
         ->required()
         ->delimiter(',');
     make->add_option("--features", made.Features, "Features to take, as 10/X,20/D (default: all)")

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "extract/value_kind.h"
+#include "vocabulary/value_kind.h"
 
 namespace quelt {
 

@@ -9,6 +9,7 @@
 #include "config/config_file.h"
 #include "config/entry_list.h"
 #include "io/text_stream.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt {
 
@@ -193,7 +194,7 @@ TFeaturesRead ReadFeatures(const std::filesystem::path& path, TFeatureList& list
 }
 
 std::string NoHeaderMessage(std::string_view name) {
-    return "Error in processing header for " + std::string(name);
+    return ErrorRowText(name);
 }
 
 std::string FeatureKey(const TFeature& feature) {

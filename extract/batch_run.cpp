@@ -9,6 +9,7 @@
 
 #include "formats/result_format.h"
 #include "io/os.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt {
 
@@ -55,7 +56,7 @@ constexpr bool InMessageOrder() {
 static_assert(InMessageOrder(), "one text per message, in the order of TBatchMessage");
 
 // The one cell of the row of a data file without header line, before its name.
-constexpr std::string_view kBadHeaderRow = "Error in processing header for ";
+constexpr std::string_view kBadHeaderRow = kErrorRowPrefix;
 
 // The header cells a config gives, as the engine hands them to a writer.
 class THeaderCells final : public TResultWriter {

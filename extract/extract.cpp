@@ -5,6 +5,7 @@
 #include <new>
 
 #include "io/os.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt {
 
@@ -187,18 +188,12 @@ void TExtract::WriteHeader(TResultWriter& result) {
         const std::string_view syText = entry.SYText();
         syText.copy(sy, syText.size());
         StripBlanks(sy, 2);
-        for (int kind = 0; kind < kValueKinds; ++kind) {
-            if (entry.Wanted(kind) != 1) continue;
-            std::string& title = titles.emplace_back("ADR:");
-            title.append(address);
-            title.append(" SY:");
-            title.append(sy);
-            title.append(" ").append(KindInfo(kind).Name);
-        }
+        for (int kind = 0; kind < kValueKinds; ++kind)
+            if (entry.Wanted(kind) == 1) titles.push_back(ColumnTitle(address, sy, kind));
     }
     std::vector<std::string_view> cells;
     cells.reserve(titles.size() + 1);
-    cells.emplace_back("File Name");
+    cells.emplace_back(kFileNameTitle);
     cells.insert(cells.end(), titles.begin(), titles.end());
     result.Header(cells);
 }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "extract/value_kind.h"
 #include "io/result_writer.h"
 #include "io/text_stream.h"
+#include "vocabulary/value_kind.h"
 
 namespace quelt {
 

@@ -15,6 +15,7 @@
 #include "io/os.h"
 #include "io/safe_save.h"
 #include "io/text_stream.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt {
 
@@ -98,7 +99,7 @@ class TRowText final : public TResultWriter {
 };
 
 // The one cell of the row of a data file without header line, before its name.
-constexpr std::string_view kBadHeaderRow = "Error in processing header for ";
+constexpr std::string_view kBadHeaderRow = kErrorRowPrefix;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "io/csv_cell.h"
 #include "io/os.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt {
 
@@ -47,7 +48,7 @@ constexpr std::size_t kHeadBytes = 256;
 // Each format's test of the first bytes of a file; one more format is one
 // more function in kResultHeads.
 bool IsCsvHead(std::string_view head) {
-    constexpr std::string_view kFirstCell = "File Name";
+    constexpr std::string_view kFirstCell = kFileNameTitle;
     if (head.substr(0, kFirstCell.size()) != kFirstCell) return false;
     // The first cell ends there: another cell or the line end follows.
     return head.size() == kFirstCell.size() ||
@@ -81,7 +82,7 @@ bool IsDecimalNumber(std::string_view s) {
 }
 
 bool LooksLikeDecimalCommaResult(const std::filesystem::path& path) {
-    constexpr std::string_view kFileName = "File Name";
+    constexpr std::string_view kFileName = kFileNameTitle;
     std::FILE* file = os::OpenStream(path, "rb");
     if (file == nullptr) return false;
     char head[16] = {};

@@ -31,28 +31,14 @@ constexpr std::size_t kLongestTitleCell = kFileNameTitle.size() + 3;
 // The longest start of a torn row's first cell that the table keeps.
 constexpr std::size_t kLongestUnfinishedName = 80;
 
-bool KindFromName(std::string_view name, TKind& kind) {
-    for (int k = 0; k < kKinds; ++k) {
-        if (KindName(static_cast<TKind>(k)) == name) {
-            kind = static_cast<TKind>(k);
-            return true;
-        }
-    }
-    return false;
-}
-
 // "ADR:<address> SY:<sy> <KIND>", address and SY without blanks as the
 // extraction writes them.
 bool ParseTitle(std::string_view title, TFeature& feature, TKind& kind) {
-    if (!title.starts_with("ADR:")) return false;
-    const std::size_t space = title.rfind(' ');
-    if (space == std::string_view::npos || space < 4) return false;
-    if (!KindFromName(title.substr(space + 1), kind)) return false;
-    const std::string_view middle = title.substr(4, space - 4);
-    const std::size_t sy = middle.find(" SY:");
-    if (sy == std::string_view::npos) return false;
-    feature.Address = std::string(middle.substr(0, sy));
-    feature.SY = std::string(middle.substr(sy + 4));
+    TColumnTitle parsed;
+    if (!ParseColumnTitle(title, parsed)) return false;
+    feature.Address = std::string(parsed.Address);
+    feature.SY = std::string(parsed.SY);
+    kind = static_cast<TKind>(parsed.Kind);
     return true;
 }
 

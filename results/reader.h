@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "results/table.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt::results {
 
@@ -40,9 +41,10 @@ struct TReadError {
 // The message of a failure, e.g. "Error Opening Result File".
 std::string_view FailureText(TReadFailure failure);
 
-// The first cell of a result file, and the text of an error row before NAME.
-inline constexpr std::string_view kFileNameTitle = "File Name";
-inline constexpr std::string_view kErrorRowText = "Error in processing header for ";
+// The first cell of a result file, and the text of an error row before NAME
+// (vocabulary/result_layout.h).
+using quelt::kFileNameTitle;
+inline constexpr std::string_view kErrorRowText = kErrorRowPrefix;
 
 // The value columns of a header row's titles (its cells after "File Name"),
 // grouped into features as the reader groups them.

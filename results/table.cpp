@@ -5,14 +5,9 @@
 #include <cmath>
 
 #include "results/number.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt::results {
-
-namespace {
-
-constexpr std::string_view kKindNames[kKinds] = {"ACT", "NOM", "UTOL", "LTOL", "DEV", "EXC"};
-
-}  // namespace
 
 double tag::Number(std::int64_t value, std::uint8_t t) {
     if (IsUnits(t)) return static_cast<double>(value) / kPow10[Decimals(t)];
@@ -49,7 +44,7 @@ bool tag::OfText(std::string_view text, std::int64_t& value, std::uint8_t& t) {
 
 std::string_view KindName(TKind kind) {
     const auto k = static_cast<int>(kind);
-    return k < kKinds ? kKindNames[k] : std::string_view();
+    return k < kKinds ? KindInfo(k).Name : std::string_view();
 }
 
 bool TFeature::Has(TKind kind) const {
@@ -62,7 +57,7 @@ std::int32_t TFeature::ColumnOf(TKind kind) const {
 }
 
 std::string TFeature::Name() const {
-    return "ADR:" + Address + " SY:" + SY;
+    return FeatureTitle(Address, SY);
 }
 
 std::string_view TTable::RowName(std::size_t row) const {

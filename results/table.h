@@ -16,16 +16,34 @@
 #include <vector>
 
 #include "results/number.h"
+#include "vocabulary/value_kind.h"
 
 namespace quelt::results {
 
-// The six values of a feature, in the order of the result file's columns,
-// and Other for a column whose title names none of them.
-enum class TKind : std::uint8_t { Act, Nom, Utol, Ltol, Dev, Exc, Other };
-inline constexpr int kKinds = 6;
+// The kind of a value column: its kind's row of the value-kind table
+// (vocabulary/value_kind.h), and Other for a column whose title names none.
+// The kinds that the verdicts and statistics read by their meaning have
+// names here; any other kind of the table is a column of its feature too.
+enum class TKind : std::uint8_t {
+    Act = KindNamed("ACT"),
+    Nom = KindNamed("NOM"),
+    Utol = KindNamed("UTOL"),
+    Ltol = KindNamed("LTOL"),
+    Dev = KindNamed("DEV"),
+    Exc = KindNamed("EXC"),
+    Other = kValueKinds,
+};
+inline constexpr int kKinds = kValueKinds;
 
-// "ACT", "NOM", "UTOL", "LTOL", "DEV", "EXC"; "" for Other.
+// The kind's name in the table ("ACT", ...); "" for Other.
 std::string_view KindName(TKind kind);
+
+// The column of each kind of a feature, -1 for each.
+inline constexpr std::array<std::int32_t, kKinds> kNoColumns = [] {
+    std::array<std::int32_t, kKinds> none{};
+    none.fill(-1);
+    return none;
+}();
 
 // What a cell holds.
 enum class TCellKind : std::uint8_t {
@@ -48,7 +66,7 @@ struct TColumn {
 struct TFeature {
     std::string Address;  // as in the title, e.g. "10"
     std::string SY;       // e.g. "X"; may be empty
-    std::array<std::int32_t, kKinds> Columns{-1, -1, -1, -1, -1, -1};
+    std::array<std::int32_t, kKinds> Columns = kNoColumns;
 
     bool Has(TKind kind) const;
     std::int32_t ColumnOf(TKind kind) const;

@@ -162,11 +162,11 @@ TRule Decide(const TRowCells& cells, const TRuleCells& rules, TState& state) {
 std::string_view RuleName(TRule rule) {
     switch (rule) {
         case TRule::Exc:
-            return "EXC";
+            return KindName(TKind::Exc);
         case TRule::Dev:
-            return "DEV";
+            return KindName(TKind::Dev);
         case TRule::Act:
-            return "ACT";
+            return KindName(TKind::Act);
         case TRule::None:
             break;
     }

@@ -2,6 +2,8 @@
 # Reads every project include ("folder/file.h") of each layer's sources and
 # fails on one that reaches a layer it does not build on. The layers and
 # what each may include, lowest first:
+#   vocabulary              itself only: the value kinds and the result layout, which
+#                           every layer may include (headers only, no Qt)
 #   io                      the operating system, text streams, safe save, the result
 #                           writer interface, the quoting of a CSV cell
 #   results                 io
@@ -28,6 +30,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 core_up_to_config="io extract config"
 declare -A allowed=(
+  [vocabulary]="vocabulary"
   [io]="io"
   [extract]="io formats extract"
   [config]="$core_up_to_config"
@@ -56,6 +59,7 @@ layer_of() {
 
 may_include() {
   local layer=$1 target=$2 entry
+  [[ $(layer_of "$target") == vocabulary ]] && return 0  # every layer builds on it
   for entry in ${allowed[$layer]}; do
     [[ $target == "$entry" || $(layer_of "$target") == "$entry" ]] && return 0
   done
@@ -76,7 +80,7 @@ for layer in "${!allowed[@]}"; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
 done
-no_qt="results/chart platform/canvas.h platform/testing/recording_canvas.h
+no_qt="vocabulary results/chart platform/canvas.h platform/testing/recording_canvas.h
        platform/testing/recording_canvas.cpp"
 while IFS= read -r hit; do
   echo "check-layers: $hit: a Qt header where no Qt may be" >&2
@@ -87,5 +91,10 @@ while IFS= read -r hit; do
   echo "check-layers: $hit: a result writer in io, whose writers are in formats" >&2
   status=1
 done < <(grep -rnE 'public[[:space:]]+TResultWriter' io || true)
+# The vocabulary is headers only, so that any target may use it alone.
+while IFS= read -r source; do
+  echo "check-layers: $source: the vocabulary holds headers only" >&2
+  status=1
+done < <(find vocabulary -type f ! -name '*.h' ! -name CMakeLists.txt 2>/dev/null | sort)
 [ $status -eq 0 ] && echo "check-layers: every include follows the layer order"
 exit $status

@@ -22,9 +22,9 @@
 
 #include "config/entry_list.h"
 #include "config/features.h"
-#include "extract/value_kind.h"
 #include "io/safe_save.h"
 #include "platform/dialog.h"
+#include "vocabulary/value_kind.h"
 
 class QListWidget;
 class QListWidgetItem;

@@ -14,6 +14,7 @@
 
 #include "io/os.h"
 #include "formats/workbook/workbook_writer.h"
+#include "vocabulary/result_layout.h"
 
 namespace quelt {
 
@@ -230,7 +231,7 @@ bool LooksLikeWorkbookResult(const std::filesystem::path& path) {
     const std::string sheetPath = ResultsSheetPath(zip);
     std::string sheet;
     if (sheetPath.empty() || !zip.Part(sheetPath, sheet)) return false;
-    return FirstCellText(zip, sheet) == "File Name";
+    return FirstCellText(zip, sheet) == kFileNameTitle;
 }
 
 }  // namespace quelt

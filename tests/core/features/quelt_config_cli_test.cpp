@@ -252,7 +252,8 @@ TEST_F(QueltConfigRun, HelpNamesTheCommands) {
     for (const char* text : {"features", "new", "check", "Exit codes", "64"})
         EXPECT_NE(Stdout().find(text), std::string::npos) << text;
     EXPECT_EQ(RunTool("new|--help"), 0);
-    for (const char* text : {"--kinds", "--features", "--description", "--force", "CONFIG"})
+    for (const char* text : {"--kinds", "--features", "--description", "--force", "CONFIG",
+                             "Values wanted of each feature: ACT,NOM,UTOL,LTOL,DEV,EXC\n"})
         EXPECT_NE(Stdout().find(text), std::string::npos) << text;
 }
 

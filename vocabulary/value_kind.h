@@ -2,8 +2,9 @@
 // The value kinds: one row each. A row's place in the table is the kind's
 // place wherever kinds come in order: the flags of an entry line, the cells
 // a feature gets in the header and in each row of the result file. Adding a
-// kind is adding a row here (and, for the Configuration form, a check box and
-// a column caption on its template).
+// kind is adding a row here; what else it needs (the Configuration form's
+// check box and caption, the reading of older config files) is in the
+// README's "Adding a value kind".
 
 #include <algorithm>
 #include <cstddef>
@@ -37,6 +38,21 @@ constexpr const TValueKindInfo& KindInfo(int kind) {
     return kValueKindTable[kind];
 }
 
+// The kind whose name is `name`, as the table spells it; -1 for none.
+constexpr int KindByName(std::string_view name) {
+    for (int kind = 0; kind < kValueKinds; ++kind)
+        if (kValueKindTable[kind].Name == name) return kind;
+    return -1;
+}
+
+// The kind of a name the code reads by meaning (the verdicts read ACT
+// against NOM and the limits): a name the table lacks does not compile.
+consteval int KindNamed(std::string_view name) {
+    const int kind = KindByName(name);
+    if (kind < 0) throw "no value kind of this name in kValueKindTable";
+    return kind;
+}
+
 // Characters of the engine's line buffer: a feature line is read in pieces
 // of this many characters, so every kind's field must lie within them.
 inline constexpr std::size_t kFeatureLineLength = 81;
@@ -47,6 +63,14 @@ inline constexpr std::size_t kMaxValueWidth =
         std::begin(kValueKindTable), std::end(kValueKindTable),
         [](const TValueKindInfo& a, const TValueKindInfo& b) { return a.Width < b.Width; })
         ->Width;
+
+static_assert(std::all_of(std::begin(kValueKindTable), std::end(kValueKindTable),
+                          [](const TValueKindInfo& k) {
+                              return !k.Name.empty() &&
+                                     k.Name.find(' ') == std::string_view::npos &&
+                                     KindByName(k.Name) == static_cast<int>(&k - kValueKindTable);
+                          }),
+              "every kind has a name of its own without blanks, the last word of its titles");
 
 static_assert(std::all_of(std::begin(kValueKindTable), std::end(kValueKindTable),
                           [](const TValueKindInfo& k) {
