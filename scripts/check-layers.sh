@@ -1,51 +1,28 @@
 #!/usr/bin/env bash
 # Reads every project include ("folder/file.h") of each layer's sources and
 # fails on one that reaches a layer it does not build on. The layers and
-# what each may include, lowest first:
-#   io                      the operating system, text streams, safe save, the CSV writers
-#   results                 io
-#   results/chart           io results, the canvas (platform/canvas.h); no Qt
-#   workbook                io results (the .xlsx writer, libxlsxwriter)
-#   formats                 io workbook (the one place that picks a result writer)
-#   extract                 io formats
-#   config                  io extract
-#   adjust                  io extract config
-#   resources               the dialog template types (platform/dialog_template.h)
-#   platform                itself only (Qt)
-#   config/form             the core up to config, platform, resources
-#   adjust/form             the core up to adjust, platform, resources
-#   results/window          io, extract (its watch), results, platform, resources
-#   app, cli                everything above (cli: the core only)
-# Tests, benchmarks and fuzz targets may include anything. The chart code,
-# the canvas interface and its recording twin include no Qt header either.
+# what each builds on are the map in scripts/layers.txt.
+# The chart code, the canvas interface and its recording twin include no Qt
+# header either.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-core_up_to_config="io extract config"
-declare -A allowed=(
-  [io]="io"
-  [extract]="io formats extract"
-  [config]="$core_up_to_config"
-  [adjust]="$core_up_to_config adjust"
-  [results]="io results"
-  [results/chart]="io results results/chart platform/canvas.h"
-  [workbook]="io results workbook"
-  [formats]="io workbook formats"
-  [resources]="resources platform/dialog_template.h"
-  [platform]="platform"
-  [config/form]="$core_up_to_config config/form platform resources"
-  [adjust/form]="$core_up_to_config adjust adjust/form platform resources"
-  [results/window]="io extract results results/chart results/window platform resources"
-  [app]="$core_up_to_config adjust results formats config/form adjust/form results/window platform resources app"
-  [cli]="$core_up_to_config adjust results formats cli"
-)
+map=scripts/layers.txt  # the checked tree's own map
+declare -A allowed=()
+nested=()  # layers inside another layer's folder, checked first
+while IFS='|' read -r layer builds _; do
+  layer=$(echo $layer)
+  [ -z "$layer" ] && continue
+  allowed[$layer]="$layer $(echo $builds)"
+  [[ $layer == */* ]] && nested+=("$layer")
+done < <(sed -e 's/#.*//' "$map")
 
 # The layer of an include path or a source file: the longest known folder.
 layer_of() {
   local path=$1
-  for layer in config/form adjust/form results/window results/chart; do
+  for layer in "${nested[@]}"; do
     [[ $path == "$layer"/* ]] && { echo "$layer"; return; }
   done
   echo "${path%%/*}"
