@@ -12,13 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStringDecoder>
 
 #include "config/config_file.h"
 #include "config/entry_list.h"
 #include "config/features.h"
 #include "config/form/import_dialog.h"
 #include "io/os.h"
+#include "io/utf8.h"
 #include "platform/dialog_window.h"
 #include "platform/text.h"
 #include "platform/user_settings.h"
@@ -82,10 +82,7 @@ std::array<int, kValueKinds> KindBoxesOf(const TDialogTemplate& t) {
 }
 
 bool IsUtf8(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text =
-        decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
+    return utf8::IsValid(bytes);
 }
 
 }  // namespace
