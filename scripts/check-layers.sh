@@ -12,12 +12,19 @@ cd "${1:-$(dirname "$0")/..}"
 map=scripts/layers.txt  # the checked tree's own map
 declare -A allowed=()
 nested=()  # layers inside another layer's folder, checked first
+everyone=""  # what the line of layer "*" names: every layer builds on it
 while IFS='|' read -r layer builds _; do
-  layer=$(echo $layer)
+  layer=${layer//[[:space:]]/}
+  read -ra builds <<<"$builds"
   [ -z "$layer" ] && continue
-  allowed[$layer]="$layer $(echo $builds)"
-  [[ $layer == */* ]] && nested+=("$layer")
+  if [ "$layer" = "*" ]; then
+    everyone+=" ${builds[*]}"
+  else
+    allowed[$layer]="$layer ${builds[*]}"
+    [[ $layer == */* ]] && nested+=("$layer")
+  fi
 done < <(sed -e 's/#.*//' "$map")
+for layer in "${!allowed[@]}"; do allowed[$layer]+="$everyone"; done
 
 # The layer of an include path or a source file: the longest known folder.
 layer_of() {
