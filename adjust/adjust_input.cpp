@@ -1,5 +1,7 @@
 #include "adjust/adjust_input.h"
 
+#include "io/utf8.h"
+
 namespace quelt {
 
 namespace {
@@ -13,17 +15,7 @@ bool IsWhiteSpace(char c) {
 // The characters of `text`: those of UTF-8 when it is valid UTF-8 (the
 // form's texts always are), else its bytes.
 std::size_t CharacterCount(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (lead >= 0x80 && (lead < 0xC2 || lead > 0xF4 || i + length > text.size()))
-            return text.size();
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return text.size();
-        i += length;
-    }
-    return count;
+    return utf8::IsValid(text) ? utf8::CharacterCount(text) : text.size();
 }
 
 bool TooLong(std::string_view text) {

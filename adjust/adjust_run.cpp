@@ -10,6 +10,7 @@
 #include "extract/extract.h"
 #include "io/os.h"
 #include "io/safe_save.h"
+#include "io/utf8.h"
 
 namespace quelt {
 
@@ -127,20 +128,6 @@ void AppendAddress(std::string& out, long long address) {
     out += field;
 }
 
-// The length of the UTF-8 sequence that starts `text`: 1 for any byte that
-// starts none.
-std::size_t CharacterLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 1;
-    if (length > text.size()) return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0u) != 0x80u) return 1;
-    return length;
-}
-
 // The system's reason for the file operation that failed last, empty when
 // none is known.
 std::string LastReason() {
@@ -159,7 +146,8 @@ bool TempPathFor(std::string_view configPath, std::string& tempPath) {
     tempPath.assign(configPath.substr(0, period + 1));
     tempPath += '~';
     if (period + 1 < configPath.size())
-        tempPath += configPath.substr(period + 1 + CharacterLength(configPath.substr(period + 1)));
+        tempPath +=
+            configPath.substr(period + 1 + utf8::CharacterLength(configPath.substr(period + 1)));
     return true;
 }
 

@@ -307,7 +307,7 @@ void TProcess::ShowStatus() {
     statusPending_ = false;
     KillTimer(kStatusTimer);
     statusShown_ = std::chrono::steady_clock::now();
-    SetPathText(res::kProcessStatus, StatusText);
+    SetPathText(res::kProcessStatus, statusText_);
 }
 
 void TProcess::EvTimer(int id) {
@@ -322,7 +322,7 @@ void TProcess::EvTimer(int id) {
 
 void TProcess::Status(TBatchMessage message, std::string_view text) {
     if (message == TBatchMessage::Completed) lastResult_ = runResult_;
-    StatusText.assign(text);
+    statusText_.assign(text);
     const auto now = std::chrono::steady_clock::now();
     if (!inStep_ || now - statusShown_ >= kStatusRefresh) return ShowStatus();
     if (statusPending_) return;

@@ -80,11 +80,10 @@ class TProcess : public TDialog, private TBatchOutlets {
     void Post(TBatchCommand command) override;
 
     std::string runResult_, lastResult_;  // the result file of this run, of the last completed
-    std::string HelpFilePath;
     std::string startFolder_;
     // The status line while the run goes from file to file: the text last
     // set, whether it still waits to be shown, and when one was last shown.
-    std::string StatusText;
+    std::string statusText_;
     bool inStep_ = false;
     bool statusPending_ = false;
     // The focus was meant for the Process button while it was disabled.

@@ -27,6 +27,7 @@
 #include "io/os.h"
 #include "io/terminal_text.h"
 #include "io/text_stream.h"
+#include "io/utf8.h"
 
 namespace {
 
@@ -92,37 +93,10 @@ std::string CsvCell(std::string_view cell) {
     return out + "\"";
 }
 
-// Length of the UTF-8 sequence at `text[i]`, or 0 when none starts there.
-std::size_t Utf8Sequence(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80                    ? 1
-                               : lead >= 0xC2 && lead <= 0xDF ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-    const auto second = static_cast<unsigned char>(text[i + 1 < text.size() ? i + 1 : i]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
-        return 0;  // overlong, surrogate or beyond U+10FFFF
-    return length;
-}
-
-bool IsUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = Utf8Sequence(text, i);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 // A JSON string of bytes: UTF-8 as it stands, any other text taken as
 // Latin-1, as the Configuration form takes a file that is not UTF-8.
 std::string JsonString(std::string_view text) {
-    const bool utf8 = IsUtf8(text);
+    const bool valid = utf8::IsValid(text);
     std::string out = "\"";
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
@@ -133,9 +107,8 @@ std::string JsonString(std::string_view text) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", b);
             out += escape;
-        } else if (b >= 0x80 && !utf8) {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
+        } else if (b >= 0x80 && !valid) {
+            utf8::AppendLatin1(out, b);
         } else {
             out += c;
         }

@@ -68,7 +68,7 @@ class TProgress {
     std::size_t total_;
 };
 
-struct TOptions {
+struct TExtractCommandLine {
     bool StopOnBadHeader = false;
     bool Quiet = false;
     bool Force = false;
@@ -92,7 +92,7 @@ struct TOptions {
 // focus moves have no place here.
 class TCliOutlets : public TBatchOutlets {
   public:
-    TCliOutlets(TProgress& progress, const TOptions& options)
+    TCliOutlets(TProgress& progress, const TExtractCommandLine& options)
         : progress_(progress), options_(options) {}
 
     void Attach(const TBatchRun& run) { run_ = &run; }
@@ -150,7 +150,7 @@ class TCliOutlets : public TBatchOutlets {
     }
 
     TProgress& progress_;
-    const TOptions& options_;
+    const TExtractCommandLine& options_;
     const TBatchRun* run_ = nullptr;
 };
 
@@ -246,7 +246,7 @@ constexpr const char* kFooterEnd =
 
 // Reads the command line into `options`; false with the exit code in `code`
 // when the tool has nothing more to do (help, version, a usage error).
-bool ParseCommandLine(const os::TArguments& arguments, TOptions& options, int& code) {
+bool ParseCommandLine(const os::TArguments& arguments, TExtractCommandLine& options, int& code) {
     const bool workbook = FormatBuilt(TResultFormat::Workbook);
     CLI::App app{
         std::string(kDescription) + (workbook ? kFormatsWithWorkbook : kFormatsWithoutWorkbook),
@@ -331,7 +331,7 @@ int RunSteps(TBatchRun& run, TCliOutlets& outlets, TProgress& progress) {
     return os::StopSignal();
 }
 
-int Extract(const TOptions& options) {
+int Extract(const TExtractCommandLine& options) {
     const TResultTarget target = options.Append || options.Watch.Watch ? TResultTarget::Append
                                  : options.ResultOnStandardOutput() ? TResultTarget::StandardOutput
                                                                     : TResultTarget::NewFile;
@@ -369,7 +369,7 @@ int Extract(const TOptions& options) {
 static int Run(const os::TArguments& arguments) {
     os::ReportBrokenPipe();
     os::CatchStopSignals();
-    TOptions options;
+    TExtractCommandLine options;
     int code = kExitOk;
     if (!ParseCommandLine(arguments, options, code)) return code;
     return Extract(options);

@@ -89,7 +89,7 @@ constexpr const char* kFooter =
     "\n"
     "Messages go to standard error, each starting with \"quelt-report: \".";
 
-struct TOptions {
+struct TReportCommandLine {
     std::string Format = "text";
     bool OutOfTolerance = false;
     bool Check = false;
@@ -106,7 +106,7 @@ results::TFormat FormatOf(std::string_view name) {
 constexpr std::string_view kStandardInput = "-";
 constexpr std::string_view kStandardInputLabel = "standard input";
 
-int Report(const TOptions& options) {
+int Report(const TReportCommandLine& options) {
     results::TResults read;
     results::TReadError error;
     const bool standardInput = options.Result == kStandardInput;
@@ -159,7 +159,7 @@ static int Run(const quelt::os::TArguments& arguments) {
     app.set_version_flag("--version", quelt::cli::VersionText(kProgram),
                          "Print the version and exit");
 
-    TOptions options;
+    TReportCommandLine options;
     app.add_option("--format", options.Format, "Output format: text (default), csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
     app.add_flag("--out-of-tolerance", options.OutOfTolerance,

@@ -5,26 +5,13 @@
 #include <system_error>
 
 #include "io/os.h"
+#include "io/utf8.h"
 
 namespace quelt {
 namespace {
 
 char FoldCase(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The bytes of the character at `name[n]`: a well-formed UTF-8 sequence,
-// else one byte (Latin-1 names).
-std::size_t CharacterAt(std::string_view name, std::size_t n) {
-    const auto lead = static_cast<unsigned char>(name[n]);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 1;
-    if (n + length > name.size()) return 1;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(name[n + k]) & 0xC0) != 0x80) return 1;
-    return length;
 }
 
 // Glob match with '*' and '?', backtracking to the last star only, so the cost
@@ -38,7 +25,7 @@ bool Glob(std::string_view pattern, std::string_view name) {
             starN = n;
         } else if (p < pattern.size() && pattern[p] == '?') {
             ++p;
-            n += CharacterAt(name, n);
+            n += utf8::CharacterLength(name.substr(n));  // a UTF-8 or a Latin-1 character
         } else if (p < pattern.size() && FoldCase(pattern[p]) == FoldCase(name[n])) {
             ++p;
             ++n;

@@ -25,6 +25,8 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+
+#include "io/utf8.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -113,23 +115,14 @@ bool SetCurrentFolder(const std::filesystem::path& folder) {
 
 namespace {
 
+// Windows' wide characters are UTF-16.
 std::wstring WideFromUtf8(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
+    const std::u16string wide = utf8::ToUtf16(text);
+    return std::wstring(wide.begin(), wide.end());
 }
 
 std::string Utf8FromWide(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-    return text;
+    return utf8::FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
 // Below this many characters every call takes a path as it is (MAX_PATH,

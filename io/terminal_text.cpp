@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/os.h"
+#include "io/utf8.h"
 
 namespace quelt {
 
@@ -13,33 +14,6 @@ void AppendEscaped(std::string& out, unsigned char byte) {
     out += static_cast<char>('0' + (byte >> 6));
     out += static_cast<char>('0' + ((byte >> 3) & 7));
     out += static_cast<char>('0' + (byte & 7));
-}
-
-// Length of the well-formed UTF-8 sequence at the start of `bytes`, 0 when
-// there is none; `code` gets its code point.
-std::size_t Utf8Sequence(std::string_view bytes, char32_t& code) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    }
-    if (length == 0 || bytes.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(bytes[i]);
-        if ((next & 0xC0u) != 0x80u) return 0;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-    return length;
 }
 
 }  // namespace
@@ -60,10 +34,10 @@ std::string TerminalText(std::string_view bytes) {
             ++i;
             continue;
         }
-        char32_t code = 0;
-        const std::size_t length = Utf8Sequence(bytes.substr(i), code);
+        const utf8::TDecoded decoded = utf8::Decode(bytes.substr(i));
+        const std::size_t length = decoded.Length;
         if (length > 0) {
-            const bool control = code >= 0x80 && code <= 0x9F;
+            const bool control = decoded.Code >= 0x80 && decoded.Code <= 0x9F;
             for (std::size_t k = 0; k < length; ++k) {
                 if (control)
                     AppendEscaped(out, static_cast<unsigned char>(bytes[i + k]));
@@ -83,24 +57,13 @@ std::string TerminalText(std::string_view bytes) {
 }
 
 std::size_t ShownWidth(std::string_view text) {
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t code = 0;
-        const std::size_t length =
-            static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8Sequence(text.substr(i), code);
-        i += length == 0 ? 1 : length;
-        ++width;
-    }
-    return width;
+    return utf8::CharacterCount(text);
 }
 
 std::string ShortenedText(std::string_view text, std::size_t columns) {
     std::size_t end = 0;
     for (std::size_t shown = 0; end < text.size() && shown < columns; ++shown) {
-        char32_t code = 0;
-        const std::size_t length =
-            static_cast<unsigned char>(text[end]) < 0x80 ? 1 : Utf8Sequence(text.substr(end), code);
-        end += length == 0 ? 1 : length;
+        end += utf8::CharacterLength(text.substr(end));
     }
     if (end >= text.size()) return std::string(text);
     return std::string(text.substr(0, end)) + "...";

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "io/os.h"
+#include "io/utf8.h"
 #include "results/fast_number.h"
 #include "results/number.h"
 #include "results/workbook_reader.h"
@@ -403,8 +404,7 @@ const char* TParser::TakeRow(const char* p, const char* end, bool last) {
             // rest of the file, of which the start is enough.
             std::string_view name = std::string_view(t.names_).substr(nameMark);
             if (name.size() > kLongestUnfinishedName) {
-                std::size_t cut = kLongestUnfinishedName;
-                while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+                const std::size_t cut = utf8::CharacterBoundary(name, kLongestUnfinishedName);
                 t.unfinishedName_.assign(name.substr(0, cut)).append("...");
             } else {
                 t.unfinishedName_.assign(name);

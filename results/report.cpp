@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/terminal_text.h"
+#include "io/utf8.h"
 #include "results/number.h"
 
 namespace quelt::results {
@@ -53,11 +54,10 @@ void FeatureCells(const TFeatureStats& f, std::vector<std::string>& cells) {
     cells.emplace_back(f.LimitsVary ? kLimitsVary : std::string_view());
 }
 
-// Display width of 8-bit text: UTF-8 continuation bytes take no column.
+// Display width of 8-bit text: one column per character, a UTF-8 sequence
+// or a byte of any other text (Latin-1).
 std::size_t Width(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return utf8::CharacterCount(text);
 }
 
 void AppendCsvCell(std::string& out, std::string_view cell) {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "io/terminal_text.h"
+#include "io/utf8.h"
 #include "results/number.h"
 #include "results/report.h"
-#include "results/utf8.h"
 
 namespace quelt::results {
 
@@ -30,7 +30,7 @@ void String(std::string& out, std::string_view text) {
             out += escape;
         } else if (c < 0x80) {
             out += static_cast<char>(c);
-        } else if (const std::size_t n = Utf8SequenceLength(text.substr(i)); n > 0) {
+        } else if (const std::size_t n = utf8::SequenceLength(text.substr(i)); n > 0) {
             out.append(text.substr(i, n));
             i += n - 1;
         } else {

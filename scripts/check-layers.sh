@@ -1,57 +1,36 @@
 #!/usr/bin/env bash
 # Reads every project include ("folder/file.h") of each layer's sources and
 # fails on one that reaches a layer it does not build on. The layers and
-# what each may include, lowest first:
-#   vocabulary              itself only: the value kinds and the result layout, which
-#                           every layer may include (headers only, no Qt)
-#   io                      the operating system, text streams, safe save, the result
-#                           writer interface, the quoting of a CSV cell
-#   results                 io
-#   results/chart           io results, the canvas (platform/canvas.h); no Qt
-#   formats/workbook        io results (the .xlsx writer, libxlsxwriter)
-#   formats                 io formats/workbook (every result writer, and the
-#                           one place that picks one)
-#   extract                 io formats
-#   config                  io extract
-#   adjust                  io extract config
-#   resources               the dialog template types (platform/dialog_template.h)
-#   platform                itself only (Qt)
-#   config/form             the core up to config, platform, resources
-#   adjust/form             the core up to adjust, platform, resources
-#   results/window          io, extract (its watch), results, platform, resources
-#   app, cli                everything above (cli: the core only)
-# Tests, benchmarks and fuzz targets may include anything. The chart code,
-# the canvas interface and its recording twin include no Qt header either,
-# and io holds no result writer: every writer is in formats.
+# what each builds on are the map in scripts/layers.txt.
+# The vocabulary, the chart code, the canvas interface and its recording twin
+# include no Qt header either, and io holds no result writer: every writer is
+# in formats.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-core_up_to_config="io extract config"
-declare -A allowed=(
-  [vocabulary]="vocabulary"
-  [io]="io"
-  [extract]="io formats extract"
-  [config]="$core_up_to_config"
-  [adjust]="$core_up_to_config adjust"
-  [results]="io results"
-  [results/chart]="io results results/chart platform/canvas.h"
-  [formats/workbook]="io results formats/workbook"
-  [formats]="io formats formats/workbook"
-  [resources]="resources platform/dialog_template.h"
-  [platform]="platform"
-  [config/form]="$core_up_to_config config/form platform resources"
-  [adjust/form]="$core_up_to_config adjust adjust/form platform resources"
-  [results/window]="io extract results results/chart results/window platform resources"
-  [app]="$core_up_to_config adjust results formats config/form adjust/form results/window platform resources app"
-  [cli]="$core_up_to_config adjust results formats cli"
-)
+map=scripts/layers.txt  # the checked tree's own map
+declare -A allowed=()
+nested=()  # layers inside another layer's folder, checked first
+everyone=""  # what the line of layer "*" names: every layer builds on it
+while IFS='|' read -r layer builds _; do
+  layer=${layer//[[:space:]]/}
+  read -ra builds <<<"$builds"
+  [ -z "$layer" ] && continue
+  if [ "$layer" = "*" ]; then
+    everyone+=" ${builds[*]}"
+  else
+    allowed[$layer]="$layer ${builds[*]}"
+    [[ $layer == */* ]] && nested+=("$layer")
+  fi
+done < <(sed -e 's/#.*//' "$map")
+for layer in "${!allowed[@]}"; do allowed[$layer]+="$everyone"; done
 
 # The layer of an include path or a source file: the longest known folder.
 layer_of() {
   local path=$1
-  for layer in config/form adjust/form results/window results/chart formats/workbook; do
+  for layer in "${nested[@]}"; do
     [[ $path == "$layer"/* ]] && { echo "$layer"; return; }
   done
   echo "${path%%/*}"
@@ -59,7 +38,6 @@ layer_of() {
 
 may_include() {
   local layer=$1 target=$2 entry
-  [[ $(layer_of "$target") == vocabulary ]] && return 0  # every layer builds on it
   for entry in ${allowed[$layer]}; do
     [[ $target == "$entry" || $(layer_of "$target") == "$entry" ]] && return 0
   done

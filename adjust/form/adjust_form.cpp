@@ -62,9 +62,9 @@ void TAdjust::CmProcess() {
     const std::string start = GetText(res::kAdjustStart);
     const std::string end = GetText(res::kAdjustEnd);
     const std::string amount = GetText(res::kAdjustAmount);
-    const TAdjustCheck check = CheckAdjustFields({path, start, end, amount}, Validated);
+    const TAdjustCheck check = CheckAdjustFields({path, start, end, amount}, validated_);
     // The run gets the whole path: a path cut short would name another file.
-    Validated.ConfigPath = path;
+    validated_.ConfigPath = path;
     if (!check.Passed) MessageBox(std::string(check.Message), "Error");
     // When every check passed, this is the config file edit.
     SetFocus(EditOf(check.Focus));
@@ -75,7 +75,7 @@ void TAdjust::CmProcess() {
 
 void TAdjust::CmAdjust() {
     const TAdjustEnd way = AdjustConfigFile(
-        Validated.ConfigPath, Validated.Start, Validated.End, Validated.Amount,
+        validated_.ConfigPath, validated_.Start, validated_.End, validated_.Amount,
         [this](std::string_view text) { SetText(res::kAdjustStatus, text); },
         [this](std::string_view text, std::string_view reason) {
             // The system's reason, when there is one, after the message.
@@ -111,8 +111,8 @@ void TAdjust::Drop(const std::vector<std::string>& paths) {
 
 void TAdjust::Fill(const std::string& path) {
     // A file that cannot be read shows an empty description, without a message.
-    ReadConfigDescription(os::PathFromBytes(path), DescriptionText);
-    SetText(res::kAdjustDescription, DescriptionText);
+    ReadConfigDescription(os::PathFromBytes(path), descriptionText_);
+    SetText(res::kAdjustDescription, descriptionText_);
     SetPathText(res::kAdjustConfigFile, path);
     Remember(path);
     SetFocus(res::kAdjustStart);

@@ -20,9 +20,9 @@ class TAdjust : public TDialog {
 
     // The values the last Process stored, as far as its checks got; the run
     // takes them as they were when Process was pressed.
-    const TAdjustValues& Values() const { return Validated; }
+    const TAdjustValues& Values() const { return validated_; }
     // The first line of the file last picked through Browse.
-    const std::string& Description() const { return DescriptionText; }
+    const std::string& Description() const { return descriptionText_; }
 
     void CmProcess();
     void CmAdjust();
@@ -42,8 +42,8 @@ class TAdjust : public TDialog {
     // `path` was used in the config field: first of its completions.
     void Remember(const std::string& path);
 
-    TAdjustValues Validated;
-    std::string DescriptionText;
+    TAdjustValues validated_;
+    std::string descriptionText_;
 };
 
 }  // namespace quelt

@@ -12,13 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStringDecoder>
 
 #include "config/config_file.h"
 #include "config/entry_list.h"
 #include "config/features.h"
 #include "config/form/import_dialog.h"
 #include "io/os.h"
+#include "io/utf8.h"
 #include "platform/dialog_window.h"
 #include "platform/text.h"
 #include "platform/user_settings.h"
@@ -82,16 +82,13 @@ std::array<int, kValueKinds> KindBoxesOf(const TDialogTemplate& t) {
 }
 
 bool IsUtf8(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text =
-        decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
+    return utf8::IsValid(bytes);
 }
 
 }  // namespace
 
 TConfig::TConfig(TServices& services, QWidget* parent)
-    : TDialog(services, parent, res::kConfigTemplate), CurrentFileName(kUntitled) {
+    : TDialog(services, parent, res::kConfigTemplate), currentFileName_(kUntitled) {
     Bind(res::kConfigEnter, &TConfig::CmEnter);
     Bind(res::kConfigDelete, &TConfig::CmDelete);
     Bind(res::kConfigClear, &TConfig::CmClear);
@@ -112,25 +109,25 @@ TConfig::~TConfig() = default;
 
 std::vector<std::string> TConfig::EntryLines() const {
     if (!List()) return {};
-    return Entries.Lines();
+    return entries_.Lines();
 }
 
 // ---- Set-up and closing ----------------------------------------------------
 
 void TConfig::SetupWindow() {
-    CurrentFileName = kUntitled;
-    ChangedFlag = 0;
-    Charset = TCharset::Utf8;
-    DescriptionRead.clear();
-    DescriptionShown.clear();
-    Entries.Clear();
-    ImportedNames.clear();
+    currentFileName_ = kUntitled;
+    changedFlag_ = 0;
+    charset_ = TCharset::Utf8;
+    descriptionRead_.clear();
+    descriptionShown_.clear();
+    entries_.Clear();
+    importedNames_.clear();
     if (auto* name = ControlAs<QLabel>(res::kConfigFileName)) name->setWordWrap(false);
     ShowFileName();
     ShowRecentFiles();
 
     const TDialogTemplate& t = *Template();
-    KindBoxes = KindBoxesOf(t);
+    kindBoxes_ = KindBoxesOf(t);
 
     // Tab stops under the column captions.
     if (QListWidget* list = List()) {
@@ -149,7 +146,7 @@ void TConfig::SetupWindow() {
 }
 
 bool TConfig::CanClose() {
-    if (ChangedFlag == 0) return true;
+    if (changedFlag_ == 0) return true;
     return ChangePrompt();
 }
 
@@ -160,7 +157,7 @@ void TConfig::CmExit() {
 // ---- Entry form and list ---------------------------------------------------
 
 void TConfig::CmEnter() {
-    ChangedFlag = 1;
+    changedFlag_ = 1;
 
     TEntryFields fields;
     fields.Address = FieldBytes(res::kConfigAddress, kEntryAddressLength);
@@ -183,7 +180,7 @@ void TConfig::CmEnter() {
         return;
     }
 
-    const std::size_t found = Entries.Find(fields.Address, fields.SY);
+    const std::size_t found = entries_.Find(fields.Address, fields.SY);
     if (found != TEntryList::npos) {
         if (MessageBox(kReplace, kInformation, TButtons::YesNo, TIcon::Question) != TAnswer::Yes)
             return;
@@ -196,7 +193,7 @@ void TConfig::CmEnter() {
 void TConfig::ClearForm() {
     SetText(res::kConfigAddress, "");
     SetText(res::kConfigSY, "");
-    for (int box : KindBoxes) SetCheck(box, false);
+    for (int box : kindBoxes_) SetCheck(box, false);
     if (QListWidget* list = List()) {
         list->clearSelection();
         list->setCurrentRow(-1);
@@ -216,14 +213,14 @@ void TConfig::CmSelChange() {
 }
 
 void TConfig::CmLoadLine() {
-    ChangedFlag = 1;
+    changedFlag_ = 1;
     QListWidgetItem* item = SelectedItem();
     if (!item) {
         MessageBox(kNoSelection, kMessage);
         SetFocus(res::kConfigAddress);
         return;
     }
-    const TEntryFields fields = ParseEntryLine(Entries.Line(RowOf(item)));
+    const TEntryFields fields = ParseEntryLine(entries_.Line(RowOf(item)));
     for (int kind = 0; kind < kValueKinds; ++kind)
         SetCheck(BoxOf(kind), fields.Wanted[static_cast<std::size_t>(kind)]);
     if (auto* edit = ControlAs<QLineEdit>(res::kConfigAddress))
@@ -233,7 +230,7 @@ void TConfig::CmLoadLine() {
 }
 
 void TConfig::CmDelete() {
-    ChangedFlag = 1;
+    changedFlag_ = 1;
     if (QListWidgetItem* item = SelectedItem()) {
         if (MessageBox(kConfirmDelete, kConfirm, TButtons::YesNo, TIcon::Question) ==
             TAnswer::Yes) {
@@ -258,12 +255,12 @@ void TConfig::CmHelp() {
 // ---- File menu -------------------------------------------------------------
 
 bool TConfig::ChangePrompt() {
-    if (ChangedFlag == 0) return true;
+    if (changedFlag_ == 0) return true;
     switch (MessageBox(kChanged, kInformation, TButtons::YesNoCancel, TIcon::Question)) {
         case TAnswer::Yes:
             // The entries are given up only once they are in a file: a save
             // dialog cancelled or a failed write stops the command.
-            return CurrentFileName == kUntitled ? SaveAs() : Save();
+            return currentFileName_ == kUntitled ? SaveAs() : Save();
         case TAnswer::No:
             return true;
         default:
@@ -273,13 +270,13 @@ bool TConfig::ChangePrompt() {
 
 void TConfig::NewForm() {
     ClearForm();
-    ChangedFlag = 0;
+    changedFlag_ = 0;
     List()->clear();
-    Entries.Clear();
-    CurrentFileName = kUntitled;
-    FileState = TFileState{};
+    entries_.Clear();
+    currentFileName_ = kUntitled;
+    fileState_ = TFileState{};
     ShowFileName();
-    Charset = TCharset::Utf8;
+    charset_ = TCharset::Utf8;
     SetDescription(" ");
 }
 
@@ -338,10 +335,10 @@ void TConfig::OpenFile(const std::string& path) {
 
 void TConfig::OpenChosen(const std::string& path) {
     NewForm();
-    CurrentFileName = path;
+    currentFileName_ = path;
     ShowFileName();
     ReadFile();
-    ChangedFlag = 0;
+    changedFlag_ = 0;
 }
 
 void TConfig::CmFileSave() {
@@ -353,7 +350,7 @@ void TConfig::CmFileSaveAs() {
 }
 
 bool TConfig::Save() {
-    if (CurrentFileName == kUntitled) return SaveAs();
+    if (currentFileName_ == kUntitled) return SaveAs();
     return SaveLines(true);
 }
 
@@ -368,7 +365,7 @@ bool TConfig::SaveAs() {
                    LastFolder(settings, kSaveFolderKey)});
     if (!path) return false;
     RememberFolderOf(settings, kSaveFolderKey, *path);
-    CurrentFileName = *path;
+    currentFileName_ = *path;
     ShowFileName();
     // The file dialog has asked before a file is replaced.
     return SaveLines(false);
@@ -383,7 +380,7 @@ bool TConfig::SaveLines(bool checkFile) {
     const bool written = WriteFile(checkFile);
     // The flag stays set when the file could not be written.
     if (written) {
-        ChangedFlag = 0;
+        changedFlag_ = 0;
         RememberRecentFile();
     }
     SetFocus(res::kConfigAddress);
@@ -394,18 +391,18 @@ bool TConfig::WriteFile(bool checkFile) {
     const std::string description = DescriptionBytes();
     const std::vector<std::string> lines = EntryLines();
     std::optional<TFileState> expected;
-    if (checkFile) expected = FileState;
+    if (checkFile) expected = fileState_;
     for (;;) {
         TFileState found;
         std::string reason;
         TConfigSave saved = TConfigSave::Failed;
         {
             TWaitCursor wait(Services());
-            saved = SaveConfigFile(CurrentFileName, description, lines,
+            saved = SaveConfigFile(currentFileName_, description, lines,
                                    expected ? &*expected : nullptr, found, reason);
         }
         if (saved == TConfigSave::Saved) {
-            FileState = std::move(found);
+            fileState_ = std::move(found);
             return true;
         }
         if (saved == TConfigSave::Failed) {
@@ -427,16 +424,16 @@ void TConfig::ReadFile() {
     bool read = false;
     {
         TWaitCursor wait(Services());
-        read = ReadConfigFile(CurrentFileName, file, FileState);
+        read = ReadConfigFile(currentFileName_, file, fileState_);
         if (read) {
             const bool utf8 = IsUtf8(file.Description) &&
                               std::all_of(file.Lines.begin(), file.Lines.end(),
                                           [](const std::string& l) { return IsUtf8(l); });
-            Charset = utf8 ? TCharset::Utf8 : TCharset::Latin1;
+            charset_ = utf8 ? TCharset::Utf8 : TCharset::Latin1;
             SetDescription(std::move(file.Description));
-            Entries.Assign(std::move(file.Lines));
+            entries_.Assign(std::move(file.Lines));
             QListWidget* list = List();
-            for (const std::string& line : Entries.Lines()) list->addItem(NewItem(line));
+            for (const std::string& line : entries_.Lines()) list->addItem(NewItem(line));
         }
     }
     if (read)
@@ -487,22 +484,22 @@ void TConfig::ImportFeaturesFrom(const std::string& path) {
 // features; an empty description becomes "Features of NAME".
 void TConfig::AddFeatures(const std::vector<TFeaturePick>& picks, const TFeatureList& features,
                           const std::string& dataName) {
-    std::vector<std::string> lines = Entries.Lines();
+    std::vector<std::string> lines = entries_.Lines();
     const TMergeCount count = MergeFeatures(lines, picks);
     if (lines.size() > kMaxConfigEntries) {
         MessageBox(kTooManyEntries, kError);
         return;
     }
-    ImportedNames.clear();
+    importedNames_.clear();
     for (const TFeature& feature : features.Features)
-        ImportedNames.emplace(FeatureKey(feature), feature.Name);
+        importedNames_.emplace(FeatureKey(feature), feature.Name);
     if (count.Added + count.Extended == 0) {
         ShowNames();
         return;
     }
-    Entries.Assign(std::move(lines));
+    entries_.Assign(std::move(lines));
     ShowEntries();
-    ChangedFlag = 1;
+    changedFlag_ = 1;
     auto* description = ControlAs<QLineEdit>(res::kConfigDescription);
     if (description && description->text().trimmed().isEmpty()) {
         description->setText(QStringFromPath(FeaturesDescription(dataName)));
@@ -513,7 +510,7 @@ void TConfig::AddFeatures(const std::vector<TFeaturePick>& picks, const TFeature
 void TConfig::ShowEntries() {
     QListWidget* list = List();
     list->clear();
-    for (const std::string& line : Entries.Lines()) list->addItem(NewItem(line));
+    for (const std::string& line : entries_.Lines()) list->addItem(NewItem(line));
     list->setCurrentRow(-1);
     Enable(res::kConfigDelete, false);
 }
@@ -521,16 +518,16 @@ void TConfig::ShowEntries() {
 void TConfig::ShowNames() {
     QListWidget* list = List();
     for (int row = 0; row < list->count(); ++row)
-        list->item(row)->setToolTip(NameOf(Entries.Line(static_cast<std::size_t>(row))));
+        list->item(row)->setToolTip(NameOf(entries_.Line(static_cast<std::size_t>(row))));
 }
 
 void TConfig::ShowFileName() {
     auto* label = ControlAs<QLabel>(res::kConfigFileName);
     if (!label) return;
-    const QString name = QStringFromPath(CurrentFileName);
+    const QString name = QStringFromPath(currentFileName_);
     // A long path loses its middle on the form; the tooltip shows it whole.
     SetControlText(label, label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
-    const bool titled = CurrentFileName != kUntitled;
+    const bool titled = currentFileName_ != kUntitled;
     label->setToolTip(titled ? name : QString());
     label->setAccessibleDescription(titled ? name : QString());
 }
@@ -541,7 +538,7 @@ void TConfig::RememberRecentFile() {
     // Kept whole, so that the entry still names the file from another folder.
     std::error_code ec;
     const std::filesystem::path whole =
-        std::filesystem::absolute(os::PathFromBytes(CurrentFileName), ec);
+        std::filesystem::absolute(os::PathFromBytes(currentFileName_), ec);
     if (ec) return;
     RememberValue(Services().UserSettings(), kRecentFilesKey, os::BytesFromPath(whole),
                   res::kRecentFileCount);
@@ -579,7 +576,7 @@ std::size_t TConfig::RowOf(QListWidgetItem* item) const {
 }
 
 int TConfig::BoxOf(int kind) const {
-    return KindBoxes[static_cast<std::size_t>(kind)];
+    return kindBoxes_[static_cast<std::size_t>(kind)];
 }
 
 QListWidgetItem* TConfig::NewItem(const std::string& line) const {
@@ -589,37 +586,37 @@ QListWidgetItem* TConfig::NewItem(const std::string& line) const {
 }
 
 QString TConfig::NameOf(const std::string& line) const {
-    if (ImportedNames.empty()) return {};
+    if (importedNames_.empty()) return {};
     const std::optional<std::string> key = EntryLineKey(line);
     if (!key) return {};
-    const auto found = ImportedNames.find(*key);
-    return found == ImportedNames.end() ? QString() : QStringFromContent(found->second);
+    const auto found = importedNames_.find(*key);
+    return found == importedNames_.end() ? QString() : QStringFromContent(found->second);
 }
 
 // The entry list takes the line at its place; the list shows it there.
 void TConfig::AddLine(std::string line) {
     QListWidgetItem* item = NewItem(line);
-    const std::size_t row = Entries.Insert(std::move(line));
+    const std::size_t row = entries_.Insert(std::move(line));
     List()->insertItem(static_cast<int>(row), item);
 }
 
 void TConfig::RemoveLine(std::size_t row) {
-    Entries.Erase(row);
+    entries_.Erase(row);
     delete List()->takeItem(static_cast<int>(row));
 }
 
 std::string TConfig::DescriptionBytes() const {
     auto* edit = ControlAs<QLineEdit>(res::kConfigDescription);
-    if (!edit || edit->text() == DescriptionShown) return DescriptionRead;
+    if (!edit || edit->text() == descriptionShown_) return descriptionRead_;
     return FieldBytes(res::kConfigDescription, kDescriptionLength);
 }
 
 void TConfig::SetDescription(std::string bytes) {
-    DescriptionRead = std::move(bytes);
+    descriptionRead_ = std::move(bytes);
     if (auto* edit = ControlAs<QLineEdit>(res::kConfigDescription)) {
-        edit->setText(Decode(DescriptionRead));
+        edit->setText(Decode(descriptionRead_));
         edit->setCursorPosition(0);
-        DescriptionShown = edit->text();
+        descriptionShown_ = edit->text();
     }
 }
 
@@ -633,7 +630,7 @@ std::string TConfig::FieldBytes(int id, std::size_t limit) const {
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         std::string piece;
-        if (Charset == TCharset::Utf8) {
+        if (charset_ == TCharset::Utf8) {
             piece = text.mid(i, length).toUtf8().toStdString();
         } else {
             const char16_t c = text[i].unicode();
@@ -647,7 +644,7 @@ std::string TConfig::FieldBytes(int id, std::size_t limit) const {
 }
 
 QString TConfig::Decode(std::string_view bytes) const {
-    if (Charset == TCharset::Latin1)
+    if (charset_ == TCharset::Latin1)
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return QStringFromContent(bytes);
 }

@@ -40,8 +40,8 @@ class TConfig : public TDialog {
     static constexpr std::string_view kUntitled = "Untitled";
 
     // State, for the main window and tests.
-    bool IsChanged() const { return ChangedFlag != 0; }
-    const std::string& FileName() const { return CurrentFileName; }
+    bool IsChanged() const { return changedFlag_ != 0; }
+    const std::string& FileName() const { return currentFileName_; }
     // The bytes of the list lines, first to last; empty while the form is closed.
     std::vector<std::string> EntryLines() const;
 
@@ -122,21 +122,21 @@ class TConfig : public TDialog {
     std::string FieldBytes(int id, std::size_t limit) const;
     QString Decode(std::string_view bytes) const;
 
-    TEntryList Entries;
+    TEntryList entries_;
     // The check box of each value kind, found on the template by its label.
-    std::array<int, kValueKinds> KindBoxes{};
-    std::string CurrentFileName;
+    std::array<int, kValueKinds> kindBoxes_{};
+    std::string currentFileName_;
     // What the file held when it was opened or last saved.
-    TFileState FileState;
-    std::int16_t ChangedFlag = 0;
-    TCharset Charset = TCharset::Utf8;
+    TFileState fileState_;
+    std::int16_t changedFlag_ = 0;
+    TCharset charset_ = TCharset::Utf8;
     // The description's bytes as last read or set, and the text the field
     // showed for them: unedited, the bytes are written back as they were.
-    std::string DescriptionRead;
-    QString DescriptionShown;
+    std::string descriptionRead_;
+    QString descriptionShown_;
     // The names of the features of the last imported data file, by
     // FeatureKey: the tooltips of the entry lines.
-    std::unordered_map<std::string, std::string> ImportedNames;
+    std::unordered_map<std::string, std::string> importedNames_;
 };
 
 }  // namespace quelt

@@ -1,7 +1,7 @@
 #include "formats/workbook/workbook_text.h"
 
+#include "io/utf8.h"
 #include "results/number.h"
-#include "results/utf8.h"
 
 namespace quelt::workbook {
 
@@ -18,29 +18,24 @@ const char* ToUtf8(std::string_view bytes, std::string& out) {
     out.clear();
     out.reserve(bytes.size());
     while (!bytes.empty()) {
-        const std::size_t length = results::Utf8SequenceLength(bytes);
+        const std::size_t length = utf8::SequenceLength(bytes);
         if (length > 0 && bytes[0] != '\0') {
             out.append(bytes.substr(0, length));
             bytes.remove_prefix(length);
             continue;
         }
         const auto c = static_cast<unsigned char>(bytes[0]);
-        if (c == 0) {
-            out.append("\xEF\xBF\xBD");
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        if (c == 0)
+            utf8::Append(out, 0xFFFD);
+        else
+            utf8::AppendLatin1(out, c);
         bytes.remove_prefix(1);
     }
     return out.c_str();
 }
 
-std::size_t CharacterCount(std::string_view utf8) {
-    std::size_t count = 0;
-    for (const char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    return count;
+std::size_t CharacterCount(std::string_view text) {
+    return utf8::CharacterCount(text);
 }
 
 std::string NumberFormat(int decimals) {

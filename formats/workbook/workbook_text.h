@@ -17,7 +17,7 @@ namespace quelt::workbook {
 const char* ToUtf8(std::string_view bytes, std::string& out);
 
 // Characters of UTF-8 text, for column widths.
-std::size_t CharacterCount(std::string_view utf8);
+std::size_t CharacterCount(std::string_view text);
 
 // The number format that shows `decimals` decimals: "0", "0.0", "0.00", ...
 std::string NumberFormat(int decimals);

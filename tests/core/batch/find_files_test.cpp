@@ -45,6 +45,8 @@ constexpr WildcardCase kWildcardCases[] = {
     {"QuestionIsOneCharacterOutsideLatin1", "?.dat", "\xe6\xb8\xac.dat", true},
     {"QuestionIsNotHalfACharacter", "??.dat", "\xc3\xa4.dat", false},
     {"QuestionIsOneLatin1Byte", "?.dat", "\xe4.dat", true},
+    // Latin-1 text that looks like a UTF-8 surrogate is three characters.
+    {"QuestionIsOneByteWhereNoUtf8Is", "???.dat", "\xed\xa1\xa1.dat", true},
     {"StarDotStarNoPeriod", "*.*", "README", true},
     {"StarDotStarPeriods", "*.*", "a.b.c", true},
     {"PrefixDotStarNoPeriod", "f*.*", "fred", true},

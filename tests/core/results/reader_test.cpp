@@ -242,6 +242,11 @@ constexpr TornRowCase kTornRowCases[] = {
      "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\n\"b.dat,1\r\nc.dat,2\r\n"
      "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd\xC3\xA4.dat,3\r\n",
      "b.dat,1\r\nc.dat,2\r\nddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd..."},
+    // Latin-1 bytes are characters each: the cut falls where it is.
+    {"QuoteNeverClosedLatin1",
+     "File Name,ADR:1 SY:X ACT\r\na.dat,25.012\r\n\"b.dat,1\r\nc.dat,2\r\n"
+     "ddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd\xB0\xB0.dat,3\r\n",
+     "b.dat,1\r\nc.dat,2\r\nddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd\xB0..."},
 };
 
 class TornRow : public testing::TestWithParam<TornRowCase> {};

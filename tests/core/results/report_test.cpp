@@ -195,6 +195,22 @@ TEST_F(Report, JsonStaysValidForAnyBytesAndNumbers) {
         EXPECT_EQ(json.find(bad), std::string::npos) << bad << " in " << json;
 }
 
+// A column is as wide as its widest cell in characters: a UTF-8 sequence is
+// one, and so is each byte of a Latin-1 name ("\xb0" is the degree sign).
+TEST(ReportText, ColumnsAlignForUtf8AndLatin1Names) {
+    TTextTable table;
+    table.Headings = {"File", "n"};
+    table.RightAligned = {false, true};
+    table.Rows = {{"\xb0\xb0\xb0\xb0\xb0.dat", "1"}, {"M\xc3\xbcller.dat", "22"}, {"a", "3"}};
+    std::string out;
+    AppendAligned(out, table);
+    EXPECT_EQ(out,
+              "File         n\n"
+              "\xb0\xb0\xb0\xb0\xb0.dat    1\n"
+              "M\xc3\xbcller.dat  22\n"
+              "a            3\n");
+}
+
 TEST(ReportDigits, PercentDecimalsFollowTheCount) {
     EXPECT_EQ(PercentDecimals(0), 1);
     EXPECT_EQ(PercentDecimals(3), 1);
