@@ -1,6 +1,8 @@
 #pragma once
 // Everything that differs between operating systems lives behind these
-// functions (os.cpp); the rest of the code uses std::filesystem only.
+// functions: os_posix.cpp and os_windows.cpp hold each system's own (CMake
+// builds the one of the target), os_common.cpp what they share. The rest
+// of the code uses std::filesystem only.
 
 #include <atomic>
 #include <cstddef>
