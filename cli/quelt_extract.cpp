@@ -344,7 +344,7 @@ int Extract(const TOptions& options) {
         !options.Quiet && !options.ResultOnStandardOutput() && os::IsTerminal(stderr);
     TProgress progress(showProgress, showProgress ? CountMatches(options.Data) : 0);
     TCliOutlets outlets(progress, options);
-    TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     outlets.Attach(run);
     run.SetResultOnStandardOutput(options.ResultOnStandardOutput());
     run.SetResultMode(options.Append ? TResultMode::Append : TResultMode::Create);

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "io/os.h"
-
 namespace quelt {
 
 namespace {
@@ -201,32 +199,6 @@ void TExtract::WriteHeader(TResultWriter& result) {
     cells.emplace_back("File Name");
     cells.insert(cells.end(), titles.begin(), titles.end());
     result.Header(cells);
-}
-
-std::string FolderOfPath(std::string_view path, bool& found) {
-    const std::size_t part = os::FolderPartLength(path);
-    found = part > 0;
-    if (!found) return {};
-    // A drive alone ("D:") is the folder; a root keeps its separator.
-    if (!os::IsPathSeparator(path[part - 1])) return std::string(path.substr(0, part));
-    const std::size_t last = part - 1;
-    const bool driveRoot = os::kHasDrives && last == 2 && path[1] == ':';
-    return std::string(path.substr(0, last == 0 || driveRoot ? last + 1 : last));
-}
-
-bool TExtract::SetFileDirectory(std::string_view path) {
-    // The letter in front of the first colon names a drive; where drives mean
-    // nothing, ChangeDrive does nothing.
-    const std::size_t colon = path.find(':');
-    if (colon != std::string_view::npos && colon > 0) {
-        char letter = path[colon - 1];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (letter >= 'A' && letter <= 'Z') os::ChangeDrive(letter);
-    }
-    bool found = false;
-    const std::string folder = FolderOfPath(path, found);
-    if (!found) return true;
-    return os::SetCurrentFolder(os::PathFromBytes(folder));
 }
 
 void TExtract::ReadLine(TInStream& data) {

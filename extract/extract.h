@@ -59,12 +59,6 @@ class TExtract {
     // "File Name", then "ADR:<address> SY:<SY> <kind>" per wanted value, the
     // address and SY without blanks.
     void WriteHeader(TResultWriter& result);
-    // Where drives exist, the letter in front of the first colon names the
-    // drive made current first. Then the folder part of `path` (up to its
-    // last path separator) becomes the current folder; a path without
-    // separator changes nothing. False only when the folder cannot be made
-    // current.
-    bool SetFileDirectory(std::string_view path);
     bool FindHeader(TInStream& data);
     // Scans the rest of the data file and writes its row: `name`, then the
     // wanted values of every entry. When reading the file failed on the way
@@ -122,13 +116,5 @@ class TExtract {
 
     std::vector<std::string_view> rowCells_;  // kept from row to row
 };
-
-// Folder text that SetFileDirectory makes current: the path up to, not
-// including, its last separator ('/'; on Windows also '\\'). A separator at
-// the very start stands for the root folder and is kept, as is the one of a
-// drive's root ("D:\\"); on Windows a drive without separator ("D:*.dat")
-// gives the drive alone ("D:", its current folder). `found` tells whether
-// the path has a folder part; without one the result is empty.
-std::string FolderOfPath(std::string_view path, bool& found);
 
 }  // namespace quelt

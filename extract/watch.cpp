@@ -366,7 +366,7 @@ void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>*
                                : file.Name;
         source.Names.push_back(file.Name);
     }
-    TBatchRun run(*this, TBatchRun::TFolderMode::ResolveNames);
+    TBatchRun run(*this);
     run_ = &run;
     run.SetResultMode(TResultMode::Append);
     run.SetResultLockHeldByCaller(lock_.Held());

@@ -51,13 +51,6 @@ inline constexpr bool kShellExpandsWildcards = true;
 // cmd.exe (where no name holds a double quote).
 std::string ShellWord(std::string_view word);
 
-// Makes drive `letter` (A..Z) current. Drives mean nothing on POSIX, where
-// this does nothing and reports success.
-bool ChangeDrive(char letter);
-
-// Makes `folder` the process's current folder.
-bool SetCurrentFolder(const std::filesystem::path& folder);
-
 // A path from 8-bit text as the user or a file holds it, and back. On
 // POSIX the bytes are the path; on Windows the text is UTF-8 (as the
 // command line comes through TArguments), converted to and from the

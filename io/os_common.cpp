@@ -37,12 +37,6 @@ std::string JoinName(std::string_view folder, std::string_view name) {
     return joined;
 }
 
-bool SetCurrentFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::current_path(folder, ec);
-    return !ec;
-}
-
 namespace {
 
 // Set by the signal handler: lock-free atomics are safe there.

@@ -32,11 +32,6 @@ std::string ShellWord(std::string_view word) {
     return quoted + "'";
 }
 
-bool ChangeDrive(char letter) {
-    (void)letter;
-    return true;
-}
-
 std::filesystem::path PathFromBytes(std::string_view bytes) {
     // A path is a byte string already.
     return std::filesystem::path(std::string(bytes));

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <system_error>
 
-#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -41,10 +40,6 @@ std::string ShellWord(std::string_view word) {
     if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos)
         return std::string(word);
     return "\"" + std::string(word) + "\"";
-}
-
-bool ChangeDrive(char letter) {
-    return _chdrive(letter - 'A' + 1) == 0;
 }
 
 namespace {
