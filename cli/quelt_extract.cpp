@@ -16,7 +16,7 @@
 #include "extract/batch_run.h"
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
-#include "extract/find_files.h"
+#include "io/find_files.h"
 #include "formats/result_format.h"
 #include "io/os.h"
 #include "io/terminal_text.h"

@@ -15,7 +15,7 @@
 
 #include "extract/extract.h"
 #include "extract/file_list.h"
-#include "extract/find_files.h"
+#include "io/find_files.h"
 #include "io/os.h"
 #include "io/result_writer.h"
 #include "io/safe_save.h"

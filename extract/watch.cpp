@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "extract/extract.h"
-#include "extract/find_files.h"
+#include "io/find_files.h"
 #include "io/csv.h"
 #include "io/os.h"
 #include "io/safe_save.h"
