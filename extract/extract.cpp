@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "io/os.h"
+
 namespace quelt {
 
 namespace {
@@ -53,10 +55,10 @@ std::string_view TExtractEntry::SYText() const {
 }
 
 TExtract::TExtract() {
-    std::memset(BlankAddress, ' ', sizeof BlankAddress);
-    std::memset(CurrentAddress, ' ', sizeof CurrentAddress);
-    FlagText[0] = '\0';
-    Line[0] = '\0';
+    std::memset(blankAddress_, ' ', sizeof blankAddress_);
+    std::memset(currentAddress_, ' ', sizeof currentAddress_);
+    flagText_[0] = '\0';
+    line_[0] = '\0';
 }
 
 TExtract::~TExtract() = default;
@@ -76,7 +78,7 @@ bool TExtract::AllocEntries(int count) {
 void TExtract::FreeEntries() {
     entries_.reset();
     allocated_ = 0;
-    EntryCount = 0;
+    entryCount_ = 0;
     indexedCount_ = -1;
     index_.clear();
     index_.shrink_to_fit();
@@ -84,8 +86,16 @@ void TExtract::FreeEntries() {
     indexNext_.shrink_to_fit();
 }
 
+bool TExtract::LoadEveryKindEntry() {
+    FreeEntries();
+    if (!AllocEntries(1)) return false;
+    entryCount_ = 1;
+    for (int kind = 0; kind < kValueKinds; ++kind) entries_[0].Wanted(kind) = 1;
+    return true;
+}
+
 bool TExtract::LoadEntries(TInStream& config) {
-    EntryCount = 0;
+    entryCount_ = 0;
 
     // The description and count lines are each read whole, up to and with
     // their line end, so that neither a long description nor a four-digit
@@ -108,8 +118,8 @@ bool TExtract::LoadEntries(TInStream& config) {
     // its limit leaves its delimiter unread, and every later field of the line
     // takes the text of the field in front of it.
     char field[5 + 1];
-    while (!config.Eof() && EntryCount != wanted && EntryCount < allocated_) {
-        TExtractEntry& entry = entries_[static_cast<std::size_t>(EntryCount)];
+    while (!config.Eof() && entryCount_ != wanted && entryCount_ < allocated_) {
+        TExtractEntry& entry = entries_[static_cast<std::size_t>(entryCount_)];
 
         // After the line end of the last entry line the end of the file has
         // not been met yet; a read that then finds nothing is no entry line,
@@ -130,8 +140,8 @@ bool TExtract::LoadEntries(TInStream& config) {
 
         for (int kind = 0; kind < kValueKinds; ++kind) {
             const char delim = kind == kValueKinds - 1 ? '\n' : '\t';
-            config.ReadBounded(FlagText, 2, delim);
-            if (FlagText[0] == 'X') {
+            config.ReadBounded(flagText_, 2, delim);
+            if (flagText_[0] == 'X') {
                 entry.Wanted(kind) = 1;
                 std::strcpy(entry.Value(kind), " ");
             } else {
@@ -139,14 +149,14 @@ bool TExtract::LoadEntries(TInStream& config) {
             }
         }
         entry.Captured = 0;
-        ++EntryCount;
+        ++entryCount_;
     }
     BuildIndex();
     return true;
 }
 
 void TExtract::BuildIndex() {
-    const auto count = static_cast<std::size_t>(std::max<int>(EntryCount, 0));
+    const auto count = static_cast<std::size_t>(std::max<int>(entryCount_, 0));
     std::size_t slots = 16;
     int shift = 60;
     while (slots < 2 * count) {
@@ -170,12 +180,12 @@ void TExtract::BuildIndex() {
         }
         last[slot] = static_cast<std::int32_t>(i);
     }
-    indexedCount_ = EntryCount;
+    indexedCount_ = entryCount_;
 }
 
 void TExtract::WriteHeader(TResultWriter& result) {
     std::vector<std::string> titles;
-    for (int i = 0; i < EntryCount; ++i) {
+    for (int i = 0; i < entryCount_; ++i) {
         const TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
         char address[4 + 1];
         std::memcpy(address, entry.Address, 4);
@@ -202,26 +212,26 @@ void TExtract::WriteHeader(TResultWriter& result) {
 }
 
 void TExtract::ReadLine(TInStream& data) {
-    LineTaken = data.ReadBounded(Line, kFeatureLineLength, '\n');
-    LineLength = data.LastStored();
-    if (LineTaken >= 5 && std::memcmp(Line, BlankAddress, 4) != 0)
-        std::memcpy(CurrentAddress, Line, 4);
+    lineTaken_ = data.ReadBounded(line_, kFeatureLineLength, '\n');
+    lineLength_ = data.LastStored();
+    if (lineTaken_ >= 5 && std::memcmp(line_, blankAddress_, 4) != 0)
+        std::memcpy(currentAddress_, line_, 4);
 }
 
 bool TExtract::FindHeader(TInStream& data) {
     if (data.Failed()) return false;
     for (;;) {
         ReadLine(data);
-        if (LineLength >= 4 && std::memcmp(Line, kHeaderMark, 4) == 0) return !data.Eof();
+        if (lineLength_ >= 4 && std::memcmp(line_, kHeaderMark, 4) == 0) return !data.Eof();
         if (data.Eof()) return false;
     }
 }
 
 void TExtract::ExamineLine() {
     const std::size_t syLength =
-        LineLength < kSYColumn ? 0 : std::min<std::size_t>(LineLength - (kSYColumn - 1), 2);
+        lineLength_ < kSYColumn ? 0 : std::min<std::size_t>(lineLength_ - (kSYColumn - 1), 2);
     if (syLength == 1) return;  // no entry has a one-character SY text
-    const std::uint64_t key = MakeKey(CurrentAddress, Line + (kSYColumn - 1), syLength);
+    const std::uint64_t key = MakeKey(currentAddress_, line_ + (kSYColumn - 1), syLength);
     const std::size_t mask = index_.size() - 1;
     for (std::size_t slot = Slot(key, indexShift_); index_[slot].Key != 0;
          slot = (slot + 1) & mask) {
@@ -238,20 +248,20 @@ void TExtract::ExamineLine() {
 }
 
 bool TExtract::ScanFile(TInStream& data, std::string_view name, TResultWriter& result) {
-    if (indexedCount_ != EntryCount) BuildIndex();
+    if (indexedCount_ != entryCount_) BuildIndex();
     ExamineLine();  // the header line
     for (;;) {
         ReadLine(data);
-        if (LineTaken == 0) break;
+        if (lineTaken_ == 0) break;
         ExamineLine();
         if (data.Eof()) break;
     }
     // A file cut short by a failed read would pass for one without the rest.
     if (data.ReadFailed()) {
-        ClearValues(EntryCount);
+        ClearValues(entryCount_);
         return false;
     }
-    WriteRow(EntryCount, name, result);
+    WriteRow(entryCount_, name, result);
     return true;
 }
 
@@ -262,16 +272,16 @@ void TExtract::CaptureValues(int index) {
         const TValueKindInfo& info = KindInfo(kind);
         const std::size_t from = info.FirstColumn - 1;
         const std::size_t length =
-            LineLength > from ? std::min(info.Width, LineLength - from) : std::size_t{0};
+            lineLength_ > from ? std::min(info.Width, lineLength_ - from) : std::size_t{0};
         char* value = entry.Value(kind);
-        std::memcpy(value, Line + from, length);
+        std::memcpy(value, line_ + from, length);
         value[length] = '\0';
         StripBlanks(value, length);
     }
 }
 
 void TExtract::WriteRow(int count, std::string_view name, TResultWriter& result) {
-    count = std::clamp<int>(count, 0, EntryCount);
+    count = std::clamp<int>(count, 0, entryCount_);
     rowCells_.clear();
     rowCells_.push_back(name);
     for (int i = 0; i < count; ++i) {
@@ -284,7 +294,7 @@ void TExtract::WriteRow(int count, std::string_view name, TResultWriter& result)
 }
 
 void TExtract::ClearValues(int count) {
-    count = std::clamp<int>(count, 0, EntryCount);
+    count = std::clamp<int>(count, 0, entryCount_);
     for (int i = 0; i < count; ++i) {
         TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
         for (int kind = 0; kind < kValueKinds; ++kind)
