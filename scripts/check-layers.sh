@@ -2,7 +2,8 @@
 # Reads every project include ("folder/file.h") of each layer's sources and
 # fails on one that reaches a layer it does not build on. The layers and
 # what each may include, lowest first:
-#   io                      the operating system, text streams, safe save, the CSV writers
+#   io                      the operating system, the folder search, text streams, safe
+#                           save, the CSV writers
 #   results                 io
 #   results/chart           io results, the canvas (platform/canvas.h); no Qt
 #   workbook                io results (the .xlsx writer, libxlsxwriter)
@@ -18,6 +19,13 @@
 #   app, cli                everything above (cli: the core only)
 # Tests, benchmarks and fuzz targets may include anything. The chart code,
 # the canvas interface and its recording twin include no Qt header either.
+#
+# What differs between operating systems stays in one place per layer: in
+# io, the per-system files io/os_<system>.cpp that CMake picks (and the
+# constants of io/os.h); in cli, the stop signals' texts of
+# cli/extract_watch.h. No other source tests the system with #if, and no
+# source changes the process's current folder (chdir, current_path(p)):
+# paths are resolved, never made current.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -80,5 +88,20 @@ while IFS= read -r hit; do
   status=1
 done < <(find $no_qt -name '*.h' -o -name '*.cpp' 2>/dev/null | sort |
            xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' /dev/null || true)
-[ $status -eq 0 ] && echo "check-layers: every include follows the layer order"
+
+system_test='^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b.*(^|[^[:alnum:]_])(_WIN32|_WIN64|__linux__|__unix__|__APPLE__|_MSC_VER|__MINGW32__|__MINGW64__|__CYGWIN__|__FreeBSD__)([^[:alnum:]_]|$)'
+system_places="io/os.h cli/extract_watch.h"
+sources=$(for layer in "${!allowed[@]}"; do [ -d "$layer" ] && find "$layer" -name '*.h' -o -name '*.cpp'; done | sort -u)
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  case " $system_places " in *" $file "*) continue ;; esac
+  echo "check-layers: $hit: a test of the system outside its one place (io/os_<system>.cpp)" >&2
+  status=1
+done < <(printf '%s\n' $sources | xargs grep -nE "$system_test" /dev/null || true)
+while IFS= read -r hit; do
+  echo "check-layers: $hit: changes the process's current folder" >&2
+  status=1
+done < <(printf '%s\n' $sources |
+           xargs grep -nP '(^|[^[:alnum:]_])(_w?chdir|chdir|_chdrive|SetCurrentDirectory[AW]?)\s*\(|current_path\((?!\s*(ec)?\s*\))' /dev/null || true)
+[ $status -eq 0 ] && echo "check-layers: every include follows the layer order; system tests and folders in their place"
 exit $status
