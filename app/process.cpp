@@ -129,7 +129,7 @@ int ButtonOfDrop(const std::vector<std::string>& paths) {
 TProcess::TProcess(TServices& services, QWidget* parent, std::string startFolder)
     : TDialog(services, parent, res::kProcessTemplate),
       startFolder_(std::move(startFolder)),
-      run_(*this, TBatchRun::TFolderMode::ResolveNames) {
+      run_(*this) {
     Bind(res::kProcessBrowseConfig, &TProcess::CmBrowseConfig);
     Bind(res::kProcessBrowseResult, &TProcess::CmBrowseResult);
     Bind(res::kProcessBrowseFiles, &TProcess::CmBrowseFiles);

@@ -74,7 +74,7 @@ struct Setup {
     explicit Setup(int entries) : full(DataFile(kFeatureLines)), empty(DataFile(0)) {
         quelt::TInStream config;
         config.OpenText(ConfigFile(entries));
-        ok = engine.LoadEntries(config) && engine.EntryCount == entries && result.Open(kNullDevice);
+        ok = engine.LoadEntries(config) && engine.EntryCount() == entries && result.Open(kNullDevice);
     }
     void Scan(const std::string& data) {
         in.OpenText(data);

@@ -16,7 +16,7 @@
 #include "extract/batch_run.h"
 #include "extract/command_queue.h"
 #include "extract/file_list.h"
-#include "extract/find_files.h"
+#include "io/find_files.h"
 #include "formats/result_format.h"
 #include "io/os.h"
 #include "io/terminal_text.h"
@@ -344,7 +344,7 @@ int Extract(const TExtractCommandLine& options) {
         !options.Quiet && !options.ResultOnStandardOutput() && os::IsTerminal(stderr);
     TProgress progress(showProgress, showProgress ? CountMatches(options.Data) : 0);
     TCliOutlets outlets(progress, options);
-    TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     outlets.Attach(run);
     run.SetResultOnStandardOutput(options.ResultOnStandardOutput());
     run.SetResultMode(options.Append ? TResultMode::Append : TResultMode::Create);

@@ -6,27 +6,19 @@
 // not the name of an entry is a pattern (a quoted one, or one that matched
 // nothing).
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "extract/find_files.h"
+#include "io/find_files.h"
 #include "io/os.h"
 
 namespace quelt::cli {
 
-// The argument, as it stands, names an entry (a file, a folder, a link).
-inline bool NamesAnEntry(const std::string& argument) {
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(os::PathFromBytes(argument), ec);
-    return !ec && status.type() != std::filesystem::file_type::not_found;
-}
-
 // The paths an argument stands for: its matches when it is a pattern,
 // else the argument alone.
 inline std::vector<std::string> ExpandedPaths(const std::string& argument) {
-    if (os::kShellExpandsWildcards && NamesAnEntry(argument)) return {argument};
+    // The argument, as it stands, names an entry (a file, a folder, a link).
+    if (os::kShellExpandsWildcards && EntryExists(argument)) return {argument};
     return ExpandArgument(argument);
 }
 

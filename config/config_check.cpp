@@ -124,7 +124,7 @@ TConfigLoad TConfigCheck::Load(const std::filesystem::path& config) {
         Index();
         return TConfigLoad::Invalid;
     }
-    for (int i = 0; i < engine.EntryCount; ++i) {
+    for (int i = 0; i < engine.EntryCount(); ++i) {
         const TExtractEntry& entry = engine.Entry(i);
         TCheckEntry& taken = entries_.emplace_back();
         taken.Address.assign(entry.Address, 4);

@@ -53,8 +53,8 @@ bool IsSYText(const char* sy) {
 
 // The SY characters the engine compares for the line it holds: 0, 1 or 2.
 std::size_t SYLength(const TExtract& engine) {
-    if (engine.LineLength < kSYColumn) return 0;
-    return std::min<std::size_t>(engine.LineLength - (kSYColumn - 1), 2);
+    if (engine.LineLength() < kSYColumn) return 0;
+    return std::min<std::size_t>(engine.LineLength() - (kSYColumn - 1), 2);
 }
 
 // The engine's SY of an entry line's SY field: a single character gets a
@@ -73,11 +73,11 @@ std::string Justified(std::string_view address) {
 // The feature of the line the engine holds. Its values come from the
 // engine's own capture into the one entry of its table, which wants them all.
 void TakeFeature(TExtract& engine, TFeature& feature) {
-    feature.Address.assign(engine.CurrentAddress, kAddressLength);
-    feature.SY.assign(engine.Line + (kSYColumn - 1), 2);
-    const std::size_t nameEnd = std::min(engine.LineLength, kNameLastColumn);
-    feature.Name =
-        TrimBlanks(std::string_view(engine.Line + (kNameColumn - 1), nameEnd - (kNameColumn - 1)));
+    feature.Address.assign(engine.CurrentAddress(), kAddressLength);
+    feature.SY.assign(engine.Line() + (kSYColumn - 1), 2);
+    const std::size_t nameEnd = std::min(engine.LineLength(), kNameLastColumn);
+    feature.Name = TrimBlanks(
+        std::string_view(engine.Line() + (kNameColumn - 1), nameEnd - (kNameColumn - 1)));
     engine.CaptureValues(0);
     for (int kind = 0; kind < kValueKinds; ++kind)
         feature.Values[static_cast<std::size_t>(kind)].assign(engine.Entry(0).Value(kind));
@@ -91,7 +91,7 @@ bool LoadEntryLine(std::string_view line, TExtract& engine) {
     text += '\n';
     TInStream in;
     in.OpenText(text);
-    return engine.LoadEntries(in) && engine.EntryCount == 1;
+    return engine.LoadEntries(in) && engine.EntryCount() == 1;
 }
 
 }  // namespace
@@ -145,9 +145,7 @@ TFeaturesRead ScanFeatures(TInStream& data, TFeatureScan& scan) {
     scan.RepeatedLines = 0;
     if (!data.IsOpen()) return TFeaturesRead::OpenFailed;
     TExtract engine;
-    if (!engine.AllocEntries(1)) throw std::bad_alloc();
-    engine.EntryCount = 1;
-    for (int kind = 0; kind < kValueKinds; ++kind) engine.Entries()[0].Wanted(kind) = 1;
+    if (!engine.LoadEveryKindEntry()) throw std::bad_alloc();
     if (!engine.FindHeader(data)) return TFeaturesRead::NoHeader;
 
     std::unordered_set<std::string> listed;
@@ -155,11 +153,11 @@ TFeaturesRead ScanFeatures(TInStream& data, TFeatureScan& scan) {
     const auto examine = [&] {
         const std::size_t syLength = SYLength(engine);
         if (syLength == 1) return;  // no entry has a one-character SY text
-        const char* sy = engine.Line + (kSYColumn - 1);
-        std::string key(engine.CurrentAddress, kAddressLength);
+        const char* sy = engine.Line() + (kSYColumn - 1);
+        std::string key(engine.CurrentAddress(), kAddressLength);
         key.append(sy, syLength);
         if (scan.Line) scan.Line(key);
-        if (syLength != 2 || !IsRecordNumber(engine.CurrentAddress) || !IsSYText(sy)) return;
+        if (syLength != 2 || !IsRecordNumber(engine.CurrentAddress()) || !IsSYText(sy)) return;
         if (!listed.insert(std::move(key)).second) {
             ++scan.RepeatedLines;
             return;
@@ -171,7 +169,7 @@ TFeaturesRead ScanFeatures(TInStream& data, TFeatureScan& scan) {
     examine();
     for (;;) {
         engine.ReadLine(data);
-        if (engine.LineTaken == 0) break;
+        if (engine.LineTaken() == 0) break;
         examine();
         if (data.Eof()) break;
     }

@@ -77,8 +77,10 @@ std::string_view FolderPart(std::string_view pattern) {
     return pattern.substr(0, os::FolderPartLength(pattern));
 }
 
-// The folder exists and may be entered, as making it current would need:
-// "folder/." is reached only through the folder itself.
+// The folder exists and may be entered (searched): "folder/." is reached
+// only through the folder itself. The fields' run reports one that is not
+// as "Couldn't Set Directory for File to Process", without making it
+// current.
 bool CanEnterFolder(const std::string& folder) {
     std::error_code ec;
     return std::filesystem::is_directory(os::SystemPath(os::PathFromBytes(folder) / "."), ec);
@@ -99,8 +101,7 @@ std::string BatchMessageText(TBatchMessage message, std::string_view name) {
     return text;
 }
 
-TBatchRun::TBatchRun(TBatchOutlets& outlets, TFolderMode mode)
-    : outlets_(outlets), folderMode_(mode) {}
+TBatchRun::TBatchRun(TBatchOutlets& outlets) : outlets_(outlets) {}
 
 TBatchRun::~TBatchRun() {
     Abandon();
@@ -378,14 +379,6 @@ void TBatchRun::CmStartBatch() {
     BeginSource();
 }
 
-// The pattern searched for. Once the pattern's folder is current, only its
-// last component is searched, so that a relative pattern ("data/*.dat") does
-// not name its folder a second time; an absolute one finds the same files.
-std::string TBatchRun::SearchPattern(const std::string& pattern) const {
-    if (folderMode_ != TFolderMode::MakeCurrent) return pattern;
-    return pattern.substr(os::FolderPartLength(pattern));
-}
-
 // Sets up the data folder of the current source and finds its first file.
 void TBatchRun::BeginSource() {
     if (source_ >= sources_.size()) return PostNext(kCmEndBatch);
@@ -393,23 +386,14 @@ void TBatchRun::BeginSource() {
     listMode_ = list.ListMode;
     listPosition_ = 0;
     findRecord_ = {};
-    if (folderMode_ == TFolderMode::MakeCurrent) {
-        if (!engine_.SetFileDirectory(list.Directory)) {
-            ++report_.FoldersNotSet;
-            ErrorBox(TBatchMessage::FolderNotSet);
-            return SourceDone();
-        }
-    } else {
-        dataFolder_ = FolderOfPath(list.Directory, hasDataFolder_);
-        if (checkFolders_ && hasDataFolder_ && !CanEnterFolder(dataFolder_)) {
-            ++report_.FoldersNotSet;
-            ErrorBox(TBatchMessage::FolderNotSet);
-            return SourceDone();
-        }
+    dataFolder_ = FolderOfPath(list.Directory, hasDataFolder_);
+    if (checkFolders_ && hasDataFolder_ && !CanEnterFolder(dataFolder_)) {
+        ++report_.FoldersNotSet;
+        ErrorBox(TBatchMessage::FolderNotSet);
+        return SourceDone();
     }
     if (listMode_) return PostNext(kCmNextFile);
-    if (FindFirst(SearchPattern(list.Pattern), findRecord_) && DropResultFile())
-        return PostNext(kCmProcessFile);
+    if (FindFirst(list.Pattern, findRecord_) && DropResultFile()) return PostNext(kCmProcessFile);
     ++report_.PatternsUnmatched;
     ErrorBox(TBatchMessage::NoFileFound);
     SourceDone();
@@ -464,8 +448,7 @@ std::filesystem::path TBatchRun::DataPath() const {
 }
 
 std::string TBatchRun::CurrentPath() const {
-    if (folderMode_ == TFolderMode::ResolveNames && hasDataFolder_)
-        return os::JoinName(dataFolder_, findRecord_.Name);
+    if (hasDataFolder_) return os::JoinName(dataFolder_, findRecord_.Name);
     return findRecord_.Name;
 }
 

@@ -15,8 +15,8 @@
 
 #include "extract/extract.h"
 #include "extract/file_list.h"
-#include "extract/find_files.h"
 #include "formats/result_format.h"
+#include "io/find_files.h"
 #include "io/os.h"
 #include "io/result_writer.h"
 #include "io/safe_save.h"
@@ -138,15 +138,13 @@ struct TRunReport {
 // Use from a form: implement TBatchOutlets, call CmProcess from the Process
 // button, hand every command the run posts back through Dispatch (in posting
 // order, from the event loop), and call Abandon when the form closes.
+//
+// The run never changes the process's current folder: each data file is
+// opened through the folder of its source, and a relative path resolves
+// against the current folder of the moment it is opened.
 class TBatchRun {
   public:
-    // How the data files are reached. MakeCurrent makes the data folder the
-    // process's current folder, and it stays so after the run. ResolveNames
-    // keeps the current folder and opens each data file through its folder
-    // (the Process form and quelt-extract); everything else is the same.
-    enum class TFolderMode { MakeCurrent, ResolveNames };
-
-    explicit TBatchRun(TBatchOutlets& outlets, TFolderMode mode = TFolderMode::MakeCurrent);
+    explicit TBatchRun(TBatchOutlets& outlets);
     ~TBatchRun();  // abandons a run in progress
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
@@ -176,13 +174,13 @@ class TBatchRun {
     // is empty (status text and focus for the first empty one), takes the
     // three texts and posts 501. Does nothing while a run is in progress.
     // Relative paths are taken from `folder` (empty: the current folder). A
-    // data folder that cannot be entered gives "Couldn't Set Directory for
-    // File to Process" in either mode.
+    // data folder that is no folder, or one this process may not enter,
+    // gives "Couldn't Set Directory for File to Process".
     void CmProcess(std::string_view configPath, std::string_view resultPath,
                    std::string_view fileList, std::string_view folder = {});
     // Same start for callers with their own sources (each data argument of
-    // the command-line tool is one pattern); no field is checked, and with
-    // ResolveNames a missing data folder is a pattern that matches nothing.
+    // the command-line tool is one pattern); no field is checked, and a
+    // missing data folder is a pattern that matches nothing.
     void Begin(std::string_view configPath, std::string_view resultPath,
                std::vector<TFileList> sources);
     // The runs to come write their result to standard output; the result
@@ -242,7 +240,6 @@ class TBatchRun {
     void PostNext(TBatchCommand command);
     void Finish(TRunEnd end);
     void BeginSource();
-    std::string SearchPattern(const std::string& pattern) const;
     void SourceDone();
     bool RowWritten();
     bool CloseResult();
@@ -253,7 +250,6 @@ class TBatchRun {
     void ErrorBox(TBatchMessage message);
 
     TBatchOutlets& outlets_;
-    TFolderMode folderMode_;
     TExtract engine_;
     std::string configPath_;
     std::string resultPath_;
@@ -271,9 +267,9 @@ class TBatchRun {
     int expected_ = 0;  // the command the run posted last and has not run
     std::vector<TFileList> sources_;
     std::size_t source_ = 0;
-    std::string dataFolder_;  // ResolveNames: folder of the current source
+    std::string dataFolder_;  // folder of the current source
     bool hasDataFolder_ = false;
-    bool checkFolders_ = false;  // ResolveNames: a data folder must be one to enter
+    bool checkFolders_ = false;  // a data folder must be one to enter (the fields' run)
     TRunReport report_;
     TResultMode resultMode_ = TResultMode::Create;
     TResultHeld held_;                         // Append: what the result file held

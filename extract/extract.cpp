@@ -56,10 +56,10 @@ std::string_view TExtractEntry::SYText() const {
 }
 
 TExtract::TExtract() {
-    std::memset(BlankAddress, ' ', sizeof BlankAddress);
-    std::memset(CurrentAddress, ' ', sizeof CurrentAddress);
-    FlagText[0] = '\0';
-    Line[0] = '\0';
+    std::memset(blankAddress_, ' ', sizeof blankAddress_);
+    std::memset(currentAddress_, ' ', sizeof currentAddress_);
+    flagText_[0] = '\0';
+    line_[0] = '\0';
 }
 
 TExtract::~TExtract() = default;
@@ -79,7 +79,7 @@ bool TExtract::AllocEntries(int count) {
 void TExtract::FreeEntries() {
     entries_.reset();
     allocated_ = 0;
-    EntryCount = 0;
+    entryCount_ = 0;
     indexedCount_ = -1;
     index_.clear();
     index_.shrink_to_fit();
@@ -87,8 +87,16 @@ void TExtract::FreeEntries() {
     indexNext_.shrink_to_fit();
 }
 
+bool TExtract::LoadEveryKindEntry() {
+    FreeEntries();
+    if (!AllocEntries(1)) return false;
+    entryCount_ = 1;
+    for (int kind = 0; kind < kValueKinds; ++kind) entries_[0].Wanted(kind) = 1;
+    return true;
+}
+
 bool TExtract::LoadEntries(TInStream& config) {
-    EntryCount = 0;
+    entryCount_ = 0;
 
     // The description and count lines are each read whole, up to and with
     // their line end, so that neither a long description nor a four-digit
@@ -111,8 +119,8 @@ bool TExtract::LoadEntries(TInStream& config) {
     // its limit leaves its delimiter unread, and every later field of the line
     // takes the text of the field in front of it.
     char field[5 + 1];
-    while (!config.Eof() && EntryCount != wanted && EntryCount < allocated_) {
-        TExtractEntry& entry = entries_[static_cast<std::size_t>(EntryCount)];
+    while (!config.Eof() && entryCount_ != wanted && entryCount_ < allocated_) {
+        TExtractEntry& entry = entries_[static_cast<std::size_t>(entryCount_)];
 
         // After the line end of the last entry line the end of the file has
         // not been met yet; a read that then finds nothing is no entry line,
@@ -133,8 +141,8 @@ bool TExtract::LoadEntries(TInStream& config) {
 
         for (int kind = 0; kind < kValueKinds; ++kind) {
             const char delim = kind == kValueKinds - 1 ? '\n' : '\t';
-            config.ReadBounded(FlagText, 2, delim);
-            if (FlagText[0] == 'X') {
+            config.ReadBounded(flagText_, 2, delim);
+            if (flagText_[0] == 'X') {
                 entry.Wanted(kind) = 1;
                 std::strcpy(entry.Value(kind), " ");
             } else {
@@ -142,14 +150,14 @@ bool TExtract::LoadEntries(TInStream& config) {
             }
         }
         entry.Captured = 0;
-        ++EntryCount;
+        ++entryCount_;
     }
     BuildIndex();
     return true;
 }
 
 void TExtract::BuildIndex() {
-    const auto count = static_cast<std::size_t>(std::max<int>(EntryCount, 0));
+    const auto count = static_cast<std::size_t>(std::max<int>(entryCount_, 0));
     std::size_t slots = 16;
     int shift = 60;
     while (slots < 2 * count) {
@@ -173,12 +181,12 @@ void TExtract::BuildIndex() {
         }
         last[slot] = static_cast<std::int32_t>(i);
     }
-    indexedCount_ = EntryCount;
+    indexedCount_ = entryCount_;
 }
 
 void TExtract::WriteHeader(TResultWriter& result) {
     std::vector<std::string> titles;
-    for (int i = 0; i < EntryCount; ++i) {
+    for (int i = 0; i < entryCount_; ++i) {
         const TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
         char address[4 + 1];
         std::memcpy(address, entry.Address, 4);
@@ -198,53 +206,27 @@ void TExtract::WriteHeader(TResultWriter& result) {
     result.Header(cells);
 }
 
-std::string FolderOfPath(std::string_view path, bool& found) {
-    const std::size_t part = os::FolderPartLength(path);
-    found = part > 0;
-    if (!found) return {};
-    // A drive alone ("D:") is the folder; a root keeps its separator.
-    if (!os::IsPathSeparator(path[part - 1])) return std::string(path.substr(0, part));
-    const std::size_t last = part - 1;
-    const bool driveRoot = os::kHasDrives && last == 2 && path[1] == ':';
-    return std::string(path.substr(0, last == 0 || driveRoot ? last + 1 : last));
-}
-
-bool TExtract::SetFileDirectory(std::string_view path) {
-    // The letter in front of the first colon names a drive; where drives mean
-    // nothing, ChangeDrive does nothing.
-    const std::size_t colon = path.find(':');
-    if (colon != std::string_view::npos && colon > 0) {
-        char letter = path[colon - 1];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (letter >= 'A' && letter <= 'Z') os::ChangeDrive(letter);
-    }
-    bool found = false;
-    const std::string folder = FolderOfPath(path, found);
-    if (!found) return true;
-    return os::SetCurrentFolder(os::PathFromBytes(folder));
-}
-
 void TExtract::ReadLine(TInStream& data) {
-    LineTaken = data.ReadBounded(Line, kFeatureLineLength, '\n');
-    LineLength = data.LastStored();
-    if (LineTaken >= 5 && std::memcmp(Line, BlankAddress, 4) != 0)
-        std::memcpy(CurrentAddress, Line, 4);
+    lineTaken_ = data.ReadBounded(line_, kFeatureLineLength, '\n');
+    lineLength_ = data.LastStored();
+    if (lineTaken_ >= 5 && std::memcmp(line_, blankAddress_, 4) != 0)
+        std::memcpy(currentAddress_, line_, 4);
 }
 
 bool TExtract::FindHeader(TInStream& data) {
     if (data.Failed()) return false;
     for (;;) {
         ReadLine(data);
-        if (LineLength >= 4 && std::memcmp(Line, kHeaderMark, 4) == 0) return !data.Eof();
+        if (lineLength_ >= 4 && std::memcmp(line_, kHeaderMark, 4) == 0) return !data.Eof();
         if (data.Eof()) return false;
     }
 }
 
 void TExtract::ExamineLine() {
     const std::size_t syLength =
-        LineLength < kSYColumn ? 0 : std::min<std::size_t>(LineLength - (kSYColumn - 1), 2);
+        lineLength_ < kSYColumn ? 0 : std::min<std::size_t>(lineLength_ - (kSYColumn - 1), 2);
     if (syLength == 1) return;  // no entry has a one-character SY text
-    const std::uint64_t key = MakeKey(CurrentAddress, Line + (kSYColumn - 1), syLength);
+    const std::uint64_t key = MakeKey(currentAddress_, line_ + (kSYColumn - 1), syLength);
     const std::size_t mask = index_.size() - 1;
     for (std::size_t slot = Slot(key, indexShift_); index_[slot].Key != 0;
          slot = (slot + 1) & mask) {
@@ -261,20 +243,20 @@ void TExtract::ExamineLine() {
 }
 
 bool TExtract::ScanFile(TInStream& data, std::string_view name, TResultWriter& result) {
-    if (indexedCount_ != EntryCount) BuildIndex();
+    if (indexedCount_ != entryCount_) BuildIndex();
     ExamineLine();  // the header line
     for (;;) {
         ReadLine(data);
-        if (LineTaken == 0) break;
+        if (lineTaken_ == 0) break;
         ExamineLine();
         if (data.Eof()) break;
     }
     // A file cut short by a failed read would pass for one without the rest.
     if (data.ReadFailed()) {
-        ClearValues(EntryCount);
+        ClearValues(entryCount_);
         return false;
     }
-    WriteRow(EntryCount, name, result);
+    WriteRow(entryCount_, name, result);
     return true;
 }
 
@@ -285,16 +267,16 @@ void TExtract::CaptureValues(int index) {
         const TValueKindInfo& info = KindInfo(kind);
         const std::size_t from = info.FirstColumn - 1;
         const std::size_t length =
-            LineLength > from ? std::min(info.Width, LineLength - from) : std::size_t{0};
+            lineLength_ > from ? std::min(info.Width, lineLength_ - from) : std::size_t{0};
         char* value = entry.Value(kind);
-        std::memcpy(value, Line + from, length);
+        std::memcpy(value, line_ + from, length);
         value[length] = '\0';
         StripBlanks(value, length);
     }
 }
 
 void TExtract::WriteRow(int count, std::string_view name, TResultWriter& result) {
-    count = std::clamp<int>(count, 0, EntryCount);
+    count = std::clamp<int>(count, 0, entryCount_);
     rowCells_.clear();
     rowCells_.push_back(name);
     for (int i = 0; i < count; ++i) {
@@ -307,7 +289,7 @@ void TExtract::WriteRow(int count, std::string_view name, TResultWriter& result)
 }
 
 void TExtract::ClearValues(int count) {
-    count = std::clamp<int>(count, 0, EntryCount);
+    count = std::clamp<int>(count, 0, entryCount_);
     for (int i = 0; i < count; ++i) {
         TExtractEntry& entry = entries_[static_cast<std::size_t>(i)];
         for (int kind = 0; kind < kValueKinds; ++kind)

@@ -54,53 +54,68 @@ class TExtract {
     TExtract(const TExtract&) = delete;
     TExtract& operator=(const TExtract&) = delete;
 
+    // ---- The entry table -----------------------------------------------
     bool LoadEntries(TInStream& config);
+    // A table of one entry, address and SY left empty, that wants every
+    // kind: CaptureValues(0) then takes all values of the line held (the
+    // features of a data file). False when the memory cannot be had.
+    bool LoadEveryKindEntry();
     void FreeEntries();
+    bool HasEntries() const { return entries_ != nullptr; }
+    int EntryCount() const { return entryCount_; }
+    const TExtractEntry& Entry(int index) const { return entries_[index]; }
+
+    // ---- A run: the header row, then per data file its row -------------
     // "File Name", then "ADR:<address> SY:<SY> <kind>" per wanted value, the
     // address and SY without blanks.
     void WriteHeader(TResultWriter& result);
-    // Where drives exist, the letter in front of the first colon names the
-    // drive made current first. Then the folder part of `path` (up to its
-    // last path separator) becomes the current folder; a path without
-    // separator changes nothing. False only when the folder cannot be made
-    // current.
-    bool SetFileDirectory(std::string_view path);
     bool FindHeader(TInStream& data);
     // Scans the rest of the data file and writes its row: `name`, then the
     // wanted values of every entry. When reading the file failed on the way
     // (data.ReadFailed()), no row is written and the result is false.
     bool ScanFile(TInStream& data, std::string_view name, TResultWriter& result);
 
-    bool AllocEntries(int count);
+    // ---- Line by line, for a caller that picks the lines itself ---------
+    // Reads the next feature line, at most kFeatureLineLength characters; a
+    // line of five characters or more whose address is not blank sets the
+    // current address.
     void ReadLine(TInStream& data);
+    // The line held, terminated; LineLength() characters were stored (a NUL
+    // byte is one of them), LineTaken() taken, a line end included.
+    const char* Line() const { return line_; }
+    std::size_t LineLength() const { return lineLength_; }
+    std::size_t LineTaken() const { return lineTaken_; }
+    // The address the line held belongs to: four characters, no terminator.
+    const char* CurrentAddress() const { return currentAddress_; }
+    // Takes the wanted values of entry `index` from the line held.
     void CaptureValues(int index);
+
+    // Right-justifies the first `n` characters of `text` in a field of
+    // `width`, padded with blanks and terminated (the address of an entry
+    // line).
+    static void RightJustify(char* text, std::size_t width, std::size_t n);
+
+  private:
+    bool AllocEntries(int count);
+    void BuildIndex();
+    void ExamineLine();
     // Writes the row of `name` and the wanted values of the first `count`
     // entries, then makes every value a single blank again.
     void WriteRow(int count, std::string_view name, TResultWriter& result);
     // Makes the values of the first `count` entries single blanks again and
     // none captured, ready for the next data file.
     void ClearValues(int count);
-
-    // Text utilities, kept on the engine as the forms expect them.
+    // Removes the blanks of the first `n` characters of `text` (up to its
+    // terminator), and terminates what is left.
     static void StripBlanks(char* text, std::size_t n);
-    static void RightJustify(char* text, std::size_t width, std::size_t n);
 
-    // Fields of the engine.
-    std::int16_t EntryCount = 0;
-    char BlankAddress[4];
-    char CurrentAddress[4];
-    char FlagText[2 + 1];
-    char Line[kFeatureLineLength + 1];
-    std::size_t LineLength = 0;  // characters stored in Line (a NUL byte is one of them)
-    std::size_t LineTaken = 0;   // characters the last ReadLine took, a line end included
-
-    bool HasEntries() const { return entries_ != nullptr; }
-    TExtractEntry* Entries() { return entries_.get(); }
-    const TExtractEntry& Entry(int index) const { return entries_[index]; }
-
-  private:
-    void BuildIndex();
-    void ExamineLine();
+    std::int16_t entryCount_ = 0;
+    char blankAddress_[4];
+    char currentAddress_[4];
+    char flagText_[2 + 1];
+    char line_[kFeatureLineLength + 1];
+    std::size_t lineLength_ = 0;  // characters stored in line_ (a NUL byte is one of them)
+    std::size_t lineTaken_ = 0;   // characters the last ReadLine took, a line end included
 
     std::unique_ptr<TExtractEntry[]> entries_;
     int allocated_ = 0;
@@ -109,8 +124,7 @@ class TExtract {
     // one lookup however long the table is. Open addressing over a power-of-two
     // number of slots; entries with the same key are chained in table order.
     // Built by LoadEntries; ScanFile rebuilds it when the table was allocated
-    // anew or EntryCount changed since. Addresses or SYs changed by hand
-    // through Entries() after that are not seen by the index.
+    // anew or the entry count changed since.
     struct IndexSlot {
         std::uint64_t Key;   // 0: empty slot
         std::int32_t First;  // first entry of the slot's chain
@@ -118,17 +132,9 @@ class TExtract {
     std::vector<IndexSlot> index_;
     std::vector<std::int32_t> indexNext_;  // next entry with the same key, or -1
     int indexShift_ = 64;
-    int indexedCount_ = -1;  // EntryCount the index was built for; -1: none
+    int indexedCount_ = -1;  // entry count the index was built for; -1: none
 
     std::vector<std::string_view> rowCells_;  // kept from row to row
 };
-
-// Folder text that SetFileDirectory makes current: the path up to, not
-// including, its last separator ('/'; on Windows also '\\'). A separator at
-// the very start stands for the root folder and is kept, as is the one of a
-// drive's root ("D:\\"); on Windows a drive without separator ("D:*.dat")
-// gives the drive alone ("D:", its current folder). `found` tells whether
-// the path has a folder part; without one the result is empty.
-std::string FolderOfPath(std::string_view path, bool& found);
 
 }  // namespace quelt

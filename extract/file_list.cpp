@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "extract/extract.h"
 #include "io/os.h"
 
 namespace quelt {
@@ -95,6 +94,17 @@ TFileList Parse(std::string_view text, std::string_view folder) {
 }
 
 }  // namespace
+
+std::string FolderOfPath(std::string_view path, bool& found) {
+    const std::size_t part = os::FolderPartLength(path);
+    found = part > 0;
+    if (!found) return {};
+    // A drive alone ("D:") is the folder; a root keeps its separator.
+    if (!os::IsPathSeparator(path[part - 1])) return std::string(path.substr(0, part));
+    const std::size_t last = part - 1;
+    const bool driveRoot = os::kHasDrives && last == 2 && path[1] == ':';
+    return std::string(path.substr(0, last == 0 || driveRoot ? last + 1 : last));
+}
 
 std::string PathFrom(std::string_view folder, std::string_view path) {
     if (folder.empty() || path.empty()) return std::string(path);

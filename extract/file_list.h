@@ -40,6 +40,14 @@ struct TFileList {
 // and Pattern come back taken from it.
 TFileList ParseFileList(std::string_view text, std::string_view folder = {});
 
+// The folder a data file's path names: the path up to, not including, its
+// last separator ('/'; on Windows also '\\'). A separator at the very start
+// stands for the root folder and is kept, as is the one of a drive's root
+// ("D:\\"); on Windows a drive without separator ("D:*.dat") gives the
+// drive alone ("D:", its current folder). `found` tells whether the path
+// has a folder part; without one the result is empty.
+std::string FolderOfPath(std::string_view path, bool& found);
+
 // `path` as taken from `folder`: unchanged when it is empty or absolute, or
 // when `folder` is empty.
 std::string PathFrom(std::string_view folder, std::string_view path);

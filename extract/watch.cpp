@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "extract/extract.h"
-#include "extract/find_files.h"
 #include "formats/csv.h"
 #include "io/csv_cell.h"
+#include "io/find_files.h"
 #include "io/os.h"
 #include "io/safe_save.h"
 #include "io/text_stream.h"
@@ -368,7 +368,7 @@ void TWatch::RunBatch(const std::vector<TReady>& ready, const std::atomic<bool>*
                                : file.Name;
         source.Names.push_back(file.Name);
     }
-    TBatchRun run(*this, TBatchRun::TFolderMode::ResolveNames);
+    TBatchRun run(*this);
     run_ = &run;
     run.SetResultMode(TResultMode::Append);
     run.SetResultLockHeldByCaller(lock_.Held());

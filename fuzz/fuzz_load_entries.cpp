@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quelt::TExtract engine;
     if (!engine.LoadEntries(in)) return 0;
 
-    Check(engine.EntryCount >= 0 && engine.EntryCount <= quelt::TExtract::kMaxEntries);
-    for (int i = 0; i < engine.EntryCount; ++i) {
+    Check(engine.EntryCount() >= 0 && engine.EntryCount() <= quelt::TExtract::kMaxEntries);
+    for (int i = 0; i < engine.EntryCount(); ++i) {
         const quelt::TExtractEntry& entry = engine.Entry(i);
         Check(entry.Captured == 0);
         Check(entry.SYText().size() == 0 || entry.SYText().size() == 2);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "extract/extract.h"
 #include "formats/csv.h"
@@ -44,17 +45,35 @@ std::string Slurp(const std::string& path) {
     return text;
 }
 
-void NaiveExamine(quelt::TExtract& engine) {
-    const std::size_t n = engine.LineLength;
-    const std::string_view sy(engine.Line + 24, n < 25 ? 0 : (n - 24 < 2 ? n - 24 : 2));
-    for (int i = 0; i < engine.EntryCount; ++i) {
-        quelt::TExtractEntry& e = engine.Entries()[i];
-        if (std::memcmp(engine.CurrentAddress, e.Address, 4) == 0 && e.SYText() == sy &&
-            e.Captured == 0) {
-            engine.CaptureValues(i);
-            e.Captured = 1;
+// The scan entry by entry over the engine's own reading steps, after
+// FindHeader: each entry takes its values from the first line of its
+// address and SY. Writes the row of an empty name.
+void NaiveScan(quelt::TExtract& engine, quelt::TInStream& in, quelt::TResultWriter& out) {
+    std::vector<char> captured(static_cast<std::size_t>(engine.EntryCount()), 0);
+    const auto examine = [&] {
+        const std::size_t n = engine.LineLength();
+        const std::string_view sy(engine.Line() + 24, n < 25 ? 0 : (n - 24 < 2 ? n - 24 : 2));
+        for (int i = 0; i < engine.EntryCount(); ++i) {
+            const quelt::TExtractEntry& e = engine.Entry(i);
+            if (std::memcmp(engine.CurrentAddress(), e.Address, 4) == 0 && e.SYText() == sy &&
+                captured[static_cast<std::size_t>(i)] == 0) {
+                engine.CaptureValues(i);
+                captured[static_cast<std::size_t>(i)] = 1;
+            }
         }
+    };
+    examine();
+    for (;;) {
+        engine.ReadLine(in);
+        if (engine.LineTaken() == 0) break;
+        examine();
+        if (in.Eof()) break;
     }
+    std::vector<std::string_view> cells{""};
+    for (int i = 0; i < engine.EntryCount(); ++i)
+        for (int kind = 0; kind < quelt::kValueKinds; ++kind)
+            if (engine.Entry(i).Wanted(kind) == 1) cells.emplace_back(engine.Entry(i).Value(kind));
+    out.Row(cells);
 }
 
 }  // namespace
@@ -64,17 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string base = (std::filesystem::temp_directory_path() /
                                      ("quelt-fuzz-scan-" + std::to_string(std::random_device{}())))
                                         .string();
+    // The indexed engine serves every input, as a run's serves every data
+    // file; the reference starts from a table just loaded each time.
     static quelt::TExtract* indexed = nullptr;
-    static quelt::TExtract* naive = nullptr;
+    quelt::TInStream config;
     if (indexed == nullptr) {
         indexed = new quelt::TExtract;
-        naive = new quelt::TExtract;
-        quelt::TInStream config;
         config.OpenText(kConfig);
         Check(indexed->LoadEntries(config));
-        config.OpenText(kConfig);
-        Check(naive->LoadEntries(config));
     }
+    quelt::TExtract naive;
+    config.OpenText(kConfig);
+    Check(naive.LoadEntries(config));
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     quelt::TInStream in;
@@ -87,20 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     in.OpenText(text);
     Check(out.Open(base + "-b.txt"));
-    Check(naive->FindHeader(in) == found);
-    if (found) {
-        NaiveExamine(*naive);
-        for (;;) {
-            naive->ReadLine(in);
-            if (naive->LineTaken == 0) break;
-            NaiveExamine(*naive);
-            if (in.Eof()) break;
-        }
-        naive->WriteRow(naive->EntryCount, "", out);
-    }
+    Check(naive.FindHeader(in) == found);
+    if (found) NaiveScan(naive, in, out);
     Check(out.Close());
 
     Check(Slurp(base + "-a.txt") == Slurp(base + "-b.txt"));
-    for (int i = 0; i < indexed->EntryCount; ++i) Check(indexed->Entry(i).Captured == 0);
+    for (int i = 0; i < indexed->EntryCount(); ++i) Check(indexed->Entry(i).Captured == 0);
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Everything that differs between operating systems lives behind these
-// functions (os.cpp); the rest of the code uses std::filesystem only.
+// functions: os_posix.cpp and os_windows.cpp hold each system's own (CMake
+// builds the one of the target), os_common.cpp what they share. The rest
+// of the code uses std::filesystem only.
 
 #include <atomic>
 #include <cstddef>
@@ -48,13 +50,6 @@ inline constexpr bool kShellExpandsWildcards = true;
 // it needs no quoting, else in single quotes for sh, in double quotes for
 // cmd.exe (where no name holds a double quote).
 std::string ShellWord(std::string_view word);
-
-// Makes drive `letter` (A..Z) current. Drives mean nothing on POSIX, where
-// this does nothing and reports success.
-bool ChangeDrive(char letter);
-
-// Makes `folder` the process's current folder.
-bool SetCurrentFolder(const std::filesystem::path& folder);
 
 // A path from 8-bit text as the user or a file holds it, and back. On
 // POSIX the bytes are the path; on Windows the text is UTF-8 (as the

@@ -6,6 +6,13 @@
 # include no Qt header either, and io holds no result writer: every writer is
 # in formats.
 #
+# What differs between operating systems stays in one place per layer: in
+# io, the per-system files io/os_<system>.cpp that CMake picks (and the
+# constants of io/os.h); in cli, the stop signals' texts of
+# cli/extract_watch.h. No other source tests the system with #if, and no
+# source changes the process's current folder (chdir, current_path(p)):
+# paths are resolved, never made current.
+#
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -74,5 +81,20 @@ while IFS= read -r source; do
   echo "check-layers: $source: the vocabulary holds headers only" >&2
   status=1
 done < <(find vocabulary -type f ! -name '*.h' ! -name CMakeLists.txt 2>/dev/null | sort)
-[ $status -eq 0 ] && echo "check-layers: every include follows the layer order"
+
+system_test='^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif)\b.*(^|[^[:alnum:]_])(_WIN32|_WIN64|__linux__|__unix__|__APPLE__|_MSC_VER|__MINGW32__|__MINGW64__|__CYGWIN__|__FreeBSD__)([^[:alnum:]_]|$)'
+system_places="io/os.h cli/extract_watch.h"
+sources=$(for layer in "${!allowed[@]}"; do [ -d "$layer" ] && find "$layer" -name '*.h' -o -name '*.cpp'; done | sort -u)
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  case " $system_places " in *" $file "*) continue ;; esac
+  echo "check-layers: $hit: a test of the system outside its one place (io/os_<system>.cpp)" >&2
+  status=1
+done < <(printf '%s\n' $sources | xargs grep -nE "$system_test" /dev/null || true)
+while IFS= read -r hit; do
+  echo "check-layers: $hit: changes the process's current folder" >&2
+  status=1
+done < <(printf '%s\n' $sources |
+           xargs grep -nP '(^|[^[:alnum:]_])(_w?chdir|chdir|_chdrive|SetCurrentDirectory[AW]?)\s*\(|current_path\((?!\s*(ec)?\s*\))' /dev/null || true)
+[ $status -eq 0 ] && echo "check-layers: every include follows the layer order; system tests and folders in their place"
 exit $status

@@ -15,6 +15,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "batch_test_support.h"
@@ -37,15 +38,14 @@ using testing_support::ReadBytes;
 using testing_support::TScratchDir;
 using testing_support::TScriptedOutlets;
 using testing_support::WriteBytes;
-using TFolderMode = TBatchRun::TFolderMode;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kStartLog =
     "S:Verifying Infomation|P:501|S:Processing Config File . . .";
 
 // root/config.cfg, root/data (a.dat, b.dat, nohead.dat, sub/), root/line 3/a.dat,
-// root/odd (names with a comma, a quote, and a long name). The current folder
-// is put back after each test, since a run may change it.
+// root/odd (names with a comma, a quote, and a long name). The current folder,
+// which some tests set, is put back after each test.
 class BatchRunFixture {
   protected:
     BatchRunFixture() : before_(fs::current_path()) {
@@ -153,14 +153,13 @@ constexpr RunCase kRunCases[] = {
      "\"Error in processing header for q\"\"1.dat\"\r\n"},
 };
 
-class BatchRunTest : public BatchRunFixture,
-                     public testing::TestWithParam<std::tuple<RunCase, TFolderMode>> {};
+class BatchRunTest : public BatchRunFixture, public testing::TestWithParam<RunCase> {};
 
 TEST_P(BatchRunTest, WholeRun) {
-    const auto& [c, mode] = GetParam();
+    const RunCase& c = GetParam();
     TScriptedOutlets outlets;
     outlets.Answer(c.answers);
-    TBatchRun run(outlets, mode);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), Result(), Field(c.files));
     outlets.RunAll(run);
 
@@ -171,21 +170,11 @@ TEST_P(BatchRunTest, WholeRun) {
     EXPECT_EQ(run.Report().End, TRunEnd::Completed);
     EXPECT_FALSE(run.HoldsFiles());
     EXPECT_FALSE(run.HoldsEntries());
-    if (mode == TFolderMode::ResolveNames) {
-        EXPECT_EQ(fs::current_path(), before_);
-    }
+    EXPECT_EQ(fs::current_path(), before_);  // a run never changes the current folder
 }
 
-INSTANTIATE_TEST_SUITE_P(Batch, BatchRunTest,
-                         testing::Combine(testing::ValuesIn(kRunCases),
-                                          testing::Values(TFolderMode::MakeCurrent,
-                                                          TFolderMode::ResolveNames)),
-                         [](const auto& i) {
-                             return std::string(std::get<0>(i.param).Name) +
-                                    (std::get<1>(i.param) == TFolderMode::MakeCurrent
-                                         ? "_MakeCurrent"
-                                         : "_ResolveNames");
-                         });
+INSTANTIATE_TEST_SUITE_P(Batch, BatchRunTest, testing::ValuesIn(kRunCases),
+                         quelt::testing_support::CaseName);
 
 struct VerifyCase {
     const char* Name;
@@ -223,7 +212,7 @@ class BatchRunFailures : public BatchRunFixture, public testing::Test {};
 TEST_F(BatchRunFailures, ConfigMissingLeavesTheResultFileUntouched) {
     WriteBytes(Result(), "rows of an earlier run\r\n");
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.CmProcess(Field("{root}/none.cfg"), Result(), Field("{root}/data/*.dat"));
     outlets.RunAll(run);
     EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|F:ConfigFile|S:Error Processing Config File");
@@ -236,7 +225,7 @@ TEST_F(BatchRunFailures, ConfigMissingLeavesTheResultFileUntouched) {
 TEST_F(BatchRunFailures, RejectedConfigLoadsOnceMended) {
     WriteBytes(Config(), "");
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), Result(), Field("{root}/data/a.dat"));
     outlets.RunAll(run);
     EXPECT_EQ(run.Report().End, TRunEnd::ConfigFailed);
@@ -251,7 +240,7 @@ TEST_F(BatchRunFailures, RejectedConfigLoadsOnceMended) {
 
 TEST_F(BatchRunFailures, ResultFileNotOpened) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), Field("{root}/no folder/result.txt"), Field("{root}/data/*.dat"));
     outlets.RunAll(run);
     EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:ResultFile");
@@ -266,7 +255,7 @@ TEST_F(BatchRunFailures, ResultFileThatIsTheConfigFileIsRefused) {
     fs::create_symlink(fs::path(Config()).filename(), link);
     for (const std::string& result : {Config(), link.string()}) {
         TScriptedOutlets outlets;
-        TBatchRun run(outlets, TFolderMode::ResolveNames);
+        TBatchRun run(outlets);
         run.CmProcess(Config(), result, Field("{root}/data/a.dat"));
         outlets.RunAll(run);
         EXPECT_EQ(outlets.Log, std::string(kStartLog) + "|E:Error Opening Result File|F:ResultFile")
@@ -279,7 +268,7 @@ TEST_F(BatchRunFailures, ResultFileThatIsTheConfigFileIsRefused) {
 TEST_F(BatchRunFailures, FailedWriteStopsTheRun) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), "/dev/full", Field("{root}/data/*.dat"));
     outlets.RunAll(run);
     EXPECT_EQ(outlets.Log,
@@ -292,7 +281,7 @@ TEST_F(BatchRunFailures, FailedWriteStopsTheRun) {
 
 TEST_F(BatchRunFailures, SecondStartDuringARunIsRefused) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), Result(), Field("{root}/data a.dat b.dat"));
     const std::string afterFirst = outlets.Log;
     run.CmProcess(Config(), Field("{root}/other.txt"), Field("{root}/data/*.dat"));
@@ -314,7 +303,7 @@ TEST_F(BatchRunFailures, SecondStartDuringARunIsRefused) {
 
 TEST_F(BatchRunFailures, AbandonKeepsTheRowsSoFarAndRunsNothingMore) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), Result(), Field("{root}/data a.dat b.dat"));
     for (int step = 0; step < 3; ++step) {  // 501, 503, 500: the first data file
         int command = 0;
@@ -343,7 +332,7 @@ TEST_F(BatchRunFailures, AbandonKeepsTheRowsSoFarAndRunsNothingMore) {
 
 TEST_F(BatchRunFailures, AbandonWhileTheQuestionIsUp) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     outlets.OnQuestion = [&] { run.Abandon(); };
     outlets.Answer("Y");
     run.CmProcess(Config(), Result(), Field("{root}/data nohead.dat a.dat"));
@@ -357,7 +346,7 @@ TEST_F(BatchRunFailures, AbandonWhileTheQuestionIsUp) {
 
 TEST_F(BatchRunFailures, SeveralSourcesRunInTurnAndNoneLeavesTheHeaderRow) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.Begin(Config(), Result(),
               {PatternList(Field("{root}/data/b.dat")), PatternList(Field("{root}/data/*.xyz")),
                PatternList(Field("{root}/line 3/a.dat"))});
@@ -383,36 +372,57 @@ TEST_F(BatchRunFailures, CommandsNotPostedByTheRunAreIgnored) {
     EXPECT_FALSE(fs::exists(Result()));
 }
 
-// The data folder of the fields' run cannot be entered: in either mode the
-// same message, and the current folder stays.
+// The data folder of the fields' run is none that could be entered: the
+// message, and the current folder stays.
 TEST_F(BatchRunFailures, DataFolderThatCannotBeEnteredIsReported) {
     const char* const fields[] = {
         // The folder is the text up to the first blank, ".../line", which does not exist.
         "{root}/line 3 a.dat", "{root}/no such/*.dat", "{root}/no such a.dat",
         "{root}/data/a.dat/*.dat",  // a file where the folder should be
     };
-    for (TFolderMode mode : {TFolderMode::MakeCurrent, TFolderMode::ResolveNames}) {
-        for (const char* field : fields) {
-            TScriptedOutlets outlets;
-            TBatchRun run(outlets, mode);
-            run.CmProcess(Config(), Result(), Field(field));
-            outlets.RunAll(run);
-            EXPECT_EQ(outlets.Log, std::string(kStartLog) +
-                                       "|E:Couldn't Set Directory for File to Process|P:502|"
-                                       "S:Processing Complete")
-                << field;
-            EXPECT_EQ(ResultBytes(), kHeaderRow12X) << field;
-            EXPECT_EQ(run.Report().FoldersNotSet, 1) << field;
-            EXPECT_EQ(fs::current_path(), before_) << field;
-        }
+    for (const char* field : fields) {
+        TScriptedOutlets outlets;
+        TBatchRun run(outlets);
+        run.CmProcess(Config(), Result(), Field(field));
+        outlets.RunAll(run);
+        EXPECT_EQ(outlets.Log, std::string(kStartLog) +
+                                   "|E:Couldn't Set Directory for File to Process|P:502|"
+                                   "S:Processing Complete")
+            << field;
+        EXPECT_EQ(ResultBytes(), kHeaderRow12X) << field;
+        EXPECT_EQ(run.Report().FoldersNotSet, 1) << field;
+        EXPECT_EQ(fs::current_path(), before_) << field;
     }
 }
+
+#ifndef _WIN32
+// A folder that exists but may not be searched could not be made current
+// either: the same message, for a list and for a pattern.
+TEST_F(BatchRunFailures, DataFolderWithoutTheRightToEnterIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+    const fs::path locked = dir_.Path() / "locked";
+    WriteBytes(locked / "a.dat", testing_support::DataWith12X());
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+    for (const char* field : {"{root}/locked a.dat", "{root}/locked/*.dat"}) {
+        TScriptedOutlets outlets;
+        TBatchRun run(outlets);
+        run.CmProcess(Config(), Result(), Field(field));
+        outlets.RunAll(run);
+        EXPECT_EQ(outlets.Log, std::string(kStartLog) +
+                                   "|E:Couldn't Set Directory for File to Process|P:502|"
+                                   "S:Processing Complete")
+            << field;
+        EXPECT_EQ(run.Report().FoldersNotSet, 1) << field;
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+}
+#endif
 
 // The command-line tool's own sources: a missing folder is a pattern that
 // matches nothing, as its exit codes say.
 TEST_F(BatchRunFailures, MissingFolderOfAGivenSourceMatchesNothing) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.Begin(Config(), Result(), {PatternList(Field("{root}/no such/*.dat"))});
     outlets.RunAll(run);
     EXPECT_EQ(outlets.Log,
@@ -427,7 +437,7 @@ TEST_F(BatchRunFailures, MissingFolderOfAGivenSourceMatchesNothing) {
 TEST_F(BatchRunFailures, RelativePathsAreTakenFromTheFolderGiven) {
     fs::current_path(dir_.Path() / "data" / "sub");
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     for (const char* files : {"data/a*.dat", "data a.dat", "line 3/*.dat"}) {
         run.CmProcess("config.cfg", "relative.txt", files, dir_.Text());
         outlets.RunAll(run);
@@ -439,29 +449,37 @@ TEST_F(BatchRunFailures, RelativePathsAreTakenFromTheFolderGiven) {
     }
 }
 
+// A relative pattern or list is searched in its folder below the current
+// one, which stays current.
 TEST_F(BatchRunFailures, RelativePatternIsSearchedInItsOwnFolder) {
-    for (TFolderMode mode : {TFolderMode::MakeCurrent, TFolderMode::ResolveNames}) {
-        fs::current_path(dir_.Path());
+    fs::current_path(dir_.Path());
+    for (const char* files : {"data/a*.dat", "data a.dat"}) {
         TScriptedOutlets outlets;
-        TBatchRun run(outlets, mode);
-        run.CmProcess(Config(), Result(), "data/a*.dat");
+        TBatchRun run(outlets);
+        run.CmProcess(Config(), Result(), files);
         outlets.RunAll(run);
-        EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
+        EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n") << files;
+        EXPECT_EQ(fs::current_path(), dir_.Path()) << files;
     }
 }
 
-TEST_F(BatchRunFailures, RunLeavesTheDataFolderCurrent) {
+// After a run with a data folder the current folder is the one before, and
+// the next run's relative paths, a data file without folder included,
+// resolve there.
+TEST_F(BatchRunFailures, RunLeavesTheCurrentFolderAsItWas) {
+    fs::current_path(dir_.Path() / "data");
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::MakeCurrent);
-    run.CmProcess(Config(), Result(), Field("{root}/data a.dat"));
+    TBatchRun run(outlets);
+    run.CmProcess(Config(), Result(), Field(R"("{root}/line 3" a.dat)"));
     outlets.RunAll(run);
-    EXPECT_TRUE(fs::equivalent(fs::current_path(), dir_.Path() / "data"));
+    EXPECT_EQ(ResultBytes(), std::string(kHeaderRow12X) + "a.dat,12.345,0.005\r\n");
+    EXPECT_EQ(fs::current_path(), dir_.Path() / "data");
 
-    // Relative paths of the next run resolve there.
     run.CmProcess("../config.cfg", "relative.txt", "b.dat");
     outlets.RunAll(run);
     EXPECT_EQ(ReadBytes(dir_.Path() / "data" / "relative.txt"),
               std::string(kHeaderRow12X) + "b.dat, , \r\n");
+    EXPECT_EQ(fs::current_path(), dir_.Path() / "data");
 }
 
 // Runs that add rows to the result file that is there.
@@ -471,7 +489,7 @@ class BatchRunAppend : public BatchRunFixture, public testing::Test {
     std::string Run(std::string_view files, std::string_view answers = "") {
         TScriptedOutlets outlets;
         outlets.Answer(answers);
-        TBatchRun run(outlets, TFolderMode::ResolveNames);
+        TBatchRun run(outlets);
         run.SetResultMode(TResultMode::Append);
         run.SetResultLockWait(lockWait_);
         run.CmProcess(Config(), Result(), Field(files));
@@ -609,11 +627,10 @@ const GuardCase kGuardCases[] = {
     {"EmptyFileReplaced", "empty.txt", "{root}/data/a.dat", "", kOneRow, TRunEnd::Completed},
 };
 
-class ResultGuardTest : public BatchRunFixture,
-                        public testing::TestWithParam<std::tuple<GuardCase, TFolderMode>> {};
+class ResultGuardTest : public BatchRunFixture, public testing::TestWithParam<GuardCase> {};
 
 TEST_P(ResultGuardTest, ChecksBeforeTheResultFileIsTouched) {
-    const auto& [c, mode] = GetParam();
+    const GuardCase& c = GetParam();
     const fs::path root = dir_.Path();
     fs::create_symlink("a.dat", root / "data" / "link.txt");
     fs::create_hard_link(root / "data" / "b.dat", root / "data" / "hard.txt");
@@ -625,7 +642,7 @@ TEST_P(ResultGuardTest, ChecksBeforeTheResultFileIsTouched) {
 
     TScriptedOutlets outlets;
     outlets.Answer(c.answers);
-    TBatchRun run(outlets, mode);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), result.string(), Field(c.files));
     outlets.RunAll(run);
 
@@ -642,16 +659,8 @@ TEST_P(ResultGuardTest, ChecksBeforeTheResultFileIsTouched) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Batch, ResultGuardTest,
-                         testing::Combine(testing::ValuesIn(kGuardCases),
-                                          testing::Values(TFolderMode::MakeCurrent,
-                                                          TFolderMode::ResolveNames)),
-                         [](const auto& i) {
-                             return std::string(std::get<0>(i.param).Name) +
-                                    (std::get<1>(i.param) == TFolderMode::MakeCurrent
-                                         ? "_MakeCurrent"
-                                         : "_ResolveNames");
-                         });
+INSTANTIATE_TEST_SUITE_P(Batch, ResultGuardTest, testing::ValuesIn(kGuardCases),
+                         quelt::testing_support::CaseName);
 
 // The result file in the data folder is matched by the pattern, but is no
 // data file of the run: no row for it, only a note; so is a link to it.
@@ -661,7 +670,7 @@ TEST_F(BatchRunFailures, ResultMatchedByThePatternIsSkipped) {
     for (int run = 0; run < 2; ++run) {  // created by the first run, there before the second
         TScriptedOutlets outlets;
         outlets.Answer("YY");  // nohead.dat and the folder sub
-        TBatchRun batch(outlets, TFolderMode::ResolveNames);
+        TBatchRun batch(outlets);
         batch.CmProcess(Config(), result, Field("{root}/data/*.*"));
         outlets.RunAll(batch);
         EXPECT_NE(outlets.Log.find("|N:Skipped the Result File r.txt|"), std::string::npos)
@@ -680,7 +689,7 @@ TEST_F(BatchRunFailures, ResultMatchedByThePatternIsSkipped) {
 // A pattern that matches only the result file matches no data file.
 TEST_F(BatchRunFailures, PatternOfTheResultFileAloneFindsNothing) {
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::MakeCurrent);
+    TBatchRun run(outlets);
     run.CmProcess(Config(), Field("{root}/data/R.TXT"), Field("{root}/data/*.txt"));
     outlets.RunAll(run);
     EXPECT_EQ(outlets.Log, std::string(kStartLog) +
@@ -692,7 +701,7 @@ TEST_F(BatchRunFailures, PatternOfTheResultFileAloneFindsNothing) {
 TEST_F(BatchRunFailures, AbandonWhileTheReplaceQuestionIsUpWritesNothing) {
     WriteBytes(Result(), "my notes\r\n");
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     outlets.OnQuestion = [&] { run.Abandon(); };
     outlets.Answer("Y");
     run.CmProcess(Config(), Result(), Field("{root}/data/a.dat"));
@@ -733,7 +742,7 @@ TEST_P(BadFileTest, GetsTheErrorRowWithItsReason) {
     fs::create_symlink("/proc/self/mem", data / "mem.dat");
 #endif
     TScriptedOutlets outlets;
-    TBatchRun run(outlets, TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     std::string reason;
     outlets.OnQuestion = [&] { reason = run.Reason(); };
     outlets.Answer("Y");

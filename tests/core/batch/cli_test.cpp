@@ -794,16 +794,14 @@ TEST_F(CliRun, UnreadableFileGivesTheSystemsReason) {
 // The same inputs give the same bytes as the Process form's run, which
 // answers Yes to every question.
 TEST_F(CliRun, SameBytesAsTheBatchRun) {
-    const fs::path before = fs::current_path();
     TScriptedOutlets outlets;
     outlets.Answer("YY");  // nohead.dat and the folder sub
     {
-        TBatchRun run(outlets, TBatchRun::TFolderMode::MakeCurrent);
+        TBatchRun run(outlets);
         run.CmProcess((dir_.Path() / "config.cfg").string(), (dir_.Path() / "form.txt").string(),
                       (dir_.Path() / "data" / "*").string());
         outlets.RunAll(run);
     }
-    fs::current_path(before);
     const std::string form = ReadBytes(dir_.Path() / "form.txt");
 
     EXPECT_EQ(RunTool("config.cfg|result.txt|data/*"), 4);
@@ -813,16 +811,14 @@ TEST_F(CliRun, SameBytesAsTheBatchRun) {
 
 TEST_F(CliRun, ExamplesGiveTheSameBytesBothWays) {
     const fs::path examples = QUELT_EXAMPLES_DIR;
-    const fs::path before = fs::current_path();
     TScriptedOutlets outlets;
     outlets.Answer("Y");  // part3.dat has no header line
     {
-        TBatchRun run(outlets, TBatchRun::TFolderMode::MakeCurrent);
+        TBatchRun run(outlets);
         run.CmProcess((examples / "example.cfg").string(), (dir_.Path() / "form.txt").string(),
                       (examples / "*.dat").string());
         outlets.RunAll(run);
     }
-    fs::current_path(before);
 
     EXPECT_EQ(
         RunTool(ToolPath(examples / "example.cfg") + "|result.txt|" + ToolPath(examples / "*.dat")),

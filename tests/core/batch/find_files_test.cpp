@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "extract/find_files.h"
+#include "io/find_files.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 

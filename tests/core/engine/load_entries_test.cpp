@@ -19,7 +19,7 @@ using quelt::testing_support::PrintTo;
 // entry, entries separated by ';'.
 std::string Render(const TExtract& engine) {
     std::string out;
-    for (int i = 0; i < engine.EntryCount; ++i) {
+    for (int i = 0; i < engine.EntryCount(); ++i) {
         const TExtractEntry& e = engine.Entry(i);
         if (i > 0) out += ';';
         out.append(e.Address, 4);
@@ -142,7 +142,7 @@ TEST(LoadEntries, TakesMoreThan819Entries) {
     }
     TExtract engine;
     ASSERT_TRUE(testing_util::Load(engine, config));
-    ASSERT_EQ(engine.EntryCount, 9999);
+    ASSERT_EQ(engine.EntryCount(), 9999);
     EXPECT_EQ(std::string(engine.Entry(9998).Address, 4), "9998");
 }
 
@@ -150,12 +150,12 @@ TEST(LoadEntries, ReplacesHeldTableAndFreeEntriesReleasesIt) {
     TExtract engine;
     ASSERT_TRUE(
         testing_util::Load(engine, "d\n2\n  12\tZ\tX\t \t \t \t \t \n   7\tD\tX\t \t \t \t \t \n"));
-    EXPECT_EQ(engine.EntryCount, 2);
+    EXPECT_EQ(engine.EntryCount(), 2);
     ASSERT_TRUE(testing_util::Load(engine, "d\n1\n   9\tQ\tX\t \t \t \t \t \n"));
     EXPECT_EQ(Render(engine), "   9|Q |100000");
     engine.FreeEntries();
     EXPECT_FALSE(engine.HasEntries());
-    EXPECT_EQ(engine.EntryCount, 0);
+    EXPECT_EQ(engine.EntryCount(), 0);
 }
 
 TEST(LoadEntries, StreamThatDidNotOpen) {
@@ -171,7 +171,7 @@ TEST(LoadEntries, NulBytesAreCharactersOfTheirFields) {
         "d\n1\n 1\0"
         "2\tZ\0\tX\t \t \t \t \t \n";
     ASSERT_TRUE(testing_util::Load(engine, std::string_view(kConfig, sizeof kConfig - 1)));
-    ASSERT_EQ(engine.EntryCount, 1);
+    ASSERT_EQ(engine.EntryCount(), 1);
     EXPECT_EQ(std::string(engine.Entry(0).Address, 4), std::string(" 1\0"
                                                                    "2",
                                                                    4));

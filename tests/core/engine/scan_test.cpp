@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine_test_util.h"
 #include "extract/extract.h"
@@ -159,9 +160,9 @@ TEST_P(ReadLineTest, Steps) {
     for (int i = 0; i < c.count; ++i) {
         SCOPED_TRACE(i);
         engine.ReadLine(in);
-        EXPECT_EQ(engine.LineLength, c.steps[i].length);
-        EXPECT_EQ(engine.LineTaken, c.steps[i].taken);
-        EXPECT_EQ(std::string(engine.CurrentAddress, 4), c.steps[i].address);
+        EXPECT_EQ(engine.LineLength(), c.steps[i].length);
+        EXPECT_EQ(engine.LineTaken(), c.steps[i].taken);
+        EXPECT_EQ(std::string(engine.CurrentAddress(), 4), c.steps[i].address);
     }
 }
 
@@ -188,6 +189,8 @@ constexpr HeaderRowCase kHeaderRowCases[] = {
     {"NoEntries", kCfgEmpty, "File Name\r\n"},
     {"CommaInAddressQuoted", "d\n1\n1,2\tZ\tX\t \t \t \t \t \n",
      "File Name,\"ADR:1,2 SY:Z ACT\"\r\n"},
+    // Every blank of the address and SY goes, inner ones too.
+    {"BlanksInsideAddressGo", "d\n1\n1 2\tZ\tX\t \t \t \t \t \n", "File Name,ADR:12 SY:Z ACT\r\n"},
 };
 
 class HeaderRowTest : public testing::TestWithParam<HeaderRowCase> {};
@@ -219,7 +222,7 @@ TEST(FindHeader, LeavesHeaderAsCurrentAddress) {
     TInStream in;
     in.OpenText("   7 before\nADR| x\n");
     ASSERT_TRUE(engine.FindHeader(in));
-    EXPECT_EQ(std::string(engine.CurrentAddress, 4), "ADR|");
+    EXPECT_EQ(std::string(engine.CurrentAddress(), 4), "ADR|");
 }
 
 // Each file starts from the table as loaded: nothing captured, every wanted
@@ -230,7 +233,7 @@ TEST(ScanFile, NextFileStartsClean) {
     ASSERT_TRUE(Load(engine, kCfgShared));
     EXPECT_EQ(ScanRow(engine, dir.Path() / "a.txt", Lines("ADR|\n   7~~Z ~1~~~~2\n   8~~Z ~5\n")),
               ",1,5,2");
-    for (int i = 0; i < engine.EntryCount; ++i) {
+    for (int i = 0; i < engine.EntryCount(); ++i) {
         EXPECT_EQ(engine.Entry(i).Captured, 0);
         for (int kind = 0; kind < kValueKinds; ++kind)
             if (engine.Entry(i).Wanted(kind)) {
@@ -248,24 +251,6 @@ TEST(ScanFile, HugeLineWithoutLineEnd) {
     std::string data = "ADR|\n";
     data.append(100u << 20, 'q');
     EXPECT_EQ(ScanRow(engine, dir.Path() / "r.txt", data), ", , ");
-}
-
-TEST(TextUtilities, StripBlanks) {
-    struct Case {
-        const char* text;
-        std::size_t n;
-        const char* want;
-    };
-    constexpr Case kCases[] = {
-        {"  12", 4, "12"},  {"Z ", 2, "Z"}, {"", 2, ""},     {"1 234.5", 7, "1234.5"},
-        {"a b c", 3, "ab"}, {"   ", 3, ""}, {"12", 8, "12"}, {" x ", 0, ""},
-    };
-    for (const auto& c : kCases) {
-        char buf[16] = {};
-        std::strcpy(buf, c.text);
-        TExtract::StripBlanks(buf, c.n);
-        EXPECT_STREQ(buf, c.want) << '"' << c.text << "\" n " << c.n;
-    }
 }
 
 TEST(TextUtilities, RightJustify) {
@@ -291,15 +276,17 @@ TEST(TextUtilities, RightJustify) {
 // reading steps: the reference the index must agree with.
 std::string NaiveScan(TExtract& engine, const std::filesystem::path& resultPath,
                       std::string_view data) {
-    auto examine = [&engine] {
-        const std::size_t n = engine.LineLength;
-        const std::string_view sy(engine.Line + 24, n < 25 ? 0 : std::min<std::size_t>(n - 24, 2));
-        for (int i = 0; i < engine.EntryCount; ++i) {
-            TExtractEntry& e = engine.Entries()[i];
-            if (std::memcmp(engine.CurrentAddress, e.Address, 4) == 0 && e.SYText() == sy &&
-                e.Captured == 0) {
+    std::vector<char> captured(static_cast<std::size_t>(engine.EntryCount()), 0);
+    auto examine = [&] {
+        const std::size_t n = engine.LineLength();
+        const std::string_view sy(engine.Line() + 24,
+                                  n < 25 ? 0 : std::min<std::size_t>(n - 24, 2));
+        for (int i = 0; i < engine.EntryCount(); ++i) {
+            const TExtractEntry& e = engine.Entry(i);
+            if (std::memcmp(engine.CurrentAddress(), e.Address, 4) == 0 && e.SYText() == sy &&
+                captured[static_cast<std::size_t>(i)] == 0) {
                 engine.CaptureValues(i);
-                e.Captured = 1;
+                captured[static_cast<std::size_t>(i)] = 1;
             }
         }
     };
@@ -311,11 +298,16 @@ std::string NaiveScan(TExtract& engine, const std::filesystem::path& resultPath,
     examine();
     for (;;) {
         engine.ReadLine(in);
-        if (engine.LineTaken == 0) break;
+        if (engine.LineTaken() == 0) break;
         examine();
         if (in.Eof()) break;
     }
-    engine.WriteRow(engine.EntryCount, "", out);
+    // The row of an empty name: every wanted value, captured or still blank.
+    std::vector<std::string_view> cells{""};
+    for (int i = 0; i < engine.EntryCount(); ++i)
+        for (int kind = 0; kind < kValueKinds; ++kind)
+            if (engine.Entry(i).Wanted(kind) == 1) cells.emplace_back(engine.Entry(i).Value(kind));
+    out.Row(cells);
     EXPECT_TRUE(out.Close());
     return testing_util::ValueCells(resultPath);
 }

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "engine_test_util.h"
-#include "extract/extract.h"
+#include "extract/file_list.h"
 #include "io/os.h"
 #include "tests/support/print_case.h"
 
@@ -106,44 +104,6 @@ TEST(JoinName, OneSeparatorBetweenFolderAndName) {
         EXPECT_EQ(os::JoinName("D:", "a.dat"), "D:a.dat");
         EXPECT_EQ(os::JoinName("D:\\", "a.dat"), "D:\\a.dat");
     }
-}
-
-class SetFileDirectoryTest : public testing::Test {
-  protected:
-    void SetUp() override { start_ = std::filesystem::current_path(); }
-    void TearDown() override { std::filesystem::current_path(start_); }
-    std::filesystem::path start_;
-    testing_support::TScratchDir dir_;
-};
-
-TEST_F(SetFileDirectoryTest, FolderOfPatternBecomesCurrent) {
-    std::filesystem::create_directories(dir_.Path() / "line 3");
-    TExtract engine;
-    ASSERT_TRUE(engine.SetFileDirectory(os::BytesFromPath(dir_.Path() / "line 3" / "*.DAT")));
-    EXPECT_TRUE(
-        std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path() / "line 3"));
-}
-
-TEST_F(SetFileDirectoryTest, NoSeparatorChangesNothing) {
-    std::filesystem::current_path(dir_.Path());
-    TExtract engine;
-    EXPECT_TRUE(engine.SetFileDirectory("a.dat"));
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path()));
-}
-
-TEST_F(SetFileDirectoryTest, MissingFolderFails) {
-    std::filesystem::current_path(dir_.Path());
-    TExtract engine;
-    EXPECT_FALSE(engine.SetFileDirectory(os::BytesFromPath(dir_.Path() / "missing" / "a.dat")));
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path()));
-}
-
-TEST_F(SetFileDirectoryTest, RelativeFolder) {
-    std::filesystem::create_directories(dir_.Path() / "sub");
-    std::filesystem::current_path(dir_.Path());
-    TExtract engine;
-    EXPECT_TRUE(engine.SetFileDirectory("sub/a.dat"));
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), dir_.Path() / "sub"));
 }
 
 }  // namespace

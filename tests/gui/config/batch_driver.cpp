@@ -37,7 +37,7 @@ TBatchResult RunBatch(const std::string& configPath, const std::string& resultPa
                       const std::string& fileList) {
     TBatchResult result;
     TOutlets outlets(result.Log);
-    TBatchRun run(outlets, TBatchRun::TFolderMode::ResolveNames);
+    TBatchRun run(outlets);
     run.CmProcess(configPath, resultPath, fileList);
     outlets.Queue.RunAll([&](int command) { run.Dispatch(command); });
     result.Completed = run.Report().End == TRunEnd::Completed;

@@ -1,4 +1,4 @@
-#include "extract/find_files.h"
+#include "io/find_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -55,6 +55,13 @@ bool HasWildcard(std::string_view pattern) {
     return pattern.find_first_of("*?") != std::string_view::npos;
 }
 
+bool EntryExists(std::string_view path) {
+    std::error_code ec;
+    const auto status =
+        std::filesystem::symlink_status(os::SystemPath(os::PathFromBytes(path)), ec);
+    return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
 namespace {
 
 // A name without wildcards that is there by exactly that name (as any kind
@@ -62,10 +69,7 @@ namespace {
 bool NamesAnEntry(std::string_view folder, std::string_view component) {
     if (component.empty() || component == "." || component == ".." || HasWildcard(component))
         return false;
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(
-        os::SystemPath(os::PathFromBytes(std::string(folder) + std::string(component))), ec);
-    return !ec && status.type() != std::filesystem::file_type::not_found;
+    return EntryExists(std::string(folder) + std::string(component));
 }
 
 }  // namespace

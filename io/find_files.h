@@ -1,6 +1,8 @@
 #pragma once
-// Find first / find next over one folder: the directory search the batch run
-// uses for a path pattern.
+// Find first / find next over one folder: the folder search of a path
+// pattern, with the one wildcard matcher of the program. The batch run
+// searches its data files with it, the watch matches the names it sees,
+// and the tools expand their arguments (cli/wildcards.h).
 
 #include <cstddef>
 #include <string>
@@ -26,6 +28,10 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // The pattern holds '*' or '?'.
 bool HasWildcard(std::string_view pattern);
+
+// Something is there by exactly the name `path` gives: an entry of any kind,
+// a dangling link included.
+bool EntryExists(std::string_view path);
 
 // Searches the folder of `pattern` (the text before its last path separator,
 // or the current folder) for names matching its last component. A last
