@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 namespace {

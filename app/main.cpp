@@ -14,8 +14,8 @@
 #include "app/command_line.h"
 #include "app/start_folder.h"
 #include "io/os.h"
-#include "platform/qt_services.h"
-#include "platform/text.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/text.h"
 
 namespace {
 

@@ -156,7 +156,7 @@ class TDialog {
     // while the user types into edit `id`: those holding the typed text,
     // letters without regard to case, in the order given, in a list that
     // takes no key but Up and Down and no click but its own
-    // (platform/suggestion_list.h).
+    // (platform/qt/suggestion_list.h).
     void SetCompletions(int id, const std::vector<std::string>& values);
     // Makes `entries` the items of submenu `command` of the dialog's menu bar
     // (platform/menu.h); choosing one dispatches its command.

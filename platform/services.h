@@ -7,7 +7,7 @@
 //
 // Texts are std::string in UTF-8; paths (file dialog answers, help file,
 // setting values) are 8-bit strings in the local encoding, as the core takes
-// them (see platform/text.h).
+// them (see platform/qt/text.h).
 
 #include <optional>
 #include <string>

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "platform/services.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 
 namespace quelt {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt::testing {
 

@@ -14,7 +14,7 @@
 
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::testing_support {

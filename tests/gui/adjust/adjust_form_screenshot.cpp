@@ -15,7 +15,7 @@
 #include <string>
 
 #include "adjust/form/adjust_form.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 
 namespace {

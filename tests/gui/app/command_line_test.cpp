@@ -24,7 +24,7 @@
 #include "formats/result_format.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 #include "results/window/results_window.h"
 #include "tests/gui/app/app_test_support.h"

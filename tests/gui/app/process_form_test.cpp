@@ -17,8 +17,8 @@
 #include <ostream>
 
 #include "app/process.h"
-#include "platform/qt_services.h"
-#include "platform/suggestion_list.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/suggestion_list.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"

@@ -30,7 +30,7 @@
 
 #include "app/main_window.h"
 #include "app/process.h"
-#include "platform/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 

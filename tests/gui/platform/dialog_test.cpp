@@ -25,10 +25,10 @@
 
 #include "platform/command_table.h"
 #include "platform/dialog.h"
-#include "platform/dlu.h"
+#include "platform/qt/dlu.h"
 #include "platform/menu.h"
-#include "platform/qt_services.h"
-#include "platform/suggestion_list.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/suggestion_list.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"

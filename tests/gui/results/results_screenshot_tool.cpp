@@ -25,7 +25,7 @@
 
 #include "app/main_window.h"
 #include "app/process.h"
-#include "platform/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "resources/resource_ids.h"
 #include "results/window/frozen_table_view.h"
 #include "results/window/result_charts.h"

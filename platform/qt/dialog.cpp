@@ -10,11 +10,11 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/dialog_window.h"
-#include "platform/dlu.h"
 #include "platform/menu.h"
-#include "platform/suggestion_list.h"
-#include "platform/text.h"
+#include "platform/qt/dialog_window.h"
+#include "platform/qt/dlu.h"
+#include "platform/qt/suggestion_list.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 

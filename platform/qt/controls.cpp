@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QVariant>
 
-#include "platform/dialog_window.h"
-#include "platform/dlu.h"
-#include "platform/text.h"
+#include "platform/qt/dialog_window.h"
+#include "platform/qt/dlu.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 namespace {

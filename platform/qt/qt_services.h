@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/help_viewer.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/services.h"
 
 namespace quelt {

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 namespace {

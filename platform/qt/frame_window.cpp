@@ -7,7 +7,7 @@
 #include <QScreen>
 
 #include "platform/menu.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 

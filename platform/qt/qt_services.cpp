@@ -1,4 +1,4 @@
-#include "platform/qt_services.h"
+#include "platform/qt/qt_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +9,9 @@
 #include <QPushButton>
 
 #include "platform/file_dialog.h"
+#include "platform/qt/file_filter.h"
+#include "platform/qt/text.h"
 #include "platform/settings.h"
-#include "platform/text.h"
 
 namespace quelt {
 
