@@ -10,7 +10,7 @@
 //
 //     class TAbout : public TDialog {
 //     public:
-//         TAbout(TServices& s, QWidget* parent) : TDialog(s, parent, res::kAboutTemplate) {}
+//         TAbout(TServices& s, TWindowHandle parent) : TDialog(s, parent, res::kAboutTemplate) {}
 //     protected:
 //         void SetupWindow() override { SetText(res::kAboutVersion, "1.1"); }
 //     };
@@ -33,21 +33,20 @@
 #include <string_view>
 #include <vector>
 
-#include <QPointer>
-#include <QWidget>
+#include <memory>
 
 #include "platform/command_table.h"
-#include "platform/controls.h"
 #include "platform/dialog_template.h"
 #include "platform/menu.h"
 #include "platform/services.h"
-
-class QDialog;
-class QTimer;
+#include "platform/window_handle.h"
 
 namespace quelt {
 
 class TDialogWindow;
+
+// List-box notifications.
+enum class TNotify { SelChange, DoubleClick };
 
 // A rectangle in screen coordinates, right and bottom exclusive.
 struct TRect {
@@ -66,7 +65,7 @@ class TDialog {
     // `parent` is the owner window (the main window, another form's Window())
     // or nullptr; it is only looked at when the window is built. `tmpl`, and
     // the menu it names, must outlive the dialog (the resources are static).
-    TDialog(TServices& services, QWidget* parent, const TDialogTemplate& tmpl);
+    TDialog(TServices& services, TWindowHandle parent, const TDialogTemplate& tmpl);
     virtual ~TDialog();
     TDialog(const TDialog&) = delete;
     TDialog& operator=(const TDialog&) = delete;
@@ -78,7 +77,7 @@ class TDialog {
     int Execute();
     bool IsOpen() const;
     // The window while open, else nullptr. Owner for nested dialogs.
-    QDialog* Window() const;
+    TWindowHandle Window() const;
     TServices& Services() const { return services_; }
     // The template the dialog is built from; never nullptr.
     const TDialogTemplate* Template() const { return &template_; }
@@ -118,16 +117,16 @@ class TDialog {
     void EndDialog(int result);
 
     // ---- Controls, by id ---------------------------------------------------
-    // The widget of control `id`: QLabel (static), QLineEdit (edit, simple
-    // combo box), QPushButton, QCheckBox, QGroupBox, QFrame (black frame),
-    // QListWidget (list box). nullptr for unknown ids, -1, or when closed.
-    QWidget* Control(int id) const;
+    // The backend's window of control `id`; nullptr for unknown ids, -1, or
+    // when closed. For the backend and its tests: a form works through the
+    // calls below.
+    TWindowHandle Control(int id) const;
+    // The same as the backend's class W, nullptr when it is none (defined by
+    // the backend: platform/qt/control_cast.h).
     template <class W>
-    W* ControlAs(int id) const {
-        return qobject_cast<W*>(Control(id));
-    }
-    // The widget of the control at `index` in template order (also for id -1).
-    QWidget* ControlAt(std::size_t index) const;
+    W* ControlAs(int id) const;
+    // The window of the control at `index` in template order (also for id -1).
+    TWindowHandle ControlAt(std::size_t index) const;
     // The id of the control that has (or will get, once the window is
     // active) the focus; 0 when none, -1 for an unnamed control.
     int FocusedId() const;
@@ -200,16 +199,19 @@ class TDialog {
     // Build() makes the window of one run, in these steps.
     void Build();
     void MakeWindow();
-    QWidget* AddMenuAndClient();  // returns the client area
-    void AddControls(QWidget* client);
+    TWindowHandle AddMenuAndClient();  // returns the client area
+    void AddControls(TWindowHandle client);
     void SetTabOrder();
-    void PlaceWindow(const QWidget* client);
+    void PlaceWindow(TWindowHandle client);
     void FocusFirstTabStop();
     void Teardown();
     TCommandTable& Notifications(TNotify code);
 
+    // What the backend keeps of the owner and the timers.
+    struct TBackendState;
+
     TServices& services_;
-    QPointer<QWidget> parent_;
+    std::unique_ptr<TBackendState> backend_;
     const TDialogTemplate& template_;
     TCommandTable commands_;
     // One table per notification, by control id.
@@ -217,9 +219,8 @@ class TDialog {
 
     // Exists only while open.
     TDialogWindow* window_ = nullptr;
-    std::map<int, QWidget*> controls_;
-    std::vector<QWidget*> ordered_;
-    std::map<int, QTimer*> timers_;
+    std::map<int, TWindowHandle> controls_;
+    std::vector<TWindowHandle> ordered_;
 };
 
 }  // namespace quelt

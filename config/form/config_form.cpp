@@ -19,6 +19,8 @@
 #include "config/features.h"
 #include "config/form/import_dialog.h"
 #include "io/os.h"
+#include "platform/qt/control_cast.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/text.h"
 #include "platform/user_settings.h"

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#include "platform/menu.h"
+#include "platform/qt/menu.h"
 #include "platform/qt/text.h"
 
 namespace quelt {

@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "platform/qt/control_cast.h"
+
 // Readable QString and QStringList values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';

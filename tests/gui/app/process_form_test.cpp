@@ -17,6 +17,7 @@
 #include <ostream>
 
 #include "app/process.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/suggestion_list.h"
 #include "platform/testing/gui_test.h"

@@ -90,7 +90,7 @@ TEST(Splash, OpensCentredWithItsOneTimerOfFiveSeconds) {
     TScriptedServices services;
     TTemporaryDialog splash(services);
     ExecuteWith(splash, [&] {
-        QDialog* window = splash.Window();
+        QWidget* window = splash.Window();
         EXPECT_EQ(window->parentWidget(), nullptr);
         EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
         const TRect desktop = splash.DesktopRect();

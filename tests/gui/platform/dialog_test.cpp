@@ -25,8 +25,9 @@
 
 #include "platform/command_table.h"
 #include "platform/dialog.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/dlu.h"
-#include "platform/menu.h"
+#include "platform/qt/menu.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/suggestion_list.h"
 #include "platform/testing/gui_test.h"
@@ -91,7 +92,7 @@ TEST_P(EveryTemplateBuilds, ControlsByIdInDialogUnits) {
     const TDialogTemplate& t = *GetParam().Template;
     TRecordingDialog dialog(services, t);
     ExecuteWith(dialog, [&] {
-        QDialog* window = dialog.Window();
+        auto* window = qobject_cast<QDialog*>(dialog.Window());
         ASSERT_NE(window, nullptr);
         const TDluConverter dlu(window->font());
         EXPECT_EQ(window->windowTitle().toStdString(), t.Caption);
