@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <QPointer>
-
 #include "platform/frame_window.h"
+#include "platform/window.h"
 
 namespace quelt {
 
@@ -18,7 +17,6 @@ class TProcess;
 class TResultsWindow;
 
 class TQueltDlgWindow : public TFrameWindow {
-    Q_OBJECT
   public:
     explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel");
     ~TQueltDlgWindow() override;
@@ -42,19 +40,18 @@ class TQueltDlgWindow : public TFrameWindow {
     void CmHelpContents();
     void CmHelpAbout();
 
-  signals:
-    // The window has been closed (Exit, or the window's close button).
-    void Closed();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     // A new Results window of this window's, shown.
     TResultsWindow* NewResultsWindow();
 
     std::unique_ptr<TProcess> process_;
-    std::vector<QPointer<TResultsWindow>> results_;
+    // Each Results window with a reference that tells whether it is still
+    // there (it is destroyed when the user closes it).
+    struct TOpenResults {
+        TResultsWindow* Window;
+        TWindowRef Ref;
+    };
+    std::vector<TOpenResults> results_;
 };
 
 }  // namespace quelt

@@ -108,6 +108,15 @@ struct TDialogTemplate {
     std::span<const int> TabOrder = {};
 };
 
+// A window icon of the program's: its number and the sizes it comes in. The
+// backend finds the pictures by name (the Qt backend: the compiled-in
+// resource ":/quelt/icons/NAME-SIZE.png").
+struct TIconTemplate {
+    int Number;
+    std::string_view Name;
+    std::span<const int> Sizes;
+};
+
 // The controls a label can stand for: it names them to a screen reader.
 inline bool IsField(TControlKind kind) {
     return kind == TControlKind::Edit || kind == TControlKind::ComboBox ||

@@ -148,7 +148,12 @@ constexpr TMenuPopup kConfigPopups[] = {
     {"&File", kConfigFile},
 };
 
+// The pictures of icon 1001, in the sizes a desktop asks for.
+constexpr int kMainIconSizes[] = {32, 48, 256};
+
 }  // namespace
+
+constexpr TIconTemplate kMainIconTemplate = {kMainIcon, "quelt", kMainIconSizes};
 
 constexpr TMenuTemplate kMainMenuTemplate = {kMainMenu, kMainPopups};
 constexpr TMenuTemplate kConfigMenuTemplate = {kConfigMenu, kConfigPopups};

@@ -12,6 +12,9 @@ namespace quelt::res {
 extern const TMenuTemplate kMainMenuTemplate;    // menu 100, the main window's
 extern const TMenuTemplate kConfigMenuTemplate;  // menu 2100, the Configuration form's
 
+// Icons.
+extern const TIconTemplate kMainIconTemplate;  // icon 1001, the program's
+
 // Dialog templates.
 extern const TDialogTemplate kSplashTemplate;   // 1000, the title window
 extern const TDialogTemplate kConfigTemplate;   // 2000, the Configuration form

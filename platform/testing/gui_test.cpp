@@ -11,9 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
+#include "platform/frame_window.h"
 #include "platform/qt/text.h"
 
 namespace quelt::testing {
+
+QMainWindow* MainWindowOf(const TFrameWindow& window) {
+    return qobject_cast<QMainWindow*>(window.Window());
+}
 
 void PumpEvents(int ms) {
     QDeadlineTimer deadline(ms);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QMainWindow>
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
@@ -35,7 +36,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 namespace quelt {
 class TDialog;
-}
+class TFrameWindow;
+}  // namespace quelt
 
 namespace quelt::testing {
 
@@ -48,6 +50,9 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // running, with the window and controls in place. A dialog the script leaves
 // open is then ended with EndDialog(kIdCancel). Returns Execute()'s result.
 int ExecuteWith(TDialog& dialog, std::function<void()> script);
+
+// The backend's window of a frame window, for a look into it.
+QMainWindow* MainWindowOf(const TFrameWindow& window);
 
 // Calls `action` once the next modal window (message box, file dialog, form)
 // has opened, from within its event loop; gives up after `timeoutMs`.
