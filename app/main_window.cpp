@@ -112,7 +112,9 @@ std::vector<TResultsWindow*> TQueltDlgWindow::ResultsWindows() const {
 
 void TQueltDlgWindow::CmFunctionsOptions() {
     TOptions options(Services(), Window());
-    options.exec();
+    options_ = &options;
+    options.Execute();
+    options_ = nullptr;
 }
 
 void TQueltDlgWindow::CmHelpContents() {

@@ -13,6 +13,7 @@
 
 namespace quelt {
 
+class TOptions;
 class TProcess;
 class TResultsWindow;
 
@@ -24,6 +25,8 @@ class TQueltDlgWindow : public TFrameWindow {
     TProcess& Process() const { return *process_; }
     // The Results windows open now, the oldest first.
     std::vector<TResultsWindow*> ResultsWindows() const;
+    // The Options dialog while Functions / Options runs it, else nullptr.
+    TOptions* Options() const { return options_; }
 
     void CmFunctionsConfig();
     // A Configuration form with `path` opened in it as File / Open opens a
@@ -45,6 +48,7 @@ class TQueltDlgWindow : public TFrameWindow {
     TResultsWindow* NewResultsWindow();
 
     std::unique_ptr<TProcess> process_;
+    TOptions* options_ = nullptr;
     // Each Results window with a reference that tells whether it is still
     // there (it is destroyed when the user closes it).
     struct TOpenResults {

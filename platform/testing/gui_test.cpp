@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QMessageBox>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,20 @@
 #include "platform/qt/text.h"
 
 namespace quelt::testing {
+
+void Click(TDialog& dialog, int id) {
+    if (QWidget* w = dialog.Control(id)) QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void PressKey(TDialog& dialog, int id, TKey key) {
+    static constexpr Qt::Key kKeys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab,
+                                        Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Space};
+    if (QWidget* w = dialog.Control(id)) QTest::keyClick(w, kKeys[static_cast<int>(key)]);
+}
+
+void Type(TDialog& dialog, int id, std::string_view text) {
+    if (QWidget* w = dialog.Control(id)) QTest::keyClicks(w, QStringFromUtf8(text));
+}
 
 QMainWindow* MainWindowOf(const TFrameWindow& window) {
     return qobject_cast<QMainWindow*>(window.Window());

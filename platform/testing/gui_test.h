@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QMainWindow>
@@ -50,6 +51,15 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // running, with the window and controls in place. A dialog the script leaves
 // open is then ended with EndDialog(kIdCancel). Returns Execute()'s result.
 int ExecuteWith(TDialog& dialog, std::function<void()> script);
+
+// The test driver: what a user does to control `id` of an open dialog, by
+// id, whatever the backend. Click presses it with the mouse, PressKey sends
+// one key (a character, or one of the TKey keys) to it, Type types `text`
+// into it a character at a time.
+enum class TKey { Return, Escape, Tab, Up, Down, Space };
+void Click(TDialog& dialog, int id);
+void PressKey(TDialog& dialog, int id, TKey key);
+void Type(TDialog& dialog, int id, std::string_view text);
 
 // The backend's window of a frame window, for a look into it.
 QMainWindow* MainWindowOf(const TFrameWindow& window);

@@ -301,11 +301,12 @@ TEST_F(MainWindow, OptionsOpensTheOptionsDialog) {
         [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Options");
             EXPECT_EQ(dialog->parentWidget(), window.Window());
-            auto* options = qobject_cast<TOptions*>(dialog);
+            TOptions* options = window.Options();
             ASSERT_NE(options, nullptr);
-            EXPECT_TRUE(options->DecimalCommaButton()->isChecked());
-            options->CommaButton()->setChecked(true);
-            options->accept();
+            EXPECT_EQ(options->Window(), dialog);
+            EXPECT_TRUE(options->IsChecked(res::kOptionsDecimalComma));
+            testing::Click(*options, res::kOptionsComma);
+            testing::Click(*options, kIdOk);
         },
         [&] { window.MenuAction(res::kCmFunctionsOptions)->trigger(); });
     EXPECT_EQ(settings.ReadValue("Results/CsvFormat", ""), "csv");
