@@ -10,7 +10,7 @@
 //
 //     class TAbout : public TDialog {
 //     public:
-//         TAbout(TServices& s, QWidget* parent) : TDialog(s, parent, res::kAboutTemplate) {}
+//         TAbout(TServices& s, TWindowHandle parent) : TDialog(s, parent, res::kAboutTemplate) {}
 //     protected:
 //         void SetupWindow() override { SetText(res::kAboutVersion, "1.1"); }
 //     };
@@ -33,21 +33,20 @@
 #include <string_view>
 #include <vector>
 
-#include <QPointer>
-#include <QWidget>
+#include <memory>
 
 #include "platform/command_table.h"
-#include "platform/controls.h"
 #include "platform/dialog_template.h"
 #include "platform/menu.h"
 #include "platform/services.h"
-
-class QDialog;
-class QTimer;
+#include "platform/window_handle.h"
 
 namespace quelt {
 
 class TDialogWindow;
+
+// List-box notifications.
+enum class TNotify { SelChange, DoubleClick };
 
 // A rectangle in screen coordinates, right and bottom exclusive.
 struct TRect {
@@ -58,6 +57,7 @@ struct TRect {
 };
 
 enum class TButtonStyle { Push, DefPush };
+enum class TCaret { Start, End };
 
 class TDialog {
   public:
@@ -66,7 +66,7 @@ class TDialog {
     // `parent` is the owner window (the main window, another form's Window())
     // or nullptr; it is only looked at when the window is built. `tmpl`, and
     // the menu it names, must outlive the dialog (the resources are static).
-    TDialog(TServices& services, QWidget* parent, const TDialogTemplate& tmpl);
+    TDialog(TServices& services, TWindowHandle parent, const TDialogTemplate& tmpl);
     virtual ~TDialog();
     TDialog(const TDialog&) = delete;
     TDialog& operator=(const TDialog&) = delete;
@@ -78,7 +78,7 @@ class TDialog {
     int Execute();
     bool IsOpen() const;
     // The window while open, else nullptr. Owner for nested dialogs.
-    QDialog* Window() const;
+    TWindowHandle Window() const;
     TServices& Services() const { return services_; }
     // The template the dialog is built from; never nullptr.
     const TDialogTemplate* Template() const { return &template_; }
@@ -118,16 +118,16 @@ class TDialog {
     void EndDialog(int result);
 
     // ---- Controls, by id ---------------------------------------------------
-    // The widget of control `id`: QLabel (static), QLineEdit (edit, simple
-    // combo box), QPushButton, QCheckBox, QGroupBox, QFrame (black frame),
-    // QListWidget (list box). nullptr for unknown ids, -1, or when closed.
-    QWidget* Control(int id) const;
+    // The backend's window of control `id`; nullptr for unknown ids, -1, or
+    // when closed. For the backend and its tests: a form works through the
+    // calls below.
+    TWindowHandle Control(int id) const;
+    // The same as the backend's class W, nullptr when it is none (defined by
+    // the backend: platform/qt/control_cast.h).
     template <class W>
-    W* ControlAs(int id) const {
-        return qobject_cast<W*>(Control(id));
-    }
-    // The widget of the control at `index` in template order (also for id -1).
-    QWidget* ControlAt(std::size_t index) const;
+    W* ControlAs(int id) const;
+    // The window of the control at `index` in template order (also for id -1).
+    TWindowHandle ControlAt(std::size_t index) const;
     // The id of the control that has (or will get, once the window is
     // active) the focus; 0 when none, -1 for an unnamed control.
     int FocusedId() const;
@@ -135,16 +135,46 @@ class TDialog {
     // Text of edits, statics, buttons, check boxes and group boxes. Text is
     // UTF-8; SetText shows bytes that are not valid UTF-8 as Latin-1, so it
     // takes file content as read. Statics show their text as plain text.
+    // An edit's cursor goes to the start of the new text, or with
+    // TCaret::End to its end.
     std::string GetText(int id) const;
-    void SetText(int id, std::string_view text);
+    void SetText(int id, std::string_view text, TCaret caret = TCaret::Start);
     // The same for paths and file lists, in the local 8-bit encoding.
     std::string GetPathText(int id) const;
     void SetPathText(int id, std::string_view path);
 
     void Enable(int id, bool enabled = true);
     bool IsEnabled(int id) const;
+    // Check boxes and radio buttons.
     bool IsChecked(int id) const;
     void SetCheck(int id, bool checked);
+    // Drop-down lists: the items (UTF-8) and the one chosen, -1 for none.
+    void SetItems(int id, const std::vector<std::string>& items);
+    // The chosen item of a drop-down list, the selected line of a list box;
+    // -1 for none. SetSelIndex(-1) leaves a list box with no selected and
+    // no current line.
+    int GetSelIndex(int id) const;
+    void SetSelIndex(int id, int index);
+
+    // List boxes: lines in UTF-8, shown as SetText shows text.
+    void AddString(int id, std::string_view text);
+    void InsertString(int id, int index, std::string_view text);
+    void DeleteString(int id, int index);
+    void ClearList(int id);
+    int GetCount(int id) const;
+    // The text shown when the pointer rests on line `index`; "" for none.
+    void SetItemToolTip(int id, int index, std::string_view text);
+    // The TAB stops of a list box with kExpandTabs, at these x positions of
+    // the dialog in dialog units (under the column captions, say).
+    void SetTabStops(int id, std::vector<int> dialogX);
+
+    // A static that shows `path` (local 8-bit) on one line, its middle left
+    // out when it does not fit.
+    void SetElidedPathText(int id, std::string_view path);
+    // What a screen reader adds about control `id` (its description).
+    void SetAccessibleDescription(int id, std::string_view text);
+    // The text shown when the pointer rests on control `id`; "" for none.
+    void SetToolTip(int id, std::string_view text);
     void SetFocus(int id);
     // Makes push button `id` an ordinary or the default push button and
     // redraws it. Making one button the default makes every other button of
@@ -156,7 +186,7 @@ class TDialog {
     // while the user types into edit `id`: those holding the typed text,
     // letters without regard to case, in the order given, in a list that
     // takes no key but Up and Down and no click but its own
-    // (platform/suggestion_list.h).
+    // (platform/qt/suggestion_list.h).
     void SetCompletions(int id, const std::vector<std::string>& values);
     // Makes `entries` the items of submenu `command` of the dialog's menu bar
     // (platform/menu.h); choosing one dispatches its command.
@@ -200,16 +230,19 @@ class TDialog {
     // Build() makes the window of one run, in these steps.
     void Build();
     void MakeWindow();
-    QWidget* AddMenuAndClient();  // returns the client area
-    void AddControls(QWidget* client);
+    TWindowHandle AddMenuAndClient();  // returns the client area
+    void AddControls(TWindowHandle client);
     void SetTabOrder();
-    void PlaceWindow(const QWidget* client);
+    void PlaceWindow(TWindowHandle client);
     void FocusFirstTabStop();
     void Teardown();
     TCommandTable& Notifications(TNotify code);
 
+    // What the backend keeps of the owner and the timers.
+    struct TBackendState;
+
     TServices& services_;
-    QPointer<QWidget> parent_;
+    std::unique_ptr<TBackendState> backend_;
     const TDialogTemplate& template_;
     TCommandTable commands_;
     // One table per notification, by control id.
@@ -217,9 +250,8 @@ class TDialog {
 
     // Exists only while open.
     TDialogWindow* window_ = nullptr;
-    std::map<int, QWidget*> controls_;
-    std::vector<QWidget*> ordered_;
-    std::map<int, QTimer*> timers_;
+    std::map<int, TWindowHandle> controls_;
+    std::vector<TWindowHandle> ordered_;
 };
 
 }  // namespace quelt

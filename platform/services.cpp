@@ -2,7 +2,7 @@
 
 namespace quelt {
 
-void ShowHelpFile(TServices& services, QWidget* owner, THelpCommand command, int context) {
+void ShowHelpFile(TServices& services, TWindowHandle owner, THelpCommand command, int context) {
     const std::string helpFile = services.ReadSetting("Application", "HelpDir", "");
     services.Help(owner, helpFile, command, context);
 }

@@ -3,18 +3,19 @@
 // settings file, the help viewer, the wait cursor and what is remembered for
 // the user. Forms receive a
 // TServices& and never call Qt's dialogs themselves, so that tests can run
-// them offscreen against the scripted twin (platform/testing).
+// them offscreen against the scripted twin (platform/testing). An owner is
+// the layer's handle of a window (platform/window_handle.h).
 //
 // Texts are std::string in UTF-8; paths (file dialog answers, help file,
 // setting values) are 8-bit strings in the local encoding, as the core takes
-// them (see platform/text.h).
+// them (see platform/qt/text.h).
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/user_settings.h"
-
-class QWidget;
+#include "platform/window_handle.h"
 
 namespace quelt {
 
@@ -57,8 +58,8 @@ class TServices {
 
     // A modal message box owned by `owner` (nullptr: no owner). The first
     // button is the default one.
-    virtual TAnswer MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                               TButtons buttons, TIcon icon) = 0;
+    virtual TAnswer MessageBox(TWindowHandle owner, const std::string& text,
+                               const std::string& caption, TButtons buttons, TIcon icon) = 0;
 
     // A modal file dialog, started in the request's folder. Returns
     // the chosen path, or nothing when the user cancels. With kMultiSelect
@@ -66,8 +67,10 @@ class TServices {
     // (platform/file_dialog.h): one file gives its path, several give the
     // folder and the names separated by single blanks, with any part that
     // holds a blank in double quotes.
-    virtual std::optional<std::string> FileOpen(QWidget* owner, const TFileRequest& request) = 0;
-    virtual std::optional<std::string> FileSave(QWidget* owner, const TFileRequest& request) = 0;
+    virtual std::optional<std::string> FileOpen(TWindowHandle owner,
+                                                const TFileRequest& request) = 0;
+    virtual std::optional<std::string> FileSave(TWindowHandle owner,
+                                                const TFileRequest& request) = 0;
 
     // The value of `key` in `section` of the settings file "Tamrel.ini"
     // (platform/settings.h), or `defaultValue` when the file, the section or
@@ -77,7 +80,7 @@ class TServices {
 
     // Shows `helpFile` in the help viewer: at its top for Contents, at the
     // topic `context` for Context.
-    virtual void Help(QWidget* owner, const std::string& helpFile, THelpCommand command,
+    virtual void Help(TWindowHandle owner, const std::string& helpFile, THelpCommand command,
                       int context) = 0;
 
     // The wait cursor; calls nest.
@@ -93,10 +96,14 @@ class TServices {
     TMemoryUserSettings memory_;
 };
 
+// The backend's real services: boxes and dialogs on the screen, the settings
+// file, the user's own settings file (TQtServices on Qt).
+std::unique_ptr<TServices> MakeDesktopServices();
+
 // Every Help command: shows the help file named by HelpDir in [Application]
 // of the settings file, read anew at every request and handed on whole (the
 // setting holds the file's whole path despite its name; "" when missing).
-void ShowHelpFile(TServices& services, QWidget* owner, THelpCommand command, int context);
+void ShowHelpFile(TServices& services, TWindowHandle owner, THelpCommand command, int context);
 
 // Shows the wait cursor for the lifetime of the object.
 class TWaitCursor {

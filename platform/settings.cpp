@@ -4,11 +4,6 @@
 #include <iterator>
 #include <system_error>
 
-#include <QCoreApplication>
-#include <QDir>
-
-#include "platform/text.h"
-
 namespace quelt {
 namespace {
 
@@ -28,10 +23,6 @@ bool SameName(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-std::filesystem::path PathOf(const QString& folder) {
-    return std::filesystem::path(PathFromQString(QDir::fromNativeSeparators(folder)));
 }
 
 }  // namespace
@@ -66,31 +57,6 @@ std::string ReadIniString(std::string_view content, std::string_view section, st
         return std::string(value);
     }
     return std::string(defaultValue);
-}
-
-std::vector<std::filesystem::path> SettingsFolders() {
-    std::vector<std::filesystem::path> folders;
-    const auto addAbsolute = [&folders](const QString& folder) {
-        if (!folder.isEmpty() && QDir::isAbsolutePath(folder)) folders.push_back(PathOf(folder));
-    };
-
-    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        addAbsolute(home);
-    else
-        addAbsolute(QDir::homePath() + QStringLiteral("/.config"));
-
-    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
-    if (dirs.isEmpty()) dirs = QStringLiteral("/etc/xdg");
-    for (const QString& dir : dirs.split(QDir::listSeparator(), Qt::SkipEmptyParts))
-        addAbsolute(dir);
-
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty()) {
-        addAbsolute(QDir::cleanPath(exeDir + QStringLiteral("/../etc/xdg")));
-        addAbsolute(exeDir);
-    }
-    return folders;
 }
 
 std::optional<std::filesystem::path> FindSettingsFile(std::string_view fileName) {

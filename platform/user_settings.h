@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-class QSettings;
-
 namespace quelt {
 
 class TUserSettings {
@@ -53,9 +51,9 @@ class TMemoryUserSettings final : public TUserSettings {
     bool failWrites_ = false;
 };
 
-// The INI file `file` (Qt's QSettings): written through a temporary file
+// The INI file `file` (platform/qt/ini_user_settings.cpp): written through a temporary file
 // that replaces it in one rename, under a lock file against a second quelt
-// writing at the same time. A file QSettings cannot read gives nothing and is
+// writing at the same time. A file the backend cannot read gives nothing and is
 // left as it is for the object's life.
 class TIniUserSettings final : public TUserSettings {
   public:
@@ -70,8 +68,6 @@ class TIniUserSettings final : public TUserSettings {
     std::string Location() const override { return file_; }
 
   private:
-    bool Readable(const QSettings& settings);
-
     std::string file_;
     bool unreadable_ = false;
 };

@@ -1,5 +1,7 @@
 #include "config/form/import_dialog.h"
 
+#include "config/form/import_features.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -19,8 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/qt/text.h"
 #include "platform/services.h"
-#include "platform/text.h"
 #include "resources/resource_ids.h"
 
 namespace quelt {
@@ -331,6 +333,15 @@ std::vector<TFeaturePick> TImportDialog::Picks() const {
             picks.push_back(PickOf(features_.Features[static_cast<std::size_t>(row)], kinds));
     }
     return picks;
+}
+
+std::optional<std::vector<TFeaturePick>> PickFeatures(TServices& services,
+                                                      const TFeatureList& features,
+                                                      const std::string& fileName,
+                                                      TWindowHandle owner) {
+    TImportDialog dialog(services, features, fileName, owner);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Picks();
 }
 
 }  // namespace quelt

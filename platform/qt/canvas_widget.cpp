@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QToolTip>
 
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 

@@ -124,7 +124,7 @@ void TScriptedServices::VerifyAndClear() {
     expected_.clear();
 }
 
-TAnswer TScriptedServices::MessageBox(QWidget* owner, const std::string& text,
+TAnswer TScriptedServices::MessageBox(TWindowHandle owner, const std::string& text,
                                       const std::string& caption, TButtons buttons, TIcon icon) {
     const std::string what = DescribeMessage(text, caption, buttons, icon);
     calls_.push_back({what, owner});
@@ -149,7 +149,7 @@ TAnswer TScriptedServices::MessageBox(QWidget* owner, const std::string& text,
     return e.Answer;
 }
 
-std::optional<std::string> TScriptedServices::FileDialog(QWidget* owner,
+std::optional<std::string> TScriptedServices::FileDialog(TWindowHandle owner,
                                                          const TFileRequest& request,
                                                          TFileDialogKind kind) {
     const std::string what = DescribeFile(kind, request);
@@ -178,12 +178,12 @@ std::optional<std::string> TScriptedServices::FileDialog(QWidget* owner,
     return e.Chosen.front();
 }
 
-std::optional<std::string> TScriptedServices::FileOpen(QWidget* owner,
+std::optional<std::string> TScriptedServices::FileOpen(TWindowHandle owner,
                                                        const TFileRequest& request) {
     return FileDialog(owner, request, TFileDialogKind::Open);
 }
 
-std::optional<std::string> TScriptedServices::FileSave(QWidget* owner,
+std::optional<std::string> TScriptedServices::FileSave(TWindowHandle owner,
                                                        const TFileRequest& request) {
     return FileDialog(owner, request, TFileDialogKind::Save);
 }
@@ -195,7 +195,7 @@ std::string TScriptedServices::ReadSetting(const std::string& section, const std
     return it == settings_.end() ? defaultValue : it->second;
 }
 
-void TScriptedServices::Help(QWidget* owner, const std::string& helpFile, THelpCommand command,
+void TScriptedServices::Help(TWindowHandle owner, const std::string& helpFile, THelpCommand command,
                              int context) {
     const std::string what = DescribeHelp(helpFile, command, context);
     calls_.push_back({what, owner});

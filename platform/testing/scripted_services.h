@@ -60,7 +60,7 @@ struct TExpectedHelp {
 // One call as it reached the twin.
 struct TCall {
     std::string What;  // e.g. MessageBox(text="...", caption="Error", buttons=Ok, icon=None)
-    const QWidget* Owner = nullptr;
+    TWindowHandle Owner = nullptr;
 };
 
 class TScriptedServices : public TServices {
@@ -85,13 +85,13 @@ class TScriptedServices : public TServices {
     // Begin minus End calls so far.
     int WaitCursorDepth() const { return waitDepth_; }
 
-    TAnswer MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+    TAnswer MessageBox(TWindowHandle owner, const std::string& text, const std::string& caption,
                        TButtons buttons, TIcon icon) override;
-    std::optional<std::string> FileOpen(QWidget* owner, const TFileRequest& request) override;
-    std::optional<std::string> FileSave(QWidget* owner, const TFileRequest& request) override;
+    std::optional<std::string> FileOpen(TWindowHandle owner, const TFileRequest& request) override;
+    std::optional<std::string> FileSave(TWindowHandle owner, const TFileRequest& request) override;
     std::string ReadSetting(const std::string& section, const std::string& key,
                             const std::string& defaultValue) override;
-    void Help(QWidget* owner, const std::string& helpFile, THelpCommand command,
+    void Help(TWindowHandle owner, const std::string& helpFile, THelpCommand command,
               int context) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -101,7 +101,7 @@ class TScriptedServices : public TServices {
 
   private:
     using TExpectation = std::variant<TExpectedMessage, TExpectedFile, TExpectedHelp>;
-    std::optional<std::string> FileDialog(QWidget* owner, const TFileRequest& request,
+    std::optional<std::string> FileDialog(TWindowHandle owner, const TFileRequest& request,
                                           TFileDialogKind kind);
 
     std::deque<TExpectation> expected_;

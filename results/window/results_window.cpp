@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 #include "io/os.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 #include "results/window/frozen_table_view.h"
 #include "results/window/result_charts.h"

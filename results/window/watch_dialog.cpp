@@ -15,7 +15,7 @@
 #include "extract/batch_run.h"
 #include "extract/file_list.h"
 #include "io/os.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 
 namespace quelt {

@@ -11,7 +11,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "platform/help_viewer.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/testing/gui_test.h"
 #include "tests/support/print_case.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adjust_form_fixture.h"
-#include "platform/suggestion_list.h"
+#include "platform/qt/suggestion_list.h"
 
 namespace quelt::adjust_test {
 namespace {

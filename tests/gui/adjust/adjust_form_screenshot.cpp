@@ -15,7 +15,8 @@
 #include <string>
 
 #include "adjust/form/adjust_form.h"
-#include "platform/text.h"
+#include "platform/qt/control_cast.h"
+#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -18,8 +18,9 @@
 
 #include "app/process.h"
 #include "formats/workbook/workbook_writer.h"
-#include "platform/qt_services.h"
-#include "platform/suggestion_list.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/suggestion_list.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -71,8 +72,9 @@ class ProcessForm : public ::testing::Test {
     void FillDefaults(const std::string& files) {
         Fill(scratch.Text("cfg/test.cfg"), scratch.Text("out/result.txt"), files);
     }
-    void Click(int id) { QTest::mouseClick(form.ControlAs<QPushButton>(id), Qt::LeftButton); }
-    void Enter(int id) { QTest::keyClick(form.Control(id), Qt::Key_Return); }
+    // The test driver's, by control id.
+    void Click(int id) { testing::Click(form, id); }
+    void Enter(int id) { testing::PressKey(form, id, testing::TKey::Return); }
     bool RunEnds() {
         return PumpUntil([&] { return !form.RunInProgress(); });
     }

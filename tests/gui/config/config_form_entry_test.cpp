@@ -10,7 +10,7 @@
 #include <array>
 
 #include "config_form_fixture.h"
-#include "platform/menu.h"
+#include "platform/qt/menu.h"
 #include "tests/support/print_case.h"
 
 namespace quelt::config_test {

@@ -20,6 +20,7 @@
 #endif
 
 #include "config_form_fixture.h"
+#include "platform/qt/controls.h"
 #include "tests/support/print_case.h"
 
 namespace quelt::config_test {

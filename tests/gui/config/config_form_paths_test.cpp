@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config_form_fixture.h"
-#include "platform/menu.h"
+#include "platform/qt/menu.h"
 
 namespace quelt::config_test {
 namespace {

@@ -16,8 +16,9 @@
 #include <string>
 
 #include "config/form/config_form.h"
-#include "platform/qt_services.h"
-#include "platform/text.h"
+#include "platform/qt/control_cast.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "config/form/config_form.h"
 #include "config/form/import_dialog.h"
-#include "platform/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "platform/testing/gui_test.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"

@@ -13,11 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_dialog.h"
-#include "platform/help_viewer.h"
+#include "platform/qt/file_filter.h"
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/text.h"
 #include "platform/settings.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
-#include "platform/text.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 

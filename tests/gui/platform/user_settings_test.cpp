@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt_services.h"
+#include "platform/qt/qt_services.h"
 #include "platform/user_settings.h"
 #include "tests/support/test_files.h"
 

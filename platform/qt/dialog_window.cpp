@@ -1,4 +1,4 @@
-#include "platform/dialog_window.h"
+#include "platform/qt/dialog_window.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "platform/dialog.h"
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 

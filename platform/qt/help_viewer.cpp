@@ -1,4 +1,4 @@
-#include "platform/help_viewer.h"
+#include "platform/qt/help_viewer.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/help_viewer.h"
+#include "platform/qt/help_viewer.h"
 #include "platform/services.h"
 
 namespace quelt {
@@ -14,13 +14,13 @@ class TQtServices : public TServices {
     // `settingsFile` is looked for as platform/settings.h says.
     explicit TQtServices(std::string settingsFile = "Tamrel.ini");
 
-    TAnswer MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+    TAnswer MessageBox(TWindowHandle owner, const std::string& text, const std::string& caption,
                        TButtons buttons, TIcon icon) override;
-    std::optional<std::string> FileOpen(QWidget* owner, const TFileRequest& request) override;
-    std::optional<std::string> FileSave(QWidget* owner, const TFileRequest& request) override;
+    std::optional<std::string> FileOpen(TWindowHandle owner, const TFileRequest& request) override;
+    std::optional<std::string> FileSave(TWindowHandle owner, const TFileRequest& request) override;
     std::string ReadSetting(const std::string& section, const std::string& key,
                             const std::string& defaultValue) override;
-    void Help(QWidget* owner, const std::string& helpFile, THelpCommand command,
+    void Help(TWindowHandle owner, const std::string& helpFile, THelpCommand command,
               int context) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -30,7 +30,7 @@ class TQtServices : public TServices {
     THelpViewer& HelpViewer() { return help_; }
 
   private:
-    std::optional<std::string> RunFileDialog(QWidget* owner, const TFileRequest& request,
+    std::optional<std::string> RunFileDialog(TWindowHandle owner, const TFileRequest& request,
                                              TFileDialogKind kind);
     std::string settingsFile_;
     THelpViewer help_;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "platform/dialog.h"
 #include "platform/dialog_template.h"
 
 class QAccessibleEvent;
@@ -19,9 +20,6 @@ class QWidget;
 namespace quelt {
 
 class TDluConverter;
-
-// List-box notifications.
-enum class TNotify { SelChange, DoubleClick };
 
 // Where the user's actions on a control go.
 struct TControlEvents {

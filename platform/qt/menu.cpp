@@ -1,10 +1,10 @@
-#include "platform/menu.h"
+#include "platform/qt/menu.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/text.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 namespace {

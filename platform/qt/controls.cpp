@@ -1,15 +1,17 @@
-#include "platform/controls.h"
+#include "platform/qt/controls.h"
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVariant>
 
-#include "platform/dialog_window.h"
-#include "platform/dlu.h"
-#include "platform/text.h"
+#include "platform/qt/dialog_window.h"
+#include "platform/qt/dlu.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 namespace {
@@ -60,6 +62,21 @@ QWidget* MakeCheckBox(const TControlTemplate& c, const TSite& site) {
     return box;
 }
 
+QWidget* MakeRadioButton(const TControlTemplate& c, const TSite& site) {
+    auto* button = new QRadioButton(QStringFromUtf8(c.Text), site.Parent);
+    QObject::connect(button, &QRadioButton::clicked, button,
+                     [command = site.Events.Command, id = c.Id] { command(id); });
+    return button;
+}
+
+// The user's choice dispatches the control's id, as a click on a button.
+QWidget* MakeDropDownList(const TControlTemplate& c, const TSite& site) {
+    auto* box = new QComboBox(site.Parent);
+    QObject::connect(box, &QComboBox::activated, box,
+                     [command = site.Events.Command, id = c.Id] { command(id); });
+    return box;
+}
+
 QWidget* MakeGroupBox(const TControlTemplate& c, const TSite& site) {
     return new QGroupBox(QStringFromUtf8(c.Text), site.Parent);
 }
@@ -88,6 +105,9 @@ QWidget* MakeListBox(const TControlTemplate& c, const TSite& site) {
                                                           : Qt::ScrollBarAsNeeded);
     if (c.Style & kExpandTabs)
         list->setItemDelegate(new TTabDelegate(list, site.Dlu.X(kListTabStopDlu)));
+    // A list box scrolls sideways only with a horizontal scroll bar style,
+    // which no template has.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return list;
 }
 
@@ -109,6 +129,8 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::BlackFrame, MakeBlackFrame, false},
     {TControlKind::ListBox, MakeListBox, true},
     {TControlKind::ComboBox, MakeEdit, true},
+    {TControlKind::RadioButton, MakeRadioButton, true},
+    {TControlKind::DropDownList, MakeDropDownList, true},
 };
 
 const TKindRow* RowOf(TControlKind kind) {
@@ -128,6 +150,7 @@ QWidget* MakeControl(const TControlTemplate& c, QWidget* parent, const TDluConve
     w->setProperty(kIdProperty, c.Id);
     if (c.Id != -1) w->setObjectName(QStringLiteral("control%1").arg(c.Id));
     if (c.Style & kDisabled) w->setEnabled(false);
+    if (!c.ToolTip.empty()) w->setToolTip(QStringFromUtf8(c.ToolTip));
     w->setFocusPolicy(row && row->TakesFocus ? Qt::ClickFocus : Qt::NoFocus);
     return w;
 }
@@ -140,6 +163,7 @@ std::optional<int> ControlIdOf(const QWidget* w) {
 
 QString ControlText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
+    if (auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
     if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
     if (auto* group = qobject_cast<const QGroupBox*>(w)) return group->title();

@@ -1,4 +1,4 @@
-#include "platform/qt_services.h"
+#include "platform/qt/qt_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +9,9 @@
 #include <QPushButton>
 
 #include "platform/file_dialog.h"
+#include "platform/qt/file_filter.h"
+#include "platform/qt/text.h"
 #include "platform/settings.h"
-#include "platform/text.h"
 
 namespace quelt {
 
@@ -44,8 +45,8 @@ class TFileDialog : public QFileDialog {
 
 TQtServices::TQtServices(std::string settingsFile) : settingsFile_(std::move(settingsFile)) {}
 
-TAnswer TQtServices::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                                TButtons buttons, TIcon icon) {
+TAnswer TQtServices::MessageBox(TWindowHandle owner, const std::string& text,
+                                const std::string& caption, TButtons buttons, TIcon icon) {
     QMessageBox box(owner);
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringFromUtf8(text));
@@ -105,7 +106,8 @@ TAnswer TQtServices::MessageBox(QWidget* owner, const std::string& text, const s
                                    : (buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel);
 }
 
-std::optional<std::string> TQtServices::RunFileDialog(QWidget* owner, const TFileRequest& request,
+std::optional<std::string> TQtServices::RunFileDialog(TWindowHandle owner,
+                                                      const TFileRequest& request,
                                                       TFileDialogKind kind) {
     TFileDialog dialog(owner, QStringFromUtf8(request.Title), request.Options & kPathMustExist);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -141,11 +143,11 @@ std::optional<std::string> TQtServices::RunFileDialog(QWidget* owner, const TFil
     return paths.front();
 }
 
-std::optional<std::string> TQtServices::FileOpen(QWidget* owner, const TFileRequest& request) {
+std::optional<std::string> TQtServices::FileOpen(TWindowHandle owner, const TFileRequest& request) {
     return RunFileDialog(owner, request, TFileDialogKind::Open);
 }
 
-std::optional<std::string> TQtServices::FileSave(QWidget* owner, const TFileRequest& request) {
+std::optional<std::string> TQtServices::FileSave(TWindowHandle owner, const TFileRequest& request) {
     return RunFileDialog(owner, request, TFileDialogKind::Save);
 }
 
@@ -164,6 +166,10 @@ void TQtServices::BeginWaitCursor() {
 
 void TQtServices::EndWaitCursor() {
     QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<TServices> MakeDesktopServices() {
+    return std::make_unique<TQtServices>();
 }
 
 }  // namespace quelt

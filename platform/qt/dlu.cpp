@@ -1,4 +1,4 @@
-#include "platform/dlu.h"
+#include "platform/qt/dlu.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/suggestion_list.h"
+#include "platform/qt/suggestion_list.h"
 
 #include <algorithm>
 

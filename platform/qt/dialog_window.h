@@ -1,6 +1,6 @@
 #pragma once
 // The Qt widgets behind TDialog: the window of one run and the widget
-// classes its controls are made of (platform/controls.h makes them from the
+// classes its controls are made of (platform/qt/controls.h makes them from the
 // template). Forms reach them only through TDialog, but for a list box's
 // TTabDelegate.
 

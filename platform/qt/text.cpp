@@ -1,3 +1,5 @@
+#include "platform/qt/text.h"
+
 #include "platform/text.h"
 
 #include <QByteArray>
@@ -27,6 +29,10 @@ QString QStringFromContent(std::string_view bytes) {
     QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!decoder.hasError()) return text;
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Utf8FromPathText(std::string_view path) {
+    return Utf8FromQString(QStringFromPath(path));
 }
 
 }  // namespace quelt

@@ -1,25 +1,41 @@
 #include "platform/dialog.h"
 
-#include <QCheckBox>
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/dialog_window.h"
-#include "platform/dlu.h"
-#include "platform/menu.h"
-#include "platform/suggestion_list.h"
-#include "platform/text.h"
+#include "platform/qt/control_cast.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/dialog_window.h"
+#include "platform/qt/dlu.h"
+#include "platform/qt/menu.h"
+#include "platform/qt/suggestion_list.h"
+#include "platform/qt/text.h"
 
 namespace quelt {
 
-TDialog::TDialog(TServices& services, QWidget* parent, const TDialogTemplate& tmpl)
-    : services_(services), parent_(parent), template_(tmpl) {}
+// The owner, watched so that a form outliving it builds an unowned window;
+// the timers of the open window.
+struct TDialog::TBackendState {
+    QPointer<QWidget> Parent;
+    std::map<int, QTimer*> Timers;
+};
+
+TDialog::TDialog(TServices& services, TWindowHandle parent, const TDialogTemplate& tmpl)
+    : services_(services),
+      backend_(std::make_unique<TBackendState>(TBackendState{parent, {}})),
+      template_(tmpl) {}
 
 TDialog::~TDialog() {
     Teardown();
@@ -39,7 +55,7 @@ bool TDialog::IsOpen() const {
     return window_ != nullptr;
 }
 
-QDialog* TDialog::Window() const {
+TWindowHandle TDialog::Window() const {
     return window_;
 }
 
@@ -54,8 +70,8 @@ void TDialog::Build() {
 
 void TDialog::MakeWindow() {
     const TDialogTemplate& t = template_;
-    window_ =
-        new TDialogWindow(*this, parent_.data(), !(t.Style & kWsCaption) && (t.Style & kWsBorder));
+    window_ = new TDialogWindow(*this, backend_->Parent.data(),
+                                !(t.Style & kWsCaption) && (t.Style & kWsBorder));
     window_->setObjectName(QStringLiteral("dialog%1").arg(t.Number));
     window_->setFont(TDluConverter::DialogFont(t.PointSize));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
@@ -68,12 +84,12 @@ void TDialog::MakeWindow() {
     window_->setWindowFlags(flags);
     window_->setWindowTitle(QStringFromUtf8(t.Caption));
     // Modal to its owner only, so that the help window stays usable.
-    window_->setWindowModality(parent_ ? Qt::WindowModal : Qt::ApplicationModal);
+    window_->setWindowModality(backend_->Parent ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
 // The menu bar (when the template names a menu) on top, the client area of
 // the template's size below it.
-QWidget* TDialog::AddMenuAndClient() {
+TWindowHandle TDialog::AddMenuAndClient() {
     const TDluConverter dlu(window_->font());
     const QSize clientSize(dlu.X(template_.Rect.W), dlu.Y(template_.Rect.H));
     int menuHeight = 0;
@@ -89,7 +105,7 @@ QWidget* TDialog::AddMenuAndClient() {
     return client;
 }
 
-void TDialog::AddControls(QWidget* client) {
+void TDialog::AddControls(TWindowHandle client) {
     const TDluConverter dlu(window_->font());
     const TControlEvents events{[this](int id) { Dispatch(id); },
                                 [this](int id, TNotify code) { DispatchNotify(id, code); }};
@@ -125,12 +141,12 @@ void TDialog::SetTabOrder() {
 
 // A fixed size, at the template's place relative to the owner (else to the
 // screen's work area).
-void TDialog::PlaceWindow(const QWidget* client) {
+void TDialog::PlaceWindow(TWindowHandle client) {
     window_->setFixedSize(client->width(), client->y() + client->height());
     const TDluConverter dlu(window_->font());
     QPoint origin;
-    if (parent_) {
-        origin = parent_->window()->geometry().topLeft();
+    if (backend_->Parent) {
+        origin = backend_->Parent->window()->geometry().topLeft();
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         origin = screen->availableGeometry().topLeft();
     }
@@ -153,7 +169,7 @@ void TDialog::Teardown() {
     window_ = nullptr;
     controls_.clear();
     ordered_.clear();
-    timers_.clear();
+    backend_->Timers.clear();
     delete window;  // drops commands still queued for it
 }
 
@@ -208,13 +224,13 @@ void TDialog::EndDialog(int result) {
     if (window_ && window_->Running()) window_->done(result);
 }
 
-QWidget* TDialog::Control(int id) const {
+TWindowHandle TDialog::Control(int id) const {
     if (id == -1) return nullptr;
     auto it = controls_.find(id);
     return it == controls_.end() ? nullptr : it->second;
 }
 
-QWidget* TDialog::ControlAt(std::size_t index) const {
+TWindowHandle TDialog::ControlAt(std::size_t index) const {
     return index < ordered_.size() ? ordered_[index] : nullptr;
 }
 
@@ -233,8 +249,11 @@ std::string TDialog::GetText(int id) const {
     return Utf8FromQString(ControlText(Control(id)));
 }
 
-void TDialog::SetText(int id, std::string_view text) {
-    if (QWidget* w = Control(id)) SetControlText(w, QStringFromContent(text));
+void TDialog::SetText(int id, std::string_view text, TCaret caret) {
+    QWidget* w = Control(id);
+    if (!w) return;
+    SetControlText(w, QStringFromContent(text));
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && caret == TCaret::End) edit->end(false);
 }
 
 std::string TDialog::GetPathText(int id) const {
@@ -255,12 +274,91 @@ bool TDialog::IsEnabled(int id) const {
 }
 
 bool TDialog::IsChecked(int id) const {
-    auto* box = ControlAs<QCheckBox>(id);
-    return box && box->isChecked();
+    auto* box = ControlAs<QAbstractButton>(id);
+    return box && box->isCheckable() && box->isChecked();
 }
 
 void TDialog::SetCheck(int id, bool checked) {
-    if (auto* box = ControlAs<QCheckBox>(id)) box->setChecked(checked);
+    auto* box = ControlAs<QAbstractButton>(id);
+    if (box && box->isCheckable()) box->setChecked(checked);
+}
+
+void TDialog::SetItems(int id, const std::vector<std::string>& items) {
+    auto* box = ControlAs<QComboBox>(id);
+    if (!box) return;
+    box->clear();
+    for (const std::string& item : items) box->addItem(QStringFromUtf8(item));
+}
+
+int TDialog::GetSelIndex(int id) const {
+    if (auto* box = ControlAs<QComboBox>(id)) return box->currentIndex();
+    if (auto* list = ControlAs<QListWidget>(id)) {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.front());
+    }
+    return -1;
+}
+
+void TDialog::SetSelIndex(int id, int index) {
+    if (auto* box = ControlAs<QComboBox>(id)) box->setCurrentIndex(index);
+    if (auto* list = ControlAs<QListWidget>(id)) {
+        if (index < 0) list->clearSelection();
+        list->setCurrentRow(index);
+    }
+}
+
+void TDialog::AddString(int id, std::string_view text) {
+    if (auto* list = ControlAs<QListWidget>(id)) list->addItem(QStringFromContent(text));
+}
+
+void TDialog::InsertString(int id, int index, std::string_view text) {
+    if (auto* list = ControlAs<QListWidget>(id)) list->insertItem(index, QStringFromContent(text));
+}
+
+void TDialog::DeleteString(int id, int index) {
+    if (auto* list = ControlAs<QListWidget>(id)) delete list->takeItem(index);
+}
+
+void TDialog::ClearList(int id) {
+    if (auto* list = ControlAs<QListWidget>(id)) list->clear();
+}
+
+int TDialog::GetCount(int id) const {
+    auto* list = ControlAs<QListWidget>(id);
+    return list ? list->count() : 0;
+}
+
+void TDialog::SetItemToolTip(int id, int index, std::string_view text) {
+    auto* list = ControlAs<QListWidget>(id);
+    if (QListWidgetItem* item = list ? list->item(index) : nullptr)
+        item->setToolTip(QStringFromContent(text));
+}
+
+void TDialog::SetTabStops(int id, std::vector<int> dialogX) {
+    auto* list = ControlAs<QListWidget>(id);
+    auto* tabs = list ? qobject_cast<TTabDelegate*>(list->itemDelegate()) : nullptr;
+    if (!tabs) return;
+    const TDluConverter dlu(window_->font());
+    std::vector<int> stops;
+    for (int x : dialogX) stops.push_back(dlu.X(x) - list->x());
+    std::sort(stops.begin(), stops.end());
+    tabs->SetStops(std::move(stops));
+}
+
+void TDialog::SetElidedPathText(int id, std::string_view path) {
+    auto* label = ControlAs<QLabel>(id);
+    if (!label) return;
+    label->setWordWrap(false);
+    const QString whole = QStringFromPath(path);
+    SetControlText(label, label->fontMetrics().elidedText(whole, Qt::ElideMiddle, label->width()));
+}
+
+void TDialog::SetAccessibleDescription(int id, std::string_view text) {
+    if (QWidget* w = Control(id)) w->setAccessibleDescription(QStringFromUtf8(text));
+}
+
+void TDialog::SetToolTip(int id, std::string_view text) {
+    if (QWidget* w = Control(id)) w->setToolTip(QStringFromUtf8(text));
 }
 
 void TDialog::SetFocus(int id) {
@@ -308,7 +406,7 @@ void TDialog::ShowHelp(int context, int helpButton, int defaultButton) {
 
 void TDialog::SetTimer(int id, int milliseconds) {
     if (!window_) return;
-    QTimer*& timer = timers_[id];
+    QTimer*& timer = backend_->Timers[id];
     if (!timer) {
         timer = new QTimer(window_);
         QObject::connect(timer, &QTimer::timeout, window_, [this, id] { EvTimer(id); });
@@ -317,11 +415,11 @@ void TDialog::SetTimer(int id, int milliseconds) {
 }
 
 void TDialog::KillTimer(int id) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) return;
+    auto it = backend_->Timers.find(id);
+    if (it == backend_->Timers.end()) return;
     it->second->stop();
     it->second->deleteLater();
-    timers_.erase(it);
+    backend_->Timers.erase(it);
 }
 
 void TDialog::EvTimer(int) {}
