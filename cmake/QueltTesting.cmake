@@ -56,9 +56,22 @@ if(QUELT_WINDOWS_TOOLS_DIR)
   set(QUELT_WINE_ENVIRONMENT
     "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml="
     "LC_ALL=C.UTF-8")
+  find_program(QUELT_WINESERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED)
+  # One wine server for the prefix, kept running over the whole run (it stays
+  # a minute after its last program): without it every test's programs start
+  # and end a server of their own, and a program that starts while the last
+  # one's server is going away can fail to start at all. The server and the
+  # prefix's own programs it keeps get no output of the test's, which CTest
+  # would otherwise wait for until they end.
   add_test(NAME windows_wine_prefix
-           COMMAND ${CMAKE_COMMAND} -E env ${QUELT_WINE_ENVIRONMENT} ${QUELT_WINE} wineboot --init)
+           COMMAND ${CMAKE_COMMAND} -E env ${QUELT_WINE_ENVIRONMENT}
+                   sh -c "mkdir -p \"$WINEPREFIX\" && { \"$1\" -k 2>/dev/null; \"$1\" -p60 </dev/null >/dev/null 2>&1; } && \"$2\" wineboot --init </dev/null >/dev/null 2>&1"
+                   sh ${QUELT_WINESERVER} ${QUELT_WINE})
   set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP quelt_wine TIMEOUT 300)
+  add_test(NAME windows_wine_server_end
+           COMMAND ${CMAKE_COMMAND} -E env ${QUELT_WINE_ENVIRONMENT}
+                   sh -c "\"$1\" -k 2>/dev/null || true" sh ${QUELT_WINESERVER})
+  set_tests_properties(windows_wine_server_end PROPERTIES FIXTURES_CLEANUP quelt_wine)
 endif()
 
 # quelt_cli_test_on_windows(<test target>)
