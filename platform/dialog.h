@@ -44,9 +44,11 @@
 namespace quelt {
 
 class TDialogWindow;
+class TTable;
 
-// List-box notifications.
-enum class TNotify { SelChange, DoubleClick };
+// Notifications: a list box's (SelChange, DoubleClick), an edit's text
+// changed by the user or the program (Change).
+enum class TNotify { SelChange, DoubleClick, Change };
 
 // A rectangle in screen coordinates, right and bottom exclusive.
 struct TRect {
@@ -160,6 +162,13 @@ class TDialog {
     // Makes `entries` the items of submenu `command` of the dialog's menu bar
     // (platform/menu.h); choosing one dispatches its command.
     void SetSubmenu(int command, const std::vector<TMenuEntry>& entries);
+    // The table control `id` (platform/table.h); nullptr when it is none or
+    // the dialog is closed.
+    TTable* TableOf(int id) const;
+    // Makes edit `id` a search field: `cue` shows while it is empty, a button
+    // clears it, and Enter moves on to the next TAB stop instead of pressing
+    // the default button (the field narrows what the next control shows).
+    void SetSearchField(int id, std::string_view cue);
 
     // A message box owned by this dialog's window.
     TAnswer MessageBox(const std::string& text, const std::string& caption,
@@ -215,7 +224,7 @@ class TDialog {
     const TDialogTemplate& template_;
     TCommandTable commands_;
     // One table per notification, by control id.
-    std::array<TCommandTable, 2> notifications_;
+    std::array<TCommandTable, 3> notifications_;
 
     // Exists only while open.
     TDialogWindow* window_ = nullptr;

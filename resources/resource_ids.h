@@ -55,6 +55,14 @@ inline constexpr int kRecentFileCount = 8;
 inline constexpr int kCmConfigExit = 2207;
 inline constexpr int kCmFileImportFeatures = 2220;
 
+// The Configuration form's Import Features dialog, template 2500.
+inline constexpr int kImportDialog = 2500;
+inline constexpr int kImportSummary = 2501;
+inline constexpr int kImportFilter = 2502;
+inline constexpr int kImportTable = 2503;
+inline constexpr int kImportHint = 2504;
+inline constexpr int kImportHelp = 2505;
+
 // Process form, template 3000.
 inline constexpr int kProcessConfigFile = 3001;
 inline constexpr int kProcessBrowseConfig = 3002;

@@ -112,6 +112,26 @@ constexpr TControlTemplate kAboutControls[] = {
     {K::DefPushButton, kIdOk, "OK", {67, 118, 40, 14}, kTabStop},
 };
 
+// A row of the table: the feature's address, SY, name and values, then one
+// check box per value kind; the dialog fits the columns to what they show.
+constexpr TControlTemplate kImportControls[] = {
+    {K::Static, kImportSummary, "", {7, 5, 408, 9}, kNoPrefix, {}, "Summary"},
+    {K::Static, -1, "&Filter:", {7, 19, 24, 9}, 0},
+    {K::Edit, kImportFilter, "", {33, 17, 382, 13}, kBorder | kTabStop | kAutoHScroll},
+    {K::Table, kImportTable, "", {7, 34, 408, 162}, kBorder | kTabStop | kTableStripes, "Features"},
+    {K::Static,
+     kImportHint,
+     "Tick the values to add for each feature. A click on a value's caption ticks it in "
+     "every row shown, or clears it there when all of them are ticked.",
+     {7, 200, 408, 18},
+     kNoPrefix,
+     {},
+     "Hint"},
+    {K::DefPushButton, kIdOk, "OK", {255, 224, 50, 14}, kTabStop},
+    {K::PushButton, kIdCancel, "Cancel", {310, 224, 50, 14}, kTabStop},
+    {K::PushButton, kImportHelp, "Help", {365, 224, 50, 14}, kTabStop},
+};
+
 constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
@@ -194,6 +214,17 @@ constexpr TDialogTemplate kAdjustTemplate = {
     .Menu = nullptr,
     .Controls = kAdjustControls,
 };
+constexpr TDialogTemplate kImportTemplate = {
+    .Number = kImportDialog,
+    .Caption = "Import Features",
+    .Rect = {10, 10, 422, 244},
+    .FontName = kDialogFont,
+    .PointSize = 8,
+    .Style = kDialogStyle,
+    .Menu = nullptr,
+    .Controls = kImportControls,
+};
+
 constexpr TDialogTemplate kAboutTemplate = {
     .Number = kAboutDialog,
     .Caption = "About quelt",
@@ -206,8 +237,9 @@ constexpr TDialogTemplate kAboutTemplate = {
 };
 
 namespace {
-constexpr const TDialogTemplate* kTemplates[] = {
-    &kSplashTemplate, &kConfigTemplate, &kProcessTemplate, &kAdjustTemplate, &kAboutTemplate};
+constexpr const TDialogTemplate* kTemplates[] = {&kSplashTemplate, &kConfigTemplate,
+                                                 &kImportTemplate, &kProcessTemplate,
+                                                 &kAdjustTemplate, &kAboutTemplate};
 constexpr const TMenuTemplate* kMenus[] = {&kMainMenuTemplate, &kConfigMenuTemplate};
 }  // namespace
 

@@ -15,6 +15,7 @@ extern const TMenuTemplate kConfigMenuTemplate;  // menu 2100, the Configuration
 // Dialog templates.
 extern const TDialogTemplate kSplashTemplate;   // 1000, the title window
 extern const TDialogTemplate kConfigTemplate;   // 2000, the Configuration form
+extern const TDialogTemplate kImportTemplate;   // 2500, Import Features
 extern const TDialogTemplate kProcessTemplate;  // 3000, the Process form
 extern const TDialogTemplate kAdjustTemplate;   // 4000, the Config Adjust form
 extern const TDialogTemplate kAboutTemplate;    // 22000, the About box

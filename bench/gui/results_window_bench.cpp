@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "platform/services.h"
-#include "results/window/frozen_table_view.h"
+#include "platform/qt/frozen_table_view.h"
 #include "results/window/result_data.h"
 #include "results/window/result_table_model.h"
 #include "results/window/results_window.h"

@@ -480,7 +480,7 @@ void TConfig::ImportFeaturesFrom(const std::string& path) {
             break;
     }
     TImportDialog dialog(Services(), features, shownName, Window());
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.Execute() != kIdOk) return;
     AddFeatures(dialog.Picks(), features, dataName);
 }
 

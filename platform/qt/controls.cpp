@@ -9,6 +9,7 @@
 
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/dlu.h"
+#include "platform/qt/table_view.h"
 #include "platform/qt/text.h"
 
 namespace quelt {
@@ -42,6 +43,9 @@ QWidget* MakeEdit(const TControlTemplate& c, const TSite& site) {
     auto* edit = new TLineEdit(site.Parent, c.Style & kAutoHScroll);
     edit->setFrame(c.Kind == TControlKind::ComboBox || (c.Style & kBorder));
     edit->setText(QStringFromUtf8(c.Text));
+    if (c.Id != -1 && site.Events.Notify)
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [notify = site.Events.Notify, id = c.Id] { notify(id, TNotify::Change); });
     return edit;
 }
 
@@ -91,6 +95,12 @@ QWidget* MakeListBox(const TControlTemplate& c, const TSite& site) {
     return list;
 }
 
+QWidget* MakeTable(const TControlTemplate& c, const TSite& site) {
+    auto* table = new TTableView(site.Parent, c.Style);
+    table->setFrameShape((c.Style & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+    return table;
+}
+
 // Each kind: its maker, and whether the user works with it (clicks give
 // it the focus).
 struct TKindRow {
@@ -109,6 +119,7 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::BlackFrame, MakeBlackFrame, false},
     {TControlKind::ListBox, MakeListBox, true},
     {TControlKind::ComboBox, MakeEdit, true},
+    {TControlKind::Table, MakeTable, true},
 };
 
 const TKindRow* RowOf(TControlKind kind) {

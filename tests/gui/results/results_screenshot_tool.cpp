@@ -27,7 +27,7 @@
 #include "app/process.h"
 #include "platform/qt/qt_services.h"
 #include "resources/resource_ids.h"
-#include "results/window/frozen_table_view.h"
+#include "platform/qt/frozen_table_view.h"
 #include "results/window/result_charts.h"
 #include "results/window/results_window.h"
 

@@ -25,7 +25,7 @@
 #include "formats/result_format.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
-#include "results/window/frozen_table_view.h"
+#include "platform/qt/frozen_table_view.h"
 #include "results/window/result_charts.h"
 #include "results/window/result_table_model.h"
 #include "results/window/results_window.h"
