@@ -5,7 +5,7 @@
 
 namespace quelt {
 
-TAbout::TAbout(TServices& services, QWidget* parent)
+TAbout::TAbout(TServices& services, TWindowHandle parent)
     : TDialog(services, parent, res::kAboutTemplate) {}
 
 void TAbout::SetupWindow() {

@@ -12,7 +12,7 @@ inline constexpr std::string_view kVersionText = QUELT_VERSION;
 
 class TAbout : public TDialog {
   public:
-    TAbout(TServices& services, QWidget* parent);
+    TAbout(TServices& services, TWindowHandle parent);
 
   protected:
     void SetupWindow() override;

@@ -1,10 +1,8 @@
 #include "app/application.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "platform/event_loop.h"
 
 namespace quelt {
 
@@ -26,13 +24,13 @@ void TQueltDlgApp::InitMainWindow() {
 
 int TQueltDlgApp::Run() {
     InitMainWindow();
-    QEventLoop loop;
-    QObject::connect(mainWindow_.get(), &TQueltDlgWindow::Closed, &loop, &QEventLoop::quit);
-    mainWindow_->show();
-    QTimer::singleShot(0, mainWindow_.get(), [this] {
+    TEventLoop loop;
+    mainWindow_->SetOnClosed([&loop] { loop.Quit(); });
+    mainWindow_->Show();
+    const TPostedTask open([this] {
         for (const std::string& path : startFiles_) mainWindow_->OpenStartFile(path);
     });
-    const int code = loop.exec();
+    const int code = loop.Run();
     mainWindow_.reset();
     return code;
 }

@@ -16,8 +16,8 @@ class TQueltDlgWindow;
 
 class TQueltDlgApp {
   public:
-    // `splashMs` is the splash's 5 seconds; tests pass a shorter one. A
-    // QApplication must exist already.
+    // `splashMs` is the splash's 5 seconds; tests pass a shorter one. The
+    // backend's application (TApplication) must exist already.
     explicit TQueltDlgApp(TServices& services, int splashMs = res::kSplashTimerMs);
     virtual ~TQueltDlgApp();
     TQueltDlgApp(const TQueltDlgApp&) = delete;

@@ -1,18 +1,23 @@
 #include "app/command_line.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
 
-#include "platform/qt/text.h"
+#include "io/os.h"
 
 namespace quelt {
 namespace {
 
 // Taken from the folder the program was started in, so that a later change
-// of the current folder cannot move the file.
+// of the current folder cannot move the file; "." and ".." are resolved by
+// name (links are kept), as is a separator at the end.
 std::string AbsolutePath(const std::string& path) {
-    const QString absolute = QFileInfo(QStringFromPath(path)).absoluteFilePath();
-    return PathFromQString(QDir::toNativeSeparators(QDir::cleanPath(absolute)));
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(os::PathFromBytes(path), ec);
+    if (ec) absolute = os::PathFromBytes(path);
+    absolute = absolute.lexically_normal();
+    if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+    return os::BytesFromPath(absolute.make_preferred());
 }
 
 }  // namespace

@@ -3,19 +3,17 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <QApplication>
-#include <QStringList>
 
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/start_folder.h"
 #include "io/os.h"
-#include "platform/qt/qt_services.h"
-#include "platform/qt/text.h"
+#include "platform/event_loop.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -35,33 +33,25 @@ int Answer(const quelt::TCommandLine& line) {
 
 int Start(int argc, char** argv) {
     using TAction = quelt::TCommandLine::TAction;
-    // --help and --version need no display: they are answered before Qt
-    // starts. Qt's own options (-platform ...) read as unknown here and are
-    // left to the second reading.
+    // --help and --version need no display: they are answered before the
+    // GUI starts. Its own options (-platform ...) read as unknown here and
+    // are left to the second reading.
     const quelt::TCommandLine early = quelt::ParseCommandLine({argv + 1, argv + argc});
     if (early.Action == TAction::Help || early.Action == TAction::Version) return Answer(early);
 
     quelt::os::ReportFileSizeLimit();
     quelt::StartFolder();
-    // Qt's own dialogs everywhere, so that every desktop behaves alike.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication qt(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quelt"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quelt"));
+    // The main window's closing ends the program, not the splash's.
+    quelt::TApplication gui(argc, argv, "quelt");
 
-    // The arguments without those Qt took for itself.
-    std::vector<std::string> args;
-    const QStringList all = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i) args.push_back(quelt::PathFromQString(all[i]));
-    const quelt::TCommandLine line = quelt::ParseCommandLine(args);
+    // The arguments without those the GUI took for itself.
+    const quelt::TCommandLine line = quelt::ParseCommandLine(gui.Arguments());
     if (line.Action != TAction::Run) return Answer(line);
 
-    // The main window's closing ends the program, not the splash's.
-    qt.setQuitOnLastWindowClosed(false);
-    quelt::TQtServices services;
+    const std::unique_ptr<quelt::TServices> services = quelt::MakeDesktopServices();
     int code = 0;
     {
-        quelt::TQueltDlgApp app(services);
+        quelt::TQueltDlgApp app(*services);
         app.SetStartFiles(line.Files);
         code = app.Run();
     }

@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
-#include <QPointer>
-
 #include "platform/frame_window.h"
+#include "platform/window.h"
 
 namespace quelt {
 
+class TOptions;
 class TProcess;
 class TResultsWindow;
 
 class TQueltDlgWindow : public TFrameWindow {
-    Q_OBJECT
   public:
     explicit TQueltDlgWindow(TServices& services, const std::string& title = "Tamrel");
     ~TQueltDlgWindow() override;
@@ -26,6 +25,8 @@ class TQueltDlgWindow : public TFrameWindow {
     TProcess& Process() const { return *process_; }
     // The Results windows open now, the oldest first.
     std::vector<TResultsWindow*> ResultsWindows() const;
+    // The Options dialog while Functions / Options runs it, else nullptr.
+    TOptions* Options() const { return options_; }
 
     void CmFunctionsConfig();
     // A Configuration form with `path` opened in it as File / Open opens a
@@ -42,19 +43,19 @@ class TQueltDlgWindow : public TFrameWindow {
     void CmHelpContents();
     void CmHelpAbout();
 
-  signals:
-    // The window has been closed (Exit, or the window's close button).
-    void Closed();
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     // A new Results window of this window's, shown.
     TResultsWindow* NewResultsWindow();
 
     std::unique_ptr<TProcess> process_;
-    std::vector<QPointer<TResultsWindow>> results_;
+    TOptions* options_ = nullptr;
+    // Each Results window with a reference that tells whether it is still
+    // there (it is destroyed when the user closes it).
+    struct TOpenResults {
+        TResultsWindow* Window;
+        TWindowRef Ref;
+    };
+    std::vector<TOpenResults> results_;
 };
 
 }  // namespace quelt

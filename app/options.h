@@ -1,35 +1,27 @@
 #pragma once
-// TOptions: Functions / Options..., a small dialog of the program's own
-// choices (app/user_settings.h), kept in the user's settings. Today one choice: how result files
-// whose name does not end in .xlsx are written, with commas and decimal points or with semicolons
-// and decimal commas. OK saves it, Cancel leaves it, Help opens the help file at its section.
+// TOptions: Functions / Options..., template 5000: the program's own choices
+// (app/user_settings.h), kept in the user's settings. Today one choice: how
+// result files whose name does not end in .xlsx are written, with commas and
+// decimal points or with semicolons and decimal commas. OK saves it, Cancel
+// leaves it, Help opens the help file at its section.
 
-#include <QDialog>
-
-class QRadioButton;
+#include "platform/dialog.h"
 
 namespace quelt {
 
-class TServices;
-
-class TOptions : public QDialog {
-    Q_OBJECT
+class TOptions : public TDialog {
   public:
-    TOptions(TServices& services, QWidget* parent);
+    TOptions(TServices& services, TWindowHandle parent);
 
-    QRadioButton* CommaButton() const { return comma_; }
-    QRadioButton* DecimalCommaButton() const { return decimalComma_; }
-
-    // OK: saves the choice; a settings file that cannot be written is told
-    // and the dialog stays open.
-    void accept() override;
+  protected:
+    // The choice as the settings hold it.
+    void SetupWindow() override;
 
   private:
-    void ShowHelp();
-
-    TServices& services_;
-    QRadioButton* comma_;
-    QRadioButton* decimalComma_;
+    // OK: saves the choice; a settings file that cannot be written is told
+    // and the dialog stays open.
+    void CmOk();
+    void CmHelp();
 };
 
 }  // namespace quelt

@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include <QDialog>
-
 #include "app/user_settings.h"
 #include "config/config_file.h"
 #include "extract/file_list.h"
@@ -126,7 +124,7 @@ int ButtonOfDrop(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-TProcess::TProcess(TServices& services, QWidget* parent, std::string startFolder)
+TProcess::TProcess(TServices& services, TWindowHandle parent, std::string startFolder)
     : TDialog(services, parent, res::kProcessTemplate),
       startFolder_(std::move(startFolder)),
       run_(*this, TBatchRun::TFolderMode::ResolveNames) {

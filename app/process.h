@@ -29,7 +29,7 @@ namespace quelt {
 class TProcess : public TDialog, private TBatchOutlets {
   public:
     // Relative paths in the fields are taken from `startFolder`.
-    TProcess(TServices& services, QWidget* parent, std::string startFolder = StartFolder());
+    TProcess(TServices& services, TWindowHandle parent, std::string startFolder = StartFolder());
     ~TProcess() override;
 
     // A run has been started and has not ended.

@@ -11,7 +11,7 @@ TPoint CentredOrigin(const TRect& desktop, const TRect& splash) {
             (desktop.Bottom - desktop.Top) / 2 - (splash.Bottom - splash.Top) / 2};
 }
 
-TTemporaryDialog::TTemporaryDialog(TServices& services, QWidget* parent, int periodMs)
+TTemporaryDialog::TTemporaryDialog(TServices& services, TWindowHandle parent, int periodMs)
     : TDialog(services, parent, res::kSplashTemplate), periodMs_(periodMs) {}
 
 void TTemporaryDialog::SetupWindow() {

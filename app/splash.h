@@ -20,7 +20,7 @@ TPoint CentredOrigin(const TRect& desktop, const TRect& splash);
 class TTemporaryDialog : public TDialog {
   public:
     // `periodMs` is the product's 5 seconds; tests pass a shorter one.
-    explicit TTemporaryDialog(TServices& services, QWidget* parent = nullptr,
+    explicit TTemporaryDialog(TServices& services, TWindowHandle parent = nullptr,
                               int periodMs = res::kSplashTimerMs);
 
   protected:

@@ -144,8 +144,15 @@ class TDialog {
 
     void Enable(int id, bool enabled = true);
     bool IsEnabled(int id) const;
+    // Check boxes and radio buttons.
     bool IsChecked(int id) const;
     void SetCheck(int id, bool checked);
+    // Drop-down lists: the items (UTF-8) and the one chosen, -1 for none.
+    void SetItems(int id, const std::vector<std::string>& items);
+    int GetSelIndex(int id) const;
+    void SetSelIndex(int id, int index);
+    // The text shown when the pointer rests on control `id`; "" for none.
+    void SetToolTip(int id, std::string_view text);
     void SetFocus(int id);
     // Makes push button `id` an ordinary or the default push button and
     // redraws it. Making one button the default makes every other button of

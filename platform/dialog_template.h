@@ -33,6 +33,8 @@ enum class TControlKind {
     ListBox,        // list of text lines
     ComboBox,       // simple combo box whose list is never filled: a one-line field
     Table,          // rows asked of a model (platform/table.h), kTable* styles
+    RadioButton,    // automatic radio button; those of a dialog exclude each other
+    DropDownList,   // combo box whose list the program fills; the user picks one
 };
 
 // Ids that the templates and menus share with the dialog layer: the OK and
@@ -79,6 +81,9 @@ struct TControlTemplate {
     // template order is not the one that stands for it
     // (see AccessibleDescriptionOf).
     std::string_view AccessibleDescription = {};
+    // Shown when the pointer rests on the control; "" for none
+    // (TDialog::SetToolTip changes it).
+    std::string_view ToolTip = {};
 };
 
 // One menu item; Command 0 is a separator. A submenu's items are the
@@ -114,10 +119,20 @@ struct TDialogTemplate {
     std::span<const int> TabOrder = {};
 };
 
+// A window icon of the program's: its number and the sizes it comes in. The
+// backend finds the pictures by name (the Qt backend: the compiled-in
+// resource ":/quelt/icons/NAME-SIZE.png").
+struct TIconTemplate {
+    int Number;
+    std::string_view Name;
+    std::span<const int> Sizes;
+};
+
 // The controls a label can stand for: it names them to a screen reader.
 inline bool IsField(TControlKind kind) {
     return kind == TControlKind::Edit || kind == TControlKind::ComboBox ||
-           kind == TControlKind::ListBox || kind == TControlKind::Table;
+           kind == TControlKind::ListBox || kind == TControlKind::DropDownList ||
+           kind == TControlKind::Table;
 }
 
 inline constexpr std::size_t kNoLabel = static_cast<std::size_t>(-1);

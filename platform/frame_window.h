@@ -10,30 +10,36 @@
 //         }
 //     };
 //
-// Unbound, the Exit command (kCmFrameExit, 24310) closes the window.
+// Unbound, the Exit command (kCmFrameExit, 24310) closes the window. A menu
+// text names its item's accelerator after a TAB ("&Results\tCtrl+R"); the
+// key works while the window is active.
 
+#include <functional>
+#include <memory>
 #include <string>
-
-#include <QMainWindow>
 
 #include "platform/command_table.h"
 #include "platform/dialog_template.h"
 #include "platform/services.h"
+#include "platform/window_handle.h"
 
 namespace quelt {
 
-class TFrameWindow : public QMainWindow {
-    Q_OBJECT
+class TFrameWindow {
   public:
     using THandler = TCommandTable::THandler;
 
     // `menu` nullptr builds no menu bar; else it must outlive the window
-    // (the resources are static).
+    // (the resources are static). The window exists from here on, hidden.
     TFrameWindow(TServices& services, const std::string& caption, const TMenuTemplate* menu,
-                 QWidget* parent = nullptr);
-    ~TFrameWindow() override;
+                 TWindowHandle parent = nullptr);
+    virtual ~TFrameWindow();
+    TFrameWindow(const TFrameWindow&) = delete;
+    TFrameWindow& operator=(const TFrameWindow&) = delete;
 
     TServices& Services() const { return services_; }
+    // The backend's window; owner for the forms opened from this window.
+    TWindowHandle Window() const;
 
     void Bind(int command, THandler handler);
     template <class T>
@@ -47,15 +53,36 @@ class TFrameWindow : public QMainWindow {
     // The Help menu's Contents: the help file at its top (see ShowHelpFile).
     void ShowHelpContents();
 
+    // The window's icon; `icon` must outlive the window (the resources are
+    // static).
+    void SetIcon(const TIconTemplate& icon);
+    const TIconTemplate* Icon() const { return icon_; }
+    void Show();
+    // Closes the window as its close button does: CanClose() is asked.
+    void Close();
+    bool IsVisible() const;
+    // Runs after the window has been closed (Exit, the close button, Close).
+    void SetOnClosed(std::function<void()> onClosed);
+
     // The menu item of `command`, or nullptr (for tests and for hiding).
-    QAction* MenuAction(int command) const;
+    TMenuItemHandle MenuAction(int command) const;
     // Takes the item of `command` out of the menu; a separator left first,
     // last or doubled in its pop-up goes with it.
     void RemoveMenuItem(int command);
 
+  protected:
+    // Consulted when the window is to close; false keeps it open.
+    virtual bool CanClose() { return true; }
+
   private:
+    class TWidget;
+    friend class TWidget;
+
     TServices& services_;
     TCommandTable commands_;
+    std::function<void()> onClosed_;
+    const TIconTemplate* icon_ = nullptr;
+    std::unique_ptr<TWidget> widget_;
 };
 
 }  // namespace quelt

@@ -10,6 +10,7 @@
 // setting values) are 8-bit strings in the local encoding, as the core takes
 // them (see platform/qt/text.h).
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -94,6 +95,10 @@ class TServices {
   private:
     TMemoryUserSettings memory_;
 };
+
+// The backend's real services: boxes and dialogs on the screen, the settings
+// file, the user's own settings file (TQtServices on Qt).
+std::unique_ptr<TServices> MakeDesktopServices();
 
 // Every Help command: shows the help file named by HelpDir in [Application]
 // of the settings file, read anew at every request and handed on whole (the

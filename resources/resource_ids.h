@@ -11,6 +11,7 @@ inline constexpr int kSplashDialog = 1000;
 inline constexpr int kConfigDialog = 2000;
 inline constexpr int kProcessDialog = 3000;
 inline constexpr int kAdjustDialog = 4000;
+inline constexpr int kOptionsDialog = 5000;
 inline constexpr int kAboutDialog = 22000;
 
 // Menus and icon.
@@ -87,6 +88,11 @@ inline constexpr int kAdjustDescription = 4008;
 inline constexpr int kAdjustHelp = 998;
 // The adjust run, posted by the form to itself.
 inline constexpr int kCmAdjust = 4100;
+
+// Options dialog, template 5000.
+inline constexpr int kOptionsComma = 5001;
+inline constexpr int kOptionsDecimalComma = 5002;
+inline constexpr int kOptionsHelp = 998;
 
 // About box, template 22000.
 inline constexpr int kAboutVersion = 22001;

@@ -105,6 +105,34 @@ constexpr TControlTemplate kAdjustControls[] = {
     {K::Static, -1, "Description", {30, 50, 43, 8}, 0},
 };
 
+// Options dialog: how result files not named .xlsx are written. In the
+// desktop's own font (PointSize 0), as it always was.
+constexpr TControlTemplate kOptionsControls[] = {
+    {K::GroupBox, -1, "Result files", {6, 5, 193, 102}, 0},
+    {K::RadioButton,
+     kOptionsComma,
+     "&Comma and decimal point",
+     {14, 23, 178, 11},
+     kTabStop,
+     "Comma and decimal point"},
+    {K::RadioButton,
+     kOptionsDecimalComma,
+     "&Semicolon and decimal comma",
+     {14, 38, 178, 11},
+     kTabStop,
+     "Semicolon and decimal comma"},
+    {K::Static,
+     -1,
+     "Applies to every result file whose name does not end in .xlsx; a name ending in .xlsx "
+     "always gives an Excel workbook. Semicolons and decimal commas suit a spreadsheet set to "
+     "German, French or Italian.",
+     {14, 55, 182, 38},
+     kNoPrefix},
+    {K::DefPushButton, kIdOk, "&OK", {55, 111, 38, 13}, kTabStop, "OK"},
+    {K::PushButton, kIdCancel, "&Cancel", {113, 111, 37, 13}, kTabStop, "Cancel"},
+    {K::PushButton, kOptionsHelp, "&Help", {155, 111, 37, 13}, kTabStop, "Help"},
+};
+
 // About box.
 constexpr TControlTemplate kAboutControls[] = {
     {K::Static, -1, "Tamrel", {6, 4, 164, 8}, kCentered | kNoPrefix},
@@ -168,7 +196,12 @@ constexpr TMenuPopup kConfigPopups[] = {
     {"&File", kConfigFile},
 };
 
+// The pictures of icon 1001, in the sizes a desktop asks for.
+constexpr int kMainIconSizes[] = {32, 48, 256};
+
 }  // namespace
+
+constexpr TIconTemplate kMainIconTemplate = {kMainIcon, "quelt", kMainIconSizes};
 
 constexpr TMenuTemplate kMainMenuTemplate = {kMainMenu, kMainPopups};
 constexpr TMenuTemplate kConfigMenuTemplate = {kConfigMenu, kConfigPopups};
@@ -225,6 +258,17 @@ constexpr TDialogTemplate kImportTemplate = {
     .Controls = kImportControls,
 };
 
+constexpr TDialogTemplate kOptionsTemplate = {
+    .Number = kOptionsDialog,
+    .Caption = "Options",
+    .Rect = {20, 20, 206, 131},
+    .FontName = {},
+    .PointSize = 0,
+    .Style = kDialogStyle,
+    .Menu = nullptr,
+    .Controls = kOptionsControls,
+};
+
 constexpr TDialogTemplate kAboutTemplate = {
     .Number = kAboutDialog,
     .Caption = "About quelt",
@@ -237,9 +281,9 @@ constexpr TDialogTemplate kAboutTemplate = {
 };
 
 namespace {
-constexpr const TDialogTemplate* kTemplates[] = {&kSplashTemplate, &kConfigTemplate,
-                                                 &kImportTemplate, &kProcessTemplate,
-                                                 &kAdjustTemplate, &kAboutTemplate};
+constexpr const TDialogTemplate* kTemplates[] = {
+    &kSplashTemplate, &kConfigTemplate,  &kImportTemplate, &kProcessTemplate,
+    &kAdjustTemplate, &kOptionsTemplate, &kAboutTemplate};
 constexpr const TMenuTemplate* kMenus[] = {&kMainMenuTemplate, &kConfigMenuTemplate};
 }  // namespace
 

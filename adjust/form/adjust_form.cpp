@@ -3,8 +3,6 @@
 #include <optional>
 #include <string_view>
 
-#include <QDialog>
-
 #include "config/config_file.h"
 #include "io/os.h"
 #include "platform/user_settings.h"
@@ -39,7 +37,7 @@ int EditOf(TAdjustField field) {
 
 }  // namespace
 
-TAdjust::TAdjust(TServices& services, QWidget* parent)
+TAdjust::TAdjust(TServices& services, TWindowHandle parent)
     : TDialog(services, parent, res::kAdjustTemplate) {
     Bind(res::kAdjustProcess, &TAdjust::CmProcess);
     Bind(res::kCmAdjust, &TAdjust::CmAdjust);

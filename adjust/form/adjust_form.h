@@ -16,7 +16,7 @@ namespace quelt {
 
 class TAdjust : public TDialog {
   public:
-    TAdjust(TServices& services, QWidget* parent);
+    TAdjust(TServices& services, TWindowHandle parent);
 
     // The values the last Process stored, as far as its checks got; the run
     // takes them as they were when Process was pressed.

@@ -92,7 +92,7 @@ bool IsUtf8(std::string_view bytes) {
 
 }  // namespace
 
-TConfig::TConfig(TServices& services, QWidget* parent)
+TConfig::TConfig(TServices& services, TWindowHandle parent)
     : TDialog(services, parent, res::kConfigTemplate), CurrentFileName(kUntitled) {
     Bind(res::kConfigEnter, &TConfig::CmEnter);
     Bind(res::kConfigDelete, &TConfig::CmDelete);

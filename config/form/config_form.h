@@ -33,7 +33,7 @@ namespace quelt {
 
 class TConfig : public TDialog {
   public:
-    TConfig(TServices& services, QWidget* parent);
+    TConfig(TServices& services, TWindowHandle parent);
     ~TConfig() override;
 
     // What an unsaved form is called.

@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVariant>
 
 #include "platform/qt/dialog_window.h"
@@ -60,6 +62,21 @@ QWidget* MakePushButton(const TControlTemplate& c, const TSite& site) {
 QWidget* MakeCheckBox(const TControlTemplate& c, const TSite& site) {
     auto* box = new QCheckBox(QStringFromUtf8(c.Text), site.Parent);
     QObject::connect(box, &QCheckBox::clicked, box,
+                     [command = site.Events.Command, id = c.Id] { command(id); });
+    return box;
+}
+
+QWidget* MakeRadioButton(const TControlTemplate& c, const TSite& site) {
+    auto* button = new QRadioButton(QStringFromUtf8(c.Text), site.Parent);
+    QObject::connect(button, &QRadioButton::clicked, button,
+                     [command = site.Events.Command, id = c.Id] { command(id); });
+    return button;
+}
+
+// The user's choice dispatches the control's id, as a click on a button.
+QWidget* MakeDropDownList(const TControlTemplate& c, const TSite& site) {
+    auto* box = new QComboBox(site.Parent);
+    QObject::connect(box, &QComboBox::activated, box,
                      [command = site.Events.Command, id = c.Id] { command(id); });
     return box;
 }
@@ -120,6 +137,8 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::ListBox, MakeListBox, true},
     {TControlKind::ComboBox, MakeEdit, true},
     {TControlKind::Table, MakeTable, true},
+    {TControlKind::RadioButton, MakeRadioButton, true},
+    {TControlKind::DropDownList, MakeDropDownList, true},
 };
 
 const TKindRow* RowOf(TControlKind kind) {
@@ -139,6 +158,7 @@ QWidget* MakeControl(const TControlTemplate& c, QWidget* parent, const TDluConve
     w->setProperty(kIdProperty, c.Id);
     if (c.Id != -1) w->setObjectName(QStringLiteral("control%1").arg(c.Id));
     if (c.Style & kDisabled) w->setEnabled(false);
+    if (!c.ToolTip.empty()) w->setToolTip(QStringFromUtf8(c.ToolTip));
     w->setFocusPolicy(row && row->TakesFocus ? Qt::ClickFocus : Qt::NoFocus);
     return w;
 }
@@ -151,6 +171,7 @@ std::optional<int> ControlIdOf(const QWidget* w) {
 
 QString ControlText(const QWidget* w) {
     if (auto* edit = qobject_cast<const QLineEdit*>(w)) return edit->text();
+    if (auto* box = qobject_cast<const QComboBox*>(w)) return box->currentText();
     if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
     if (auto* group = qobject_cast<const QGroupBox*>(w)) return group->title();

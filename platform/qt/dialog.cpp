@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,12 +268,33 @@ bool TDialog::IsEnabled(int id) const {
 }
 
 bool TDialog::IsChecked(int id) const {
-    auto* box = ControlAs<QCheckBox>(id);
-    return box && box->isChecked();
+    auto* box = ControlAs<QAbstractButton>(id);
+    return box && box->isCheckable() && box->isChecked();
 }
 
 void TDialog::SetCheck(int id, bool checked) {
-    if (auto* box = ControlAs<QCheckBox>(id)) box->setChecked(checked);
+    auto* box = ControlAs<QAbstractButton>(id);
+    if (box && box->isCheckable()) box->setChecked(checked);
+}
+
+void TDialog::SetItems(int id, const std::vector<std::string>& items) {
+    auto* box = ControlAs<QComboBox>(id);
+    if (!box) return;
+    box->clear();
+    for (const std::string& item : items) box->addItem(QStringFromUtf8(item));
+}
+
+int TDialog::GetSelIndex(int id) const {
+    auto* box = ControlAs<QComboBox>(id);
+    return box ? box->currentIndex() : -1;
+}
+
+void TDialog::SetSelIndex(int id, int index) {
+    if (auto* box = ControlAs<QComboBox>(id)) box->setCurrentIndex(index);
+}
+
+void TDialog::SetToolTip(int id, std::string_view text) {
+    if (QWidget* w = Control(id)) w->setToolTip(QStringFromUtf8(text));
 }
 
 void TDialog::SetFocus(int id) {

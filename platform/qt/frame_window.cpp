@@ -1,29 +1,72 @@
 #include "platform/frame_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 
 #include "platform/qt/menu.h"
 #include "platform/qt/text.h"
+#include "platform/qt/window_icon.h"
 
 namespace quelt {
 
+// The frame window on Qt: a main window that asks its owner before closing
+// and tells it after.
+class TFrameWindow::TWidget : public QMainWindow {
+  public:
+    TWidget(TFrameWindow& owner, QWidget* parent) : QMainWindow(parent), owner_(owner) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (!owner_.CanClose()) {
+            event->ignore();
+            return;
+        }
+        QMainWindow::closeEvent(event);
+        if (event->isAccepted() && owner_.onClosed_) owner_.onClosed_();
+    }
+
+  private:
+    TFrameWindow& owner_;
+};
+
+namespace {
+
+// A menu text names its item's accelerator after a TAB ("&Results\tCtrl+R").
+void SetAccelerators(const QMenuBar& bar) {
+    for (QAction* action : bar.findChildren<QAction*>()) {
+        const qsizetype tab = action->text().indexOf('\t');
+        if (tab >= 0) action->setShortcut(QKeySequence(action->text().mid(tab + 1)));
+    }
+}
+
+}  // namespace
+
 TFrameWindow::TFrameWindow(TServices& services, const std::string& caption,
-                           const TMenuTemplate* menu, QWidget* parent)
-    : QMainWindow(parent), services_(services) {
-    setWindowTitle(QStringFromUtf8(caption));
-    if (menu) BuildMenuBar(*menuBar(), *menu, [this](int command) { Dispatch(command); });
+                           const TMenuTemplate* menu, TWindowHandle parent)
+    : services_(services), widget_(std::make_unique<TWidget>(*this, parent)) {
+    widget_->setWindowTitle(QStringFromUtf8(caption));
+    if (menu) {
+        BuildMenuBar(*widget_->menuBar(), *menu, [this](int command) { Dispatch(command); });
+        SetAccelerators(*widget_->menuBar());
+    }
     // The client area shows nothing of the program's.
-    setCentralWidget(new QWidget(this));
+    widget_->setCentralWidget(new QWidget(widget_.get()));
     // Size left to the system, as for a new overlapped window.
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().size() * 3 / 4);
+        widget_->resize(screen->availableGeometry().size() * 3 / 4);
 }
 
 TFrameWindow::~TFrameWindow() = default;
+
+TWindowHandle TFrameWindow::Window() const {
+    return widget_.get();
+}
 
 void TFrameWindow::Bind(int command, THandler handler) {
     commands_.Bind(command, std::move(handler));
@@ -32,22 +75,43 @@ void TFrameWindow::Bind(int command, THandler handler) {
 bool TFrameWindow::Dispatch(int command) {
     if (commands_.Dispatch(command)) return true;
     if (command == kCmFrameExit) {
-        close();
+        Close();
         return true;
     }
     return false;
 }
 
 void TFrameWindow::ShowHelpContents() {
-    ShowHelpFile(services_, this, THelpCommand::Contents, 0);
+    ShowHelpFile(services_, widget_.get(), THelpCommand::Contents, 0);
 }
 
-QAction* TFrameWindow::MenuAction(int command) const {
-    return FindMenuAction(*menuBar(), command);
+void TFrameWindow::SetIcon(const TIconTemplate& icon) {
+    icon_ = &icon;
+    widget_->setWindowIcon(QIconOf(icon));
+}
+
+void TFrameWindow::Show() {
+    widget_->show();
+}
+
+void TFrameWindow::Close() {
+    widget_->close();
+}
+
+bool TFrameWindow::IsVisible() const {
+    return widget_->isVisible();
+}
+
+void TFrameWindow::SetOnClosed(std::function<void()> onClosed) {
+    onClosed_ = std::move(onClosed);
+}
+
+TMenuItemHandle TFrameWindow::MenuAction(int command) const {
+    return FindMenuAction(*widget_->menuBar(), command);
 }
 
 void TFrameWindow::RemoveMenuItem(int command) {
-    for (QAction* top : menuBar()->actions()) {
+    for (QAction* top : widget_->menuBar()->actions()) {
         QMenu* menu = top->menu();
         if (!menu) continue;
         for (QAction* action : menu->actions()) {

@@ -168,4 +168,8 @@ void TQtServices::EndWaitCursor() {
     QApplication::restoreOverrideCursor();
 }
 
+std::unique_ptr<TServices> MakeDesktopServices() {
+    return std::make_unique<TQtServices>();
+}
+
 }  // namespace quelt

@@ -18,11 +18,30 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
+#include "platform/frame_window.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/table_view.h"
 #include "platform/qt/text.h"
 
 namespace quelt::testing {
+
+void Click(TDialog& dialog, int id) {
+    if (QWidget* w = dialog.Control(id)) QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void PressKey(TDialog& dialog, int id, TKey key) {
+    static constexpr Qt::Key kKeys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab,
+                                        Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Space};
+    if (QWidget* w = dialog.Control(id)) QTest::keyClick(w, kKeys[static_cast<int>(key)]);
+}
+
+void Type(TDialog& dialog, int id, std::string_view text) {
+    if (QWidget* w = dialog.Control(id)) QTest::keyClicks(w, QStringFromUtf8(text));
+}
+
+QMainWindow* MainWindowOf(const TFrameWindow& window) {
+    return qobject_cast<QMainWindow*>(window.Window());
+}
 
 void PumpEvents(int ms) {
     QDeadlineTimer deadline(ms);

@@ -11,8 +11,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <QMainWindow>
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
@@ -36,7 +38,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 namespace quelt {
 class TDialog;
-}
+class TFrameWindow;
+}  // namespace quelt
 
 namespace quelt::testing {
 
@@ -49,6 +52,18 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // running, with the window and controls in place. A dialog the script leaves
 // open is then ended with EndDialog(kIdCancel). Returns Execute()'s result.
 int ExecuteWith(TDialog& dialog, std::function<void()> script);
+
+// The test driver: what a user does to control `id` of an open dialog, by
+// id, whatever the backend. Click presses it with the mouse, PressKey sends
+// one key (a character, or one of the TKey keys) to it, Type types `text`
+// into it a character at a time.
+enum class TKey { Return, Escape, Tab, Up, Down, Space };
+void Click(TDialog& dialog, int id);
+void PressKey(TDialog& dialog, int id, TKey key);
+void Type(TDialog& dialog, int id, std::string_view text);
+
+// The backend's window of a frame window, for a look into it.
+QMainWindow* MainWindowOf(const TFrameWindow& window);
 
 // Calls `action` once the next modal window (message box, file dialog, form)
 // has opened, from within its event loop; gives up after `timeoutMs`.

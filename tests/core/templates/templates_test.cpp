@@ -24,10 +24,12 @@ const TControlTemplate* FindControl(const TDialogTemplate& t, int id) {
     return nullptr;
 }
 
-// Each template with the number it must carry.
+// Each template with the number it must carry; the old forms' font, or the
+// desktop's own (FontName "", PointSize 0) for a dialog that always had it.
 struct TNumbered {
     int Number;
     const TDialogTemplate* Template;
+    bool DesktopFont = false;
 };
 
 // Shows as its number in test listings.
@@ -35,11 +37,10 @@ void PrintTo(const TNumbered& n, std::ostream* os) {
     *os << n.Number;
 }
 
-constexpr TNumbered kAllTemplates[] = {{kSplashDialog, &kSplashTemplate},
-                                       {kConfigDialog, &kConfigTemplate},
-                                       {kProcessDialog, &kProcessTemplate},
-                                       {kAdjustDialog, &kAdjustTemplate},
-                                       {kAboutDialog, &kAboutTemplate}};
+constexpr TNumbered kAllTemplates[] = {
+    {kSplashDialog, &kSplashTemplate},         {kConfigDialog, &kConfigTemplate},
+    {kProcessDialog, &kProcessTemplate},       {kAdjustDialog, &kAdjustTemplate},
+    {kOptionsDialog, &kOptionsTemplate, true}, {kAboutDialog, &kAboutTemplate}};
 
 class EveryTemplate : public testing::TestWithParam<TNumbered> {
   protected:
@@ -48,8 +49,8 @@ class EveryTemplate : public testing::TestWithParam<TNumbered> {
 
 TEST_P(EveryTemplate, Exists) {
     EXPECT_EQ(T().Number, GetParam().Number);
-    EXPECT_EQ(T().FontName, "MS Sans Serif");
-    EXPECT_EQ(T().PointSize, 8);
+    EXPECT_EQ(T().FontName, GetParam().DesktopFont ? "" : "MS Sans Serif");
+    EXPECT_EQ(T().PointSize, GetParam().DesktopFont ? 0 : 8);
 }
 
 TEST_P(EveryTemplate, IdsAreUniqueExceptMinusOne) {
@@ -466,8 +467,9 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
 TEST(Lists, HoldEveryTemplateAndMenuOnce) {
     std::vector<int> templates;
     for (const TDialogTemplate* t : AllDialogTemplates()) templates.push_back(t->Number);
-    EXPECT_EQ(templates, (std::vector<int>{kSplashDialog, kConfigDialog, kImportDialog,
-                                           kProcessDialog, kAdjustDialog, kAboutDialog}));
+    EXPECT_EQ(templates,
+              (std::vector<int>{kSplashDialog, kConfigDialog, kImportDialog, kProcessDialog,
+                                kAdjustDialog, kOptionsDialog, kAboutDialog}));
     std::vector<int> menus;
     for (const TMenuTemplate* m : AllMenus()) menus.push_back(m->Number);
     EXPECT_EQ(menus, (std::vector<int>{kMainMenu, kConfigMenu}));

@@ -22,9 +22,9 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "formats/result_format.h"
+#include "platform/qt/text.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
-#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
 #include "results/window/results_window.h"
 #include "tests/gui/app/app_test_support.h"
@@ -184,7 +184,7 @@ TEST_F(OpenAtStart, MainWindowOpensTheFileInAConfigurationForm) {
         auto* form = qobject_cast<QDialog*>(modal);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), "Configuration");
-        EXPECT_EQ(form->parentWidget(), &window);
+        EXPECT_EQ(form->parentWidget(), window.Window());
         testing::PumpUntil([&] { return !Shown(form).Lines.empty(); }, 2000);
         const TShown shown = Shown(form);
         EXPECT_EQ(shown.FileName, scratch.Text("a.cfg"));
@@ -284,7 +284,7 @@ TEST_P(RefusedAtStart, FileThatIsNeitherConfigNorResult) {
     EXPECT_FALSE(formOpened);
     EXPECT_TRUE(window.ResultsWindows().empty());
     ASSERT_FALSE(services.Calls().empty());
-    EXPECT_EQ(services.Calls().back().Owner, &window);
+    EXPECT_EQ(services.Calls().back().Owner, window.Window());
 }
 
 INSTANTIATE_TEST_SUITE_P(App, RefusedAtStart, ::testing::ValuesIn(kRefusedCases),
@@ -306,12 +306,12 @@ TEST_F(OpenAtStart, EachFileOpensAfterTheSplashOneAfterTheOther) {
         auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         TQueltDlgWindow* main = app.MainWindow();
         if (modal && modal->windowTitle() == "Configuration") {
-            if (!main || !main->isVisible()) mainShownFirst = false;
+            if (!main || !main->IsVisible()) mainShownFirst = false;
             const TShown shown = Shown(modal);
             if (shown.Lines.empty()) return;
             forms.push_back(shown);
             modal->done(QDialog::Rejected);
-        } else if (!modal && main && main->isVisible() && forms.size() == 2) {
+        } else if (!modal && main && main->IsVisible() && forms.size() == 2) {
             poll.stop();
             resultsWindows = main->ResultsWindows().size();
             main->Dispatch(kCmFrameExit);

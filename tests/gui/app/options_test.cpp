@@ -2,12 +2,8 @@
 // Cancel leaving it, a settings file that cannot be written, Help; and the
 // user's settings file it is kept in.
 
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSettings>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,31 +17,37 @@
 namespace quelt {
 namespace {
 
+using testing::Click;
+using testing::ExecuteWith;
+using testing::PressKey;
+using testing::TKey;
 using testing::TScriptedServices;
 
 constexpr const char* kKey = "Results/CsvFormat";
-
-QPushButton* Button(TOptions& options, QDialogButtonBox::StandardButton which) {
-    return options.findChild<QDialogButtonBox*>()->button(which);
-}
 
 TEST(Options, ShowsTheChoiceAndWhatItAppliesTo) {
     TScriptedServices services;
     TUserSettings& settings = services.UserSettings();
     {
         TOptions options(services, nullptr);
-        EXPECT_EQ(options.windowTitle(), "Options");
-        EXPECT_EQ(options.CommaButton()->text(), "&Comma and decimal point");
-        EXPECT_EQ(options.DecimalCommaButton()->text(), "&Semicolon and decimal comma");
-        EXPECT_TRUE(options.CommaButton()->isChecked());  // the default
-        bool told = false;
-        for (QLabel* label : options.findChildren<QLabel*>())
-            told = told || label->text().contains("does not end in .xlsx");
-        EXPECT_TRUE(told);
+        ExecuteWith(options, [&] {
+            EXPECT_EQ(options.Window()->windowTitle(), "Options");
+            EXPECT_EQ(options.GetText(res::kOptionsComma), "&Comma and decimal point");
+            EXPECT_EQ(options.GetText(res::kOptionsDecimalComma), "&Semicolon and decimal comma");
+            EXPECT_TRUE(options.IsChecked(res::kOptionsComma));  // the default
+            EXPECT_FALSE(options.IsChecked(res::kOptionsDecimalComma));
+            bool told = false;
+            for (QLabel* label : options.Window()->findChildren<QLabel*>())
+                told = told || label->text().contains("does not end in .xlsx");
+            EXPECT_TRUE(told);
+        });
     }
     settings.WriteValue(kKey, "csv-decimal-comma");
     TOptions options(services, nullptr);
-    EXPECT_TRUE(options.DecimalCommaButton()->isChecked());
+    ExecuteWith(options, [&] {
+        EXPECT_TRUE(options.IsChecked(res::kOptionsDecimalComma));
+        EXPECT_FALSE(options.IsChecked(res::kOptionsComma));
+    });
 }
 
 TEST(Options, OkSavesCancelLeaves) {
@@ -53,21 +55,35 @@ TEST(Options, OkSavesCancelLeaves) {
     TUserSettings& settings = services.UserSettings();
     {
         TOptions options(services, nullptr);
-        options.DecimalCommaButton()->setChecked(true);
-        QTest::mouseClick(Button(options, QDialogButtonBox::Cancel), Qt::LeftButton);
-        EXPECT_EQ(options.result(), QDialog::Rejected);
+        EXPECT_EQ(ExecuteWith(options,
+                              [&] {
+                                  Click(options, res::kOptionsDecimalComma);
+                                  Click(options, kIdCancel);
+                              }),
+                  kIdCancel);
     }
     EXPECT_EQ(settings.ReadValue(kKey, "unset"), "unset");
     {
         TOptions options(services, nullptr);
-        options.DecimalCommaButton()->setChecked(true);
-        QTest::mouseClick(Button(options, QDialogButtonBox::Ok), Qt::LeftButton);
-        EXPECT_EQ(options.result(), QDialog::Accepted);
+        EXPECT_EQ(ExecuteWith(options,
+                              [&] {
+                                  Click(options, res::kOptionsDecimalComma);
+                                  Click(options, kIdOk);
+                              }),
+                  kIdOk);
     }
     EXPECT_EQ(settings.ReadValue(kKey, ""), "csv-decimal-comma");
-    TOptions options(services, nullptr);
-    options.CommaButton()->setChecked(true);
-    options.accept();
+    {
+        // Enter presses OK; the radio buttons exclude each other.
+        TOptions options(services, nullptr);
+        EXPECT_EQ(ExecuteWith(options,
+                              [&] {
+                                  Click(options, res::kOptionsComma);
+                                  EXPECT_FALSE(options.IsChecked(res::kOptionsDecimalComma));
+                                  PressKey(options, res::kOptionsComma, TKey::Return);
+                              }),
+                  kIdOk);
+    }
     EXPECT_EQ(settings.ReadValue(kKey, ""), "csv");
 }
 
@@ -77,12 +93,14 @@ TEST(Options, SettingsThatCannotBeSavedAreTold) {
     services.ExpectMessage("The options could not be saved in memory", "Error", TButtons::Ok,
                            TIcon::Exclamation, TAnswer::Ok);
     TOptions options(services, nullptr);
-    options.show();
-    options.DecimalCommaButton()->setChecked(true);
-    QTest::mouseClick(Button(options, QDialogButtonBox::Ok), Qt::LeftButton);
-    EXPECT_TRUE(options.isVisible());  // still open, nothing lost
-    ASSERT_EQ(services.Calls().size(), 1u);
-    EXPECT_EQ(services.Calls()[0].Owner, &options);
+    ExecuteWith(options, [&] {
+        Click(options, res::kOptionsDecimalComma);
+        Click(options, kIdOk);
+        EXPECT_TRUE(options.IsOpen());  // still open, nothing lost
+        EXPECT_TRUE(options.IsChecked(res::kOptionsDecimalComma));
+        ASSERT_EQ(services.Calls().size(), 1u);
+        EXPECT_EQ(services.Calls()[0].Owner, options.Window());
+    });
 }
 
 TEST(Options, HelpOpensItsSection) {
@@ -91,7 +109,12 @@ TEST(Options, HelpOpensItsSection) {
     services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Context,
                         res::kHelpContextOptions);
     TOptions options(services, nullptr);
-    QTest::mouseClick(Button(options, QDialogButtonBox::Help), Qt::LeftButton);
+    ExecuteWith(options, [&] {
+        Click(options, res::kOptionsHelp);
+        // Enter still presses OK.
+        EXPECT_TRUE(options.IsDefaultButton(kIdOk));
+        EXPECT_FALSE(options.IsDefaultButton(res::kOptionsHelp));
+    });
 }
 
 // The user's own settings file: quelt/quelt.ini in the user's settings

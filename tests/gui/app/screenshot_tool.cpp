@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QImage>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -118,18 +119,19 @@ int main(int argc, char** argv) {
     services.Answers = {(examples / "example.cfg").string(), result.string(),
                         examples.string() + " part1.dat part2.dat part3.dat"};
     quelt::TQueltDlgWindow window(services);
-    window.resize(640, 400);
-    window.move(40, 40);
-    window.show();
+    window.Window()->resize(640, 400);
+    window.Window()->move(40, 40);
+    window.Show();
     // With the Functions menu open: a menu is a window of its own, so the
     // picture is taken from the screen.
     PumpEvents(200);
-    QAction* functions = window.menuBar()->actions().front();
-    window.menuBar()->setActiveAction(functions);
+    QAction* functions = qobject_cast<QMainWindow*>(window.Window())->menuBar()->actions().front();
+    qobject_cast<QMainWindow*>(window.Window())->menuBar()->setActiveAction(functions);
     PumpEvents(300);
-    const QRect area = window.frameGeometry();
+    const QRect area = window.Window()->frameGeometry();
     const QString mainFile = out + "/screenshot-main.png";
-    bool ok = window.screen()
+    bool ok = window.Window()
+                  ->screen()
                   ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                   .save(mainFile);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(mainFile));

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -38,6 +39,7 @@ namespace {
 using quelt::testing_support::PrintTo;
 
 using testing::ExecuteWith;
+using testing::MainWindowOf;
 using testing::PumpUntil;
 using testing::TScriptedServices;
 
@@ -169,14 +171,14 @@ class MainWindow : public ::testing::Test {
 };
 
 TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
-    EXPECT_EQ(window.windowTitle(), "Tamrel");
-    EXPECT_EQ(window.parentWidget(), nullptr);
-    const QIcon icon = window.windowIcon();
+    EXPECT_EQ(MainWindowOf(window)->windowTitle(), "Tamrel");
+    EXPECT_EQ(MainWindowOf(window)->parentWidget(), nullptr);
+    const QIcon icon = MainWindowOf(window)->windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
     EXPECT_TRUE(icon.availableSizes().contains(QSize(48, 48)));
 
-    const QList<QAction*> top = window.menuBar()->actions();
+    const QList<QAction*> top = MainWindowOf(window)->menuBar()->actions();
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0]->text(), "&Functions");
     EXPECT_EQ(top[1]->text(), "&Help");
@@ -190,8 +192,8 @@ TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
               << "E&xit";
     EXPECT_EQ(ItemTexts(top[0]->menu()), functions);
     EXPECT_EQ(ItemTexts(top[1]->menu()), QStringList({"&Contents", "-", "&About..."}));
-    ASSERT_NE(window.centralWidget(), nullptr);
-    EXPECT_TRUE(window.centralWidget()->children().isEmpty());
+    ASSERT_NE(MainWindowOf(window)->centralWidget(), nullptr);
+    EXPECT_TRUE(MainWindowOf(window)->centralWidget()->children().isEmpty());
     // The Process form is made with the window, but has no window of its own yet.
     EXPECT_FALSE(window.Process().IsOpen());
 }
@@ -203,7 +205,7 @@ TEST_F(MainWindow, ProcessTwiceGivesAnEmptyFormServedByTheSameObject) {
         [&](QDialog* dialog) {
             firstWindow = dialog;
             EXPECT_EQ(dialog->windowTitle(), "Process");
-            EXPECT_EQ(dialog->parentWidget(), &window);
+            EXPECT_EQ(dialog->parentWidget(), window.Window());
             EXPECT_EQ(window.Process().Window(), dialog);
             window.Process().SetPathText(res::kProcessConfigFile, "left over");
             window.Process().SetText(res::kProcessStatus, "left over");
@@ -226,7 +228,7 @@ TEST_F(MainWindow, AboutTwiceShowsTheVersionEachTime) {
         WithModal(
             [&](QDialog* dialog) {
                 EXPECT_EQ(dialog->windowTitle(), "About quelt");
-                EXPECT_EQ(dialog->parentWidget(), &window);
+                EXPECT_EQ(dialog->parentWidget(), window.Window());
                 auto* version = dialog->findChild<QLabel*>("control22001");
                 ASSERT_NE(version, nullptr);
                 EXPECT_EQ(version->text(), "1.1");
@@ -250,18 +252,18 @@ TEST_F(MainWindow, HelpContentsReadsTheWholeSettingAnewEachTime) {
     services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help/quelt.html");
     window.Dispatch(res::kCmHelpContents);
     ASSERT_FALSE(services.Calls().empty());
-    EXPECT_EQ(services.Calls().back().Owner, &window);
+    EXPECT_EQ(services.Calls().back().Owner, window.Window());
     EXPECT_EQ(services.Calls().front().What, "ReadSetting(\"Application\", \"HelpDir\")");
 }
 
 TEST_F(MainWindow, ExitClosesTheWindow) {
     bool closed = false;
-    QObject::connect(&window, &TQueltDlgWindow::Closed, [&] { closed = true; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SetOnClosed([&] { closed = true; });
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
     window.MenuAction(kCmFrameExit)->trigger();
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.IsVisible());
 }
 
 TEST_F(MainWindow, ConfigOpensTheConfigurationFormAfreshEachTime) {
@@ -269,7 +271,7 @@ TEST_F(MainWindow, ConfigOpensTheConfigurationFormAfreshEachTime) {
         WithModal(
             [&](QDialog* dialog) {
                 EXPECT_EQ(dialog->windowTitle(), "Configuration");
-                EXPECT_EQ(dialog->parentWidget(), &window);
+                EXPECT_EQ(dialog->parentWidget(), window.Window());
             },
             [&] { window.MenuAction(res::kCmFunctionsConfig)->trigger(); });
     }
@@ -280,7 +282,7 @@ TEST_F(MainWindow, AdjustOpensTheConfigAdjustFormAfreshEachTime) {
         WithModal(
             [&](QDialog* dialog) {
                 EXPECT_EQ(dialog->windowTitle(), "Config Adjust");
-                EXPECT_EQ(dialog->parentWidget(), &window);
+                EXPECT_EQ(dialog->parentWidget(), window.Window());
                 for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
                     EXPECT_EQ(field->text(), "");
             },
@@ -298,12 +300,13 @@ TEST_F(MainWindow, OptionsOpensTheOptionsDialog) {
     WithModal(
         [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "Options");
-            EXPECT_EQ(dialog->parentWidget(), &window);
-            auto* options = qobject_cast<TOptions*>(dialog);
+            EXPECT_EQ(dialog->parentWidget(), window.Window());
+            TOptions* options = window.Options();
             ASSERT_NE(options, nullptr);
-            EXPECT_TRUE(options->DecimalCommaButton()->isChecked());
-            options->CommaButton()->setChecked(true);
-            options->accept();
+            EXPECT_EQ(options->Window(), dialog);
+            EXPECT_TRUE(options->IsChecked(res::kOptionsDecimalComma));
+            testing::Click(*options, res::kOptionsComma);
+            testing::Click(*options, kIdOk);
         },
         [&] { window.MenuAction(res::kCmFunctionsOptions)->trigger(); });
     EXPECT_EQ(settings.ReadValue("Results/CsvFormat", ""), "csv");
@@ -321,9 +324,9 @@ class TWindowLog : public QObject {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->isWindow() &&
             (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-            const std::string name = qobject_cast<TQueltDlgWindow*>(widget)
-                                         ? "main"
-                                         : widget->objectName().toStdString();
+            // The one frame window of this test is the main window.
+            const std::string name =
+                qobject_cast<QMainWindow*>(widget) ? "main" : widget->objectName().toStdString();
             if (!name.empty())
                 Events.push_back((event->type() == QEvent::Show ? "show " : "hide ") + name);
         }
@@ -340,9 +343,9 @@ TEST(Application, MainWindowShowsOnlyAfterTheSplashHasClosedAndExitEndsTheRun) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         TQueltDlgWindow* main = app.MainWindow();
-        if (!main || !main->isVisible()) return;
+        if (!main || !main->IsVisible()) return;
         sawMain = true;
-        EXPECT_EQ(main->windowTitle(), "Tamrel");
+        EXPECT_EQ(MainWindowOf(*main)->windowTitle(), "Tamrel");
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         poll.stop();
         main->Dispatch(kCmFrameExit);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/frame_window.h"
+#include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
@@ -22,6 +23,7 @@ namespace {
 // Parameters show as their case names in test listings.
 using testing_support::PrintTo;
 
+using testing::MainWindowOf;
 using testing::TScriptedServices;
 
 QStringList ItemTexts(QMenu* menu) {
@@ -34,16 +36,16 @@ QStringList ItemTexts(QMenu* menu) {
 TEST(FrameWindow, CaptionMenuAndEmptyClientArea) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
-    EXPECT_EQ(window.windowTitle(), "Tamrel");
-    const QList<QAction*> top = window.menuBar()->actions();
+    EXPECT_EQ(MainWindowOf(window)->windowTitle(), "Tamrel");
+    const QList<QAction*> top = MainWindowOf(window)->menuBar()->actions();
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0]->text(), "&Functions");
     EXPECT_EQ(top[1]->text(), "&Help");
     EXPECT_EQ(ItemTexts(top[0]->menu()), QStringList({"&Config", "&Process", "&Results\tCtrl+R",
                                                       "&Adjust", "&Options...", "-", "E&xit"}));
     EXPECT_EQ(ItemTexts(top[1]->menu()), QStringList({"&Contents", "-", "&About..."}));
-    ASSERT_NE(window.centralWidget(), nullptr);
-    EXPECT_TRUE(window.centralWidget()->children().isEmpty());
+    ASSERT_NE(MainWindowOf(window)->centralWidget(), nullptr);
+    EXPECT_TRUE(MainWindowOf(window)->centralWidget()->children().isEmpty());
 }
 
 TEST(FrameWindow, MenuItemsRunTheirHandlers) {
@@ -64,28 +66,28 @@ TEST(FrameWindow, MenuItemsRunTheirHandlers) {
 TEST(FrameWindow, ExitClosesTheWindowUnlessBound) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
     window.MenuAction(kCmFrameExit)->trigger();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.IsVisible());
 
     TFrameWindow bound(services, "Tamrel", &res::kMainMenuTemplate);
     bool asked = false;
     bound.Bind(kCmFrameExit, [&] { asked = true; });
-    bound.show();
+    bound.Show();
     bound.MenuAction(kCmFrameExit)->trigger();
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(bound.isVisible());
+    EXPECT_TRUE(bound.IsVisible());
 }
 
 TEST(FrameWindow, MnemonicOpensItsMenu) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QMenu* functions = window.menuBar()->actions()[0]->menu();
-    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    window.Show();
+    MainWindowOf(window)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.Window()));
+    QMenu* functions = MainWindowOf(window)->menuBar()->actions()[0]->menu();
+    QTest::keyClick(window.Window(), Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return functions->isVisible(); }, 2000));
     functions->close();
 }
@@ -115,7 +117,8 @@ TEST_P(RemoveMenuItems, LeaveTidySeparators) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     for (int c : GetParam().Removed) window.RemoveMenuItem(c);
-    EXPECT_EQ(ItemTexts(window.menuBar()->actions()[0]->menu()), GetParam().Functions);
+    EXPECT_EQ(ItemTexts(MainWindowOf(window)->menuBar()->actions()[0]->menu()),
+              GetParam().Functions);
     for (int c : GetParam().Removed) EXPECT_EQ(window.MenuAction(c), nullptr);
 }
 

@@ -134,9 +134,9 @@ int main(int argc, char** argv) {
 
     TAnsweredServices services;
     quelt::TQueltDlgWindow window(services);
-    window.resize(480, 300);
-    window.move(40, 40);
-    window.show();
+    window.Window()->resize(480, 300);
+    window.Window()->move(40, 40);
+    window.Show();
     bool ok = RunLot(window, services, examples / "lot", result);
 
     window.Dispatch(quelt::res::kCmFunctionsResults);
