@@ -58,6 +58,7 @@ inline constexpr unsigned kVScroll = 1u << 9;      // ListBox: vertical scroll b
 inline constexpr unsigned kTableFrozenFirstColumn = 1u << 10;  // Table: column 0 stays in place
 inline constexpr unsigned kTableStripes = 1u << 11;            // Table: every other row on a shade
 inline constexpr unsigned kTableRowSelect = 1u << 12;          // Table: whole rows, several at once
+inline constexpr unsigned kTableRowNumbers = 1u << 14;         // Table: row numbers down the left
 inline constexpr unsigned kTableNoGrid = 1u << 13;             // Table: no lines between the cells
 
 // Window style flags of a dialog template.

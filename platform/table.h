@@ -53,6 +53,10 @@ class TTableModel {
     virtual TTableColumn Column(int column) const = 0;
     // Asked for the cells shown, any number of times, in any order.
     virtual TTableCell Cell(int row, int column) const = 0;
+    // What stays the same of a row across a reload when its place may
+    // change (the rows sorted anew): the current cell and the selection
+    // follow it. By default a row is its place.
+    virtual std::int64_t RowKey(int row) const { return row; }
     // A cell's tooltip, asked only when the pointer rests on the cell;
     // empty: none.
     virtual std::string CellToolTip(int /*row*/, int /*column*/) const { return {}; }
@@ -74,8 +78,8 @@ class TTable {
     virtual void SetModel(TTableModel* model) = 0;
     virtual TTableModel* Model() const = 0;
     // Rows or columns may have changed: asks the model anew. The current
-    // cell, the selected rows and the scroll position stay where the table
-    // still has them.
+    // cell and the selection stay with their rows (RowKey) and columns
+    // where the table still has them; the scroll position stays.
     virtual void Reload() = 0;
     // Only cell contents and captions changed.
     virtual void Refresh() = 0;

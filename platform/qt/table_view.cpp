@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 #include <QFont>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QStyleOptionButton>
 
 #include "platform/dialog.h"
+#include "platform/dialog_template.h"
 #include "platform/qt/text.h"
 
 namespace quelt {
@@ -147,6 +149,7 @@ Qt::ItemFlags TTableAdapter::flags(const QModelIndex& index) const {
 }
 
 QVariant TTableAdapter::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
     if (!model_ || orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (role) {
@@ -176,7 +179,8 @@ TTableView::TTableView(QWidget* parent, unsigned style)
     : TFrozenTableView(parent), adapter_(new TTableAdapter(this, this)) {
     SetFrozenColumn(style & kTableFrozenFirstColumn);
     setModel(adapter_);
-    verticalHeader()->hide();
+    verticalHeader()->setVisible(style & kTableRowNumbers);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setWordWrap(false);
     setAlternatingRowColors(style & kTableStripes);
     setShowGrid(!(style & kTableNoGrid));
@@ -184,6 +188,10 @@ TTableView::TTableView(QWidget* parent, unsigned style)
         setSelectionBehavior(SelectRows);
         setSelectionMode(ExtendedSelection);
     }
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TTableView::NoteSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TTableView::NoteSelection);
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
@@ -199,27 +207,49 @@ void TTableView::SetModel(TTableModel* model) {
     adapter_->SetModel(model);
 }
 
-// The current cell, the selection and the scroll position outlive the reset
-// where the new table still has their rows and columns.
-void TTableView::Reload() {
+void TTableView::NoteSelection() {
+    if (reloading_) return;
+    TTableModel* model = adapter_->Model();
+    const auto key = [model](int row) { return model ? model->RowKey(row) : row; };
     const QModelIndex current = currentIndex();
-    std::vector<std::tuple<int, int, int, int>> ranges;
+    currentKey_ = current.isValid() ? key(current.row()) : -1;
+    currentColumn_ = current.isValid() ? current.column() : -1;
+    selectedKeys_.clear();
     for (const QItemSelectionRange& r : selectionModel()->selection())
-        ranges.emplace_back(r.top(), r.left(), r.bottom(), r.right());
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            selectedKeys_.emplace_back(key(row), r.left(), r.right());
+}
+
+// The current cell, the selection and the scroll position outlive the reset
+// where the new table still has their rows (by key) and columns.
+void TTableView::Reload() {
+    TTableModel* model = adapter_->Model();
+    const auto key = [model](int row) { return model ? model->RowKey(row) : row; };
     const int h = horizontalScrollBar()->value();
     const int v = verticalScrollBar()->value();
+    reloading_ = true;
     adapter_->Reset();
     const int rows = adapter_->rowCount(), columns = adapter_->columnCount();
+    std::unordered_map<std::int64_t, int> rowOf;
+    for (int row = 0; row < rows; ++row) rowOf.emplace(key(row), row);
+    const auto find = [&](std::int64_t k) {
+        const auto it = rowOf.find(k);
+        return it == rowOf.end() ? -1 : it->second;
+    };
     QItemSelection selection;
-    for (const auto& [top, left, bottom, right] : ranges) {
-        if (top >= rows || left >= columns) continue;
-        selection.select(adapter_->index(top, left),
-                         adapter_->index(std::min(bottom, rows - 1), std::min(right, columns - 1)));
+    for (const auto& [k, left, right] : selectedKeys_) {
+        const int row = find(k);
+        if (row < 0 || left >= columns) continue;
+        selection.select(adapter_->index(row, left),
+                         adapter_->index(row, std::min(right, columns - 1)));
     }
-    if (current.isValid() && current.row() < rows && current.column() < columns)
-        selectionModel()->setCurrentIndex(adapter_->index(current.row(), current.column()),
+    const int currentRow = currentKey_ >= 0 ? find(currentKey_) : -1;
+    if (currentRow >= 0 && currentColumn_ < columns)
+        selectionModel()->setCurrentIndex(adapter_->index(currentRow, currentColumn_),
                                           QItemSelectionModel::NoUpdate);
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    reloading_ = false;
+    NoteSelection();
     KeepScroll(h, v);
 }
 

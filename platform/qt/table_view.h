@@ -5,8 +5,13 @@
 // of its roles in a row. Column 0 stays in place when the template asks for
 // it (TFrozenTableView).
 
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
 #include <QAbstractTableModel>
 
+#include "platform/dialog_template.h"
 #include "platform/qt/frozen_table_view.h"
 #include "platform/table.h"
 
@@ -60,7 +65,15 @@ class TTableView : public TFrozenTableView, public TTable {
     void focusInEvent(QFocusEvent* event) override;
 
   private:
+    // The current cell and the selection by row keys, noted as they change:
+    // by the time of a reload the model may have moved its rows.
+    void NoteSelection();
+
     TTableAdapter* adapter_;
+    bool reloading_ = false;
+    std::int64_t currentKey_ = -1;
+    int currentColumn_ = -1;
+    std::vector<std::tuple<std::int64_t, int, int>> selectedKeys_;  // key, left, right
 };
 
 }  // namespace quelt

@@ -23,9 +23,9 @@
 #include <QVBoxLayout>
 
 #include "io/os.h"
+#include "platform/qt/table_view.h"
 #include "platform/qt/text.h"
 #include "resources/resource_ids.h"
-#include "platform/qt/frozen_table_view.h"
 #include "results/window/result_charts.h"
 #include "results/window/result_table_model.h"
 #include "results/window/summary_model.h"
@@ -95,11 +95,9 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
     setWindowTitle(tr("Results"));
     setObjectName(QStringLiteral("resultsWindow"));
     tabs_ = new QTabWidget(this);
-    table_ = new TFrozenTableView(tabs_);
-    table_->setModel(tableModel_.get());
+    table_ = new TTableView(tabs_, kTableFrozenFirstColumn | kTableRowNumbers);
+    table_->SetModel(tableModel_.get());
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->setWordWrap(false);
     charts_ = new TResultCharts(tabs_);
     tabs_->addTab(table_, tr("&Table"));
     tabs_->addTab(BuildSummaryTab(), tr("S&ummary"));
@@ -140,14 +138,10 @@ QWidget* TResultsWindow::BuildSummaryTab() {
     auto* page = new QWidget(tabs_);
     summaryInfo_ = new QLabel(page);
     outFirst_ = new QCheckBox(tr("Out-of-tolerance features &first"), page);
-    summary_ = new QTableView(page);
+    summary_ = new TTableView(page, kTableRowSelect);
     summary_->setObjectName(QStringLiteral("summary"));
-    summary_->setModel(summaryModel_.get());
-    summary_->verticalHeader()->hide();
-    summary_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    summary_->SetModel(summaryModel_.get());
     summary_->verticalHeader()->setDefaultSectionSize(summary_->fontMetrics().height() + 6);
-    summary_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    summary_->setWordWrap(false);
     auto* top = new QHBoxLayout;
     top->addWidget(summaryInfo_, 1);
     top->addWidget(outFirst_);
@@ -306,7 +300,9 @@ void TResultsWindow::SetOutOfToleranceFirst(bool first) {
     const QSignalBlocker blockBox(outFirst_), blockAction(outFirstAction_);
     outFirst_->setChecked(first);
     outFirstAction_->setChecked(first);
+    // The lines move, none comes or goes: the selected one stays selected.
     summaryModel_->SetOutOfToleranceFirst(first);
+    summary_->Reload();
 }
 
 void TResultsWindow::OnRead(const std::shared_ptr<const TResultData>& data, TReadCause cause) {
@@ -356,9 +352,11 @@ void TResultsWindow::Show(const std::shared_ptr<const TResultData>& data, bool k
     shown_ = data;
     figures_.reset();
     tableModel_->SetData(data);
+    table_->Adapter()->Reset();
     if (!keepView) {
         // The summary and charts of the file shown before do not stand for this one.
         summaryModel_->SetData(nullptr);
+        summary_->Adapter()->Reset();
         charts_->SetData(nullptr);
         summaryInfo_->clear();
     }
@@ -376,16 +374,17 @@ void TResultsWindow::Show(const std::shared_ptr<const TResultData>& data, bool k
 
 void TResultsWindow::ShowFigures(const std::shared_ptr<const TResultFigures>& figures) {
     figures_ = figures;
-    tableModel_->SetFigures(figures);
+    if (tableModel_->SetFigures(figures)) table_->Refresh();
     const int summaryRow = summary_->currentIndex().row();
     summaryModel_->SetData(figures);
+    summary_->Adapter()->Reset();
     charts_->SetData(figures);
     if (std::exchange(freshView_, false)) {
         summary_->resizeColumnsToContents();
         charts_->SetColumn(figures->Table().ColumnCount() > 0 ? 0 : -1);
-    } else if (summaryRow >= 0 && summaryRow < summaryModel_->rowCount()) {
+    } else if (summaryRow >= 0 && summaryRow < summaryModel_->RowCount()) {
         summary_->selectionModel()->setCurrentIndex(
-            summaryModel_->index(summaryRow, 0),
+            summary_->model()->index(summaryRow, 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     summaryInfo_->setText(SummaryLine(*figures));
@@ -425,7 +424,7 @@ TResultsWindow::TViewState TResultsWindow::SaveView() const {
     state.CurrentColumn = current.column();
     for (const QItemSelectionRange& r : table_->selectionModel()->selection())
         state.Selection.push_back({r.top(), r.left(), r.bottom(), r.right()});
-    for (int c = 0; c < tableModel_->columnCount(); ++c)
+    for (int c = 0; c < tableModel_->ColumnCount(); ++c)
         state.Widths.push_back(table_->columnWidth(c));
     state.Horizontal = table_->horizontalScrollBar()->value();
     state.Vertical = table_->verticalScrollBar()->value();
@@ -433,19 +432,19 @@ TResultsWindow::TViewState TResultsWindow::SaveView() const {
 }
 
 void TResultsWindow::RestoreView(const TViewState& state) {
-    const int rows = tableModel_->rowCount(), columns = tableModel_->columnCount();
+    const int rows = tableModel_->RowCount(), columns = tableModel_->ColumnCount();
+    const QAbstractItemModel* shown = table_->model();
     if (static_cast<int>(state.Widths.size()) == columns)
         for (int c = 0; c < columns; ++c) table_->setColumnWidth(c, state.Widths[c]);
     QItemSelection selection;
     for (const auto& [top, left, bottom, right] : state.Selection) {
         if (top >= rows || left >= columns) continue;
-        selection.select(
-            tableModel_->index(top, left),
-            tableModel_->index(std::min(bottom, rows - 1), std::min(right, columns - 1)));
+        selection.select(shown->index(top, left),
+                         shown->index(std::min(bottom, rows - 1), std::min(right, columns - 1)));
     }
     QItemSelectionModel* model = table_->selectionModel();
     if (state.CurrentRow >= 0 && state.CurrentRow < rows && state.CurrentColumn < columns)
-        model->setCurrentIndex(tableModel_->index(state.CurrentRow, state.CurrentColumn),
+        model->setCurrentIndex(shown->index(state.CurrentRow, state.CurrentColumn),
                                QItemSelectionModel::NoUpdate);
     model->select(selection, QItemSelectionModel::Select);
     table_->KeepScroll(state.Horizontal, state.Vertical);
@@ -465,7 +464,7 @@ void TResultsWindow::GoToColumn(int column) {
     if (column < 0) return;
     tabs_->setCurrentIndex(kTableTab);
     const QModelIndex index =
-        tableModel_->index(std::max(0, table_->currentIndex().row()), column + 1);
+        table_->model()->index(std::max(0, table_->currentIndex().row()), column + 1);
     table_->setCurrentIndex(index);
     table_->scrollTo(index);
 }

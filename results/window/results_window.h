@@ -43,7 +43,7 @@ class QTableView;
 
 namespace quelt {
 
-class TFrozenTableView;
+class TTableView;
 class TResultCharts;
 class TResultTableModel;
 class TSummaryModel;
@@ -81,8 +81,8 @@ class TResultsWindow : public QMainWindow {
 
     TLiveResult& Live() { return live_; }
     QTabWidget* Tabs() const { return tabs_; }
-    TFrozenTableView* Table() const { return table_; }
-    QTableView* SummaryView() const { return summary_; }
+    TTableView* Table() const { return table_; }
+    TTableView* SummaryView() const { return summary_; }
     TResultCharts* Charts() const { return charts_; }
     TResultTableModel& TableModel() const { return *tableModel_; }
     TSummaryModel& SummaryModel() const { return *summaryModel_; }
@@ -149,8 +149,8 @@ class TResultsWindow : public QMainWindow {
     std::unique_ptr<TResultTableModel> tableModel_;
     std::unique_ptr<TSummaryModel> summaryModel_;
     QTabWidget* tabs_ = nullptr;
-    TFrozenTableView* table_ = nullptr;
-    QTableView* summary_ = nullptr;
+    TTableView* table_ = nullptr;
+    TTableView* summary_ = nullptr;
     QCheckBox* outFirst_ = nullptr;
     QLabel* summaryInfo_ = nullptr;
     TResultCharts* charts_ = nullptr;

@@ -26,8 +26,8 @@
 #include "app/main_window.h"
 #include "app/process.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/table_view.h"
 #include "resources/resource_ids.h"
-#include "platform/qt/frozen_table_view.h"
 #include "results/window/result_charts.h"
 #include "results/window/results_window.h"
 

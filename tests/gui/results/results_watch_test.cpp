@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/qt/table_view.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -193,9 +194,9 @@ class ResultsWatch : public ::testing::Test {
         FileItem(window, "&Watch...")->trigger();
         ASSERT_TRUE(window.Watch().Running());
     }
-    int Rows() const { return window.TableModel().rowCount(); }
+    int Rows() const { return window.TableModel().RowCount(); }
     QString Name(int row) const {
-        const TResultTableModel& m = window.TableModel();
+        const QAbstractItemModel& m = *window.Table()->model();
         return m.data(m.index(row, 0), Qt::DisplayRole).toString();
     }
     QString StatusBarText() const {
