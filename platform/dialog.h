@@ -172,6 +172,14 @@ class TDialog {
     // The table control `id` (platform/table.h); nullptr when it is none or
     // the dialog is closed.
     TTable* TableOf(int id) const;
+    // Number field `id`: its range, the decimals it shows, the step of its
+    // arrows and the unit after the number (" s"); a value set or typed
+    // beyond the range becomes its nearer end, and is rounded to the
+    // decimals.
+    void SetNumberRange(int id, double least, double most, int decimals, double step,
+                        std::string_view suffix);
+    double GetNumber(int id) const;
+    void SetNumber(int id, double value);
     // Makes edit `id` a search field: `cue` shows while it is empty, a button
     // clears it, and Enter moves on to the next TAB stop instead of pressing
     // the default button (the field narrows what the next control shows).

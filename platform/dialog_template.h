@@ -33,6 +33,7 @@ enum class TControlKind {
     ListBox,        // list of text lines
     ComboBox,       // simple combo box whose list is never filled: a one-line field
     Table,          // rows asked of a model (platform/table.h), kTable* styles
+    NumberField,    // a number in a range, typed or stepped by arrows (SetNumberRange)
     RadioButton,    // automatic radio button; those of a dialog exclude each other
     DropDownList,   // combo box whose list the program fills; the user picks one
 };
@@ -133,7 +134,7 @@ struct TIconTemplate {
 inline bool IsField(TControlKind kind) {
     return kind == TControlKind::Edit || kind == TControlKind::ComboBox ||
            kind == TControlKind::ListBox || kind == TControlKind::DropDownList ||
-           kind == TControlKind::Table;
+           kind == TControlKind::Table || kind == TControlKind::NumberField;
 }
 
 inline constexpr std::size_t kNoLabel = static_cast<std::size_t>(-1);

@@ -160,6 +160,34 @@ constexpr TControlTemplate kImportControls[] = {
     {K::PushButton, kImportHelp, "Help", {365, 224, 50, 14}, kTabStop},
 };
 
+// The three files of the Process form, each with its Browse button, then
+// the time between two looks at the data folders.
+constexpr TControlTemplate kWatchControls[] = {
+    {K::Static, -1, "Config File", {7, 9, 56, 9}, 0},
+    {K::Edit, kWatchConfig, "", {66, 7, 200, 13}, kField},
+    {K::PushButton, kWatchBrowseConfig, "Browse ...", {270, 6, 52, 15}, kTabStop},
+    {K::Static, -1, "Result File", {7, 28, 56, 9}, 0},
+    {K::Edit, kWatchResult, "", {66, 26, 200, 13}, kField},
+    {K::PushButton, kWatchBrowseResult, "Browse ...", {270, 25, 52, 15}, kTabStop},
+    {K::Static, -1, "Files to Process", {7, 47, 56, 9}, 0},
+    {K::Edit, kWatchData, "", {66, 45, 200, 13}, kField},
+    {K::PushButton, kWatchBrowseData, "Browse ...", {270, 44, 52, 15}, kTabStop},
+    {K::Static, -1, "&Interval", {7, 66, 56, 9}, 0},
+    {K::NumberField,
+     kWatchInterval,
+     "",
+     {66, 64, 60, 13},
+     kTabStop,
+     {},
+     {},
+     "Seconds between two looks at the data folders; a data file is taken once it stayed "
+     "unchanged over one interval"},
+    {K::Static, kWatchStatus, "", {7, 84, 315, 9}, kNoPrefix, {}, "Status"},
+    {K::DefPushButton, kIdOk, "&Watch", {158, 100, 52, 15}, kTabStop},
+    {K::PushButton, kIdCancel, "Cancel", {214, 100, 52, 15}, kTabStop},
+    {K::PushButton, kWatchHelp, "Help", {270, 100, 52, 15}, kTabStop},
+};
+
 constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
@@ -269,6 +297,17 @@ constexpr TDialogTemplate kOptionsTemplate = {
     .Controls = kOptionsControls,
 };
 
+constexpr TDialogTemplate kWatchTemplate = {
+    .Number = kWatchDialog,
+    .Caption = "Watch",
+    .Rect = {20, 20, 329, 122},
+    .FontName = {},
+    .PointSize = 0,
+    .Style = kDialogStyle,
+    .Menu = nullptr,
+    .Controls = kWatchControls,
+};
+
 constexpr TDialogTemplate kAboutTemplate = {
     .Number = kAboutDialog,
     .Caption = "About quelt",
@@ -283,7 +322,7 @@ constexpr TDialogTemplate kAboutTemplate = {
 namespace {
 constexpr const TDialogTemplate* kTemplates[] = {
     &kSplashTemplate, &kConfigTemplate,  &kImportTemplate, &kProcessTemplate,
-    &kAdjustTemplate, &kOptionsTemplate, &kAboutTemplate};
+    &kAdjustTemplate, &kOptionsTemplate, &kWatchTemplate,  &kAboutTemplate};
 constexpr const TMenuTemplate* kMenus[] = {&kMainMenuTemplate, &kConfigMenuTemplate};
 }  // namespace
 

@@ -22,6 +22,7 @@ extern const TDialogTemplate kImportTemplate;   // 2500, Import Features
 extern const TDialogTemplate kProcessTemplate;  // 3000, the Process form
 extern const TDialogTemplate kAdjustTemplate;   // 4000, the Config Adjust form
 extern const TDialogTemplate kOptionsTemplate;  // 5000, the Options dialog
+extern const TDialogTemplate kWatchTemplate;    // 5100, the Results window's Watch
 extern const TDialogTemplate kAboutTemplate;    // 22000, the About box
 
 // Every template and menu above, for checks over all of them.

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -112,6 +113,12 @@ QWidget* MakeListBox(const TControlTemplate& c, const TSite& site) {
     return list;
 }
 
+QWidget* MakeNumberField(const TControlTemplate&, const TSite& site) {
+    auto* field = new QDoubleSpinBox(site.Parent);
+    field->setKeyboardTracking(false);
+    return field;
+}
+
 QWidget* MakeTable(const TControlTemplate& c, const TSite& site) {
     auto* table = new TTableView(site.Parent, c.Style);
     table->setFrameShape((c.Style & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -137,6 +144,7 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::ListBox, MakeListBox, true},
     {TControlKind::ComboBox, MakeEdit, true},
     {TControlKind::Table, MakeTable, true},
+    {TControlKind::NumberField, MakeNumberField, true},
     {TControlKind::RadioButton, MakeRadioButton, true},
     {TControlKind::DropDownList, MakeDropDownList, true},
 };

@@ -239,7 +239,7 @@ void TResultsWindow::CmWatch() {
     // Rows for the file shown, at the interval of the last watch.
     if (shown_) dialog.SetResultFile(os::BytesFromPath(shown_->Path));
     dialog.SetInterval(watchInterval_);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.Execute() != kIdOk) return;
     TWatchSettings settings = dialog.Settings(startFolder_);
     watchInterval_ = settings.Interval;
     watchShown_ = false;

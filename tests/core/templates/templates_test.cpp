@@ -469,7 +469,7 @@ TEST(Lists, HoldEveryTemplateAndMenuOnce) {
     for (const TDialogTemplate* t : AllDialogTemplates()) templates.push_back(t->Number);
     EXPECT_EQ(templates,
               (std::vector<int>{kSplashDialog, kConfigDialog, kImportDialog, kProcessDialog,
-                                kAdjustDialog, kOptionsDialog, kAboutDialog}));
+                                kAdjustDialog, kOptionsDialog, kWatchDialog, kAboutDialog}));
     std::vector<int> menus;
     for (const TMenuTemplate* m : AllMenus()) menus.push_back(m->Number);
     EXPECT_EQ(menus, (std::vector<int>{kMainMenu, kConfigMenu}));
