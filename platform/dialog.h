@@ -59,6 +59,7 @@ struct TRect {
 };
 
 enum class TButtonStyle { Push, DefPush };
+enum class TCaret { Start, End };
 
 class TDialog {
   public:
@@ -136,8 +137,10 @@ class TDialog {
     // Text of edits, statics, buttons, check boxes and group boxes. Text is
     // UTF-8; SetText shows bytes that are not valid UTF-8 as Latin-1, so it
     // takes file content as read. Statics show their text as plain text.
+    // An edit's cursor goes to the start of the new text, or with
+    // TCaret::End to its end.
     std::string GetText(int id) const;
-    void SetText(int id, std::string_view text);
+    void SetText(int id, std::string_view text, TCaret caret = TCaret::Start);
     // The same for paths and file lists, in the local 8-bit encoding.
     std::string GetPathText(int id) const;
     void SetPathText(int id, std::string_view path);
@@ -149,8 +152,29 @@ class TDialog {
     void SetCheck(int id, bool checked);
     // Drop-down lists: the items (UTF-8) and the one chosen, -1 for none.
     void SetItems(int id, const std::vector<std::string>& items);
+    // The chosen item of a drop-down list, the selected line of a list box;
+    // -1 for none. SetSelIndex(-1) leaves a list box with no selected and
+    // no current line.
     int GetSelIndex(int id) const;
     void SetSelIndex(int id, int index);
+
+    // List boxes: lines in UTF-8, shown as SetText shows text.
+    void AddString(int id, std::string_view text);
+    void InsertString(int id, int index, std::string_view text);
+    void DeleteString(int id, int index);
+    void ClearList(int id);
+    int GetCount(int id) const;
+    // The text shown when the pointer rests on line `index`; "" for none.
+    void SetItemToolTip(int id, int index, std::string_view text);
+    // The TAB stops of a list box with kExpandTabs, at these x positions of
+    // the dialog in dialog units (under the column captions, say).
+    void SetTabStops(int id, std::vector<int> dialogX);
+
+    // A static that shows `path` (local 8-bit) on one line, its middle left
+    // out when it does not fit.
+    void SetElidedPathText(int id, std::string_view path);
+    // What a screen reader adds about control `id` (its description).
+    void SetAccessibleDescription(int id, std::string_view text);
     // The text shown when the pointer rests on control `id`; "" for none.
     void SetToolTip(int id, std::string_view text);
     void SetFocus(int id);

@@ -11,13 +11,17 @@
 #   config                  io extract
 #   adjust                  io extract config
 #   resources               the dialog template types (platform/dialog_template.h)
-#   platform                itself only (Qt)
+#   platform                itself only; its backend in platform/qt/ (Qt)
 #   config/form             the core up to config, platform, resources
 #   adjust/form             the core up to adjust, platform, resources
 #   results/window          io, extract (its watch), results, platform, resources
 #   app, cli                everything above (cli: the core only)
-# Tests, benchmarks and fuzz targets may include anything. The chart code,
-# the canvas interface and its recording twin include no Qt header either.
+# Tests, benchmarks and fuzz targets may include anything else.
+#
+# No file outside platform/qt/ includes a Qt header or a header of
+# platform/qt/: the program sees only the platform layer, and the backend is
+# the only place that knows Qt. The files not there yet are listed once, in
+# qt_not_yet below.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -73,12 +77,36 @@ for layer in "${!allowed[@]}"; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
 done
-no_qt="results/chart platform/canvas.h platform/testing/recording_canvas.h
-       platform/testing/recording_canvas.cpp"
+# Still written on Qt directly, each to move onto the platform layer (or,
+# for test and benchmark helpers, into the Qt backend's own test code):
+#   results/window/             the Results window and its watch dialog, onto
+#                               the frame window and the table control kind
+#   platform/testing/gui_test*  the test driver's Qt side, to platform/qt/
+#   tests/gui/, tests/support/form_fixture.h,
+#   tests/core/package/help_window_test.cpp, bench/gui/
+#                               tests and benchmarks that look into widgets,
+#                               to go through the test driver as they change
+qt_not_yet="results/window
+            platform/testing/gui_test.h platform/testing/gui_test.cpp
+            platform/testing/gui_test_main.cpp tests/gui tests/support/form_fixture.h
+            tests/core/package/help_window_test.cpp bench/gui"
+
+not_yet() {
+  local file=${1#./} entry
+  for entry in $qt_not_yet; do
+    [[ $file == "$entry" || $file == "$entry"/* ]] && return 0
+  done
+  return 1
+}
+
 while IFS= read -r hit; do
-  echo "check-layers: $hit: a Qt header where no Qt may be" >&2
+  file=${hit%%:*}
+  not_yet "$file" && continue
+  echo "check-layers: $hit: Qt outside platform/qt/" >&2
   status=1
-done < <(find $no_qt -name '*.h' -o -name '*.cpp' 2>/dev/null | sort |
-           xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' /dev/null || true)
+done < <(find . -path ./build -prune -o -path './build-*' -prune -o -path ./platform/qt -prune \
+           -o \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||' | sort |
+           xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<Q|"platform/qt/)' \
+             /dev/null || true)
 [ $status -eq 0 ] && echo "check-layers: every include follows the layer order"
 exit $status

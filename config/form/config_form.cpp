@@ -8,21 +8,12 @@
 #include <system_error>
 #include <utility>
 
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QStringDecoder>
-
 #include "config/config_file.h"
 #include "config/entry_list.h"
 #include "config/features.h"
-#include "config/form/import_dialog.h"
+#include "config/form/import_features.h"
 #include "io/os.h"
-#include "platform/qt/control_cast.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/dialog_window.h"
-#include "platform/qt/text.h"
+#include "platform/text.h"
 #include "platform/user_settings.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
@@ -83,11 +74,31 @@ std::array<int, kValueKinds> KindBoxesOf(const TDialogTemplate& t) {
     return boxes;
 }
 
-bool IsUtf8(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text =
-        decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
+// The length of the UTF-8 sequence that `lead` begins (the text is valid).
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
+}
+
+// Latin-1 bytes as UTF-8.
+std::string Utf8FromLatin1(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
 }
 
 }  // namespace
@@ -113,7 +124,7 @@ TConfig::TConfig(TServices& services, TWindowHandle parent)
 TConfig::~TConfig() = default;
 
 std::vector<std::string> TConfig::EntryLines() const {
-    if (!List()) return {};
+    if (!IsOpen()) return {};
     return Entries.Lines();
 }
 
@@ -127,27 +138,19 @@ void TConfig::SetupWindow() {
     DescriptionShown.clear();
     Entries.Clear();
     ImportedNames.clear();
-    if (auto* name = ControlAs<QLabel>(res::kConfigFileName)) name->setWordWrap(false);
     ShowFileName();
     ShowRecentFiles();
 
     const TDialogTemplate& t = *Template();
     KindBoxes = KindBoxesOf(t);
 
-    // Tab stops under the column captions.
-    if (QListWidget* list = List()) {
-        std::vector<int> stops;
-        for (std::size_t i = 0; i < t.Controls.size(); ++i) {
-            const TControlTemplate& c = t.Controls[i];
-            if (c.Kind != TControlKind::Static || c.Id != -1 || !IsColumnCaption(c.Text)) continue;
-            if (QWidget* caption = ControlAt(i)) stops.push_back(caption->x() - list->x());
-        }
-        std::sort(stops.begin(), stops.end());
-        if (auto* tabs = qobject_cast<TTabDelegate*>(list->itemDelegate()))
-            tabs->SetStops(std::move(stops));
-        // Entry lines end under the last caption: nothing to scroll sideways.
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    // Tab stops under the column captions; entry lines end under the last
+    // one, so the list has nothing to scroll sideways.
+    std::vector<int> stops;
+    for (const TControlTemplate& c : t.Controls)
+        if (c.Kind == TControlKind::Static && c.Id == -1 && IsColumnCaption(c.Text))
+            stops.push_back(c.Rect.X);
+    SetTabStops(res::kConfigList, std::move(stops));
 }
 
 bool TConfig::CanClose() {
@@ -199,10 +202,7 @@ void TConfig::ClearForm() {
     SetText(res::kConfigAddress, "");
     SetText(res::kConfigSY, "");
     for (int box : KindBoxes) SetCheck(box, false);
-    if (QListWidget* list = List()) {
-        list->clearSelection();
-        list->setCurrentRow(-1);
-    }
+    SetSelIndex(res::kConfigList, -1);
     Enable(res::kConfigDelete, false);
     SetFocus(res::kConfigAddress);
 }
@@ -219,30 +219,27 @@ void TConfig::CmSelChange() {
 
 void TConfig::CmLoadLine() {
     ChangedFlag = 1;
-    QListWidgetItem* item = SelectedItem();
-    if (!item) {
+    const int row = SelectedRow();
+    if (row < 0) {
         MessageBox(kNoSelection, kMessage);
         SetFocus(res::kConfigAddress);
         return;
     }
-    const TEntryFields fields = ParseEntryLine(Entries.Line(RowOf(item)));
+    const TEntryFields fields = ParseEntryLine(Entries.Line(static_cast<std::size_t>(row)));
     for (int kind = 0; kind < kValueKinds; ++kind)
         SetCheck(BoxOf(kind), fields.Wanted[static_cast<std::size_t>(kind)]);
-    if (auto* edit = ControlAs<QLineEdit>(res::kConfigAddress))
-        edit->setText(Decode(fields.Address));
-    if (auto* edit = ControlAs<QLineEdit>(res::kConfigSY)) edit->setText(Decode(fields.SY));
+    SetText(res::kConfigAddress, Decode(fields.Address), TCaret::End);
+    SetText(res::kConfigSY, Decode(fields.SY), TCaret::End);
     SetFocus(res::kConfigAddress);
 }
 
 void TConfig::CmDelete() {
     ChangedFlag = 1;
-    if (QListWidgetItem* item = SelectedItem()) {
+    if (const int row = SelectedRow(); row >= 0) {
         if (MessageBox(kConfirmDelete, kConfirm, TButtons::YesNo, TIcon::Question) ==
             TAnswer::Yes) {
-            RemoveLine(RowOf(item));
-            QListWidget* list = List();
-            list->clearSelection();
-            list->setCurrentRow(-1);
+            RemoveLine(static_cast<std::size_t>(row));
+            SetSelIndex(res::kConfigList, -1);
             Enable(res::kConfigDelete, false);
         }
     } else {
@@ -276,7 +273,7 @@ bool TConfig::ChangePrompt() {
 void TConfig::NewForm() {
     ClearForm();
     ChangedFlag = 0;
-    List()->clear();
+    ClearList(res::kConfigList);
     Entries.Clear();
     CurrentFileName = kUntitled;
     FileState = TFileState{};
@@ -360,7 +357,7 @@ bool TConfig::Save() {
 }
 
 bool TConfig::SaveAs() {
-    if (List()->count() == 0) {
+    if (GetCount(res::kConfigList) == 0) {
         MessageBox(kNoRecords, kError);
         return false;
     }
@@ -377,7 +374,7 @@ bool TConfig::SaveAs() {
 }
 
 bool TConfig::SaveLines(bool checkFile) {
-    if (List()->count() == 0) {
+    if (GetCount(res::kConfigList) == 0) {
         MessageBox(kNoRecords, kError);
         SetFocus(res::kConfigAddress);
         return false;
@@ -431,14 +428,14 @@ void TConfig::ReadFile() {
         TWaitCursor wait(Services());
         read = ReadConfigFile(CurrentFileName, file, FileState);
         if (read) {
-            const bool utf8 = IsUtf8(file.Description) &&
+            const bool utf8 = IsValidUtf8(file.Description) &&
                               std::all_of(file.Lines.begin(), file.Lines.end(),
-                                          [](const std::string& l) { return IsUtf8(l); });
+                                          [](const std::string& l) { return IsValidUtf8(l); });
             Charset = utf8 ? TCharset::Utf8 : TCharset::Latin1;
             SetDescription(std::move(file.Description));
             Entries.Assign(std::move(file.Lines));
-            QListWidget* list = List();
-            for (const std::string& line : Entries.Lines()) list->addItem(NewItem(line));
+            for (const std::string& line : Entries.Lines())
+                InsertRow(GetCount(res::kConfigList), line);
         }
     }
     if (read)
@@ -462,7 +459,7 @@ void TConfig::ImportFeaturesFrom(const std::string& path) {
     if (!IsOpen()) return;
     const std::filesystem::path file = os::PathFromBytes(path);
     const std::string dataName = os::BytesFromPath(file.filename());
-    const std::string shownName = Utf8FromQString(QStringFromPath(dataName));
+    const std::string shownName = Utf8FromPathText(dataName);
     TFeatureList features;
     TFeaturesRead read = TFeaturesRead::Ok;
     {
@@ -479,9 +476,10 @@ void TConfig::ImportFeaturesFrom(const std::string& path) {
         case TFeaturesRead::Ok:
             break;
     }
-    TImportDialog dialog(Services(), features, shownName, Window());
-    if (dialog.Execute() != kIdOk) return;
-    AddFeatures(dialog.Picks(), features, dataName);
+    const std::optional<std::vector<TFeaturePick>> picks =
+        PickFeatures(Services(), features, shownName, Window());
+    if (!picks) return;
+    AddFeatures(*picks, features, dataName);
 }
 
 // The picks merged into the entry list: a feature listed already gets the
@@ -505,36 +503,30 @@ void TConfig::AddFeatures(const std::vector<TFeaturePick>& picks, const TFeature
     Entries.Assign(std::move(lines));
     ShowEntries();
     ChangedFlag = 1;
-    auto* description = ControlAs<QLineEdit>(res::kConfigDescription);
-    if (description && description->text().trimmed().isEmpty()) {
-        description->setText(QStringFromPath(FeaturesDescription(dataName)));
-        description->setCursorPosition(0);
-    }
+    if (IsBlank(GetText(res::kConfigDescription)))
+        SetPathText(res::kConfigDescription, FeaturesDescription(dataName));
 }
 
 void TConfig::ShowEntries() {
-    QListWidget* list = List();
-    list->clear();
-    for (const std::string& line : Entries.Lines()) list->addItem(NewItem(line));
-    list->setCurrentRow(-1);
+    ClearList(res::kConfigList);
+    for (const std::string& line : Entries.Lines()) InsertRow(GetCount(res::kConfigList), line);
+    SetSelIndex(res::kConfigList, -1);
     Enable(res::kConfigDelete, false);
 }
 
 void TConfig::ShowNames() {
-    QListWidget* list = List();
-    for (int row = 0; row < list->count(); ++row)
-        list->item(row)->setToolTip(NameOf(Entries.Line(static_cast<std::size_t>(row))));
+    for (int row = 0; row < GetCount(res::kConfigList); ++row)
+        SetItemToolTip(res::kConfigList, row, NameOf(Entries.Line(static_cast<std::size_t>(row))));
 }
 
 void TConfig::ShowFileName() {
-    auto* label = ControlAs<QLabel>(res::kConfigFileName);
-    if (!label) return;
-    const QString name = QStringFromPath(CurrentFileName);
+    if (!IsOpen()) return;
     // A long path loses its middle on the form; the tooltip shows it whole.
-    SetControlText(label, label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+    SetElidedPathText(res::kConfigFileName, CurrentFileName);
     const bool titled = CurrentFileName != kUntitled;
-    label->setToolTip(titled ? name : QString());
-    label->setAccessibleDescription(titled ? name : QString());
+    const std::string whole = titled ? Utf8FromPathText(CurrentFileName) : std::string();
+    SetToolTip(res::kConfigFileName, whole);
+    SetAccessibleDescription(res::kConfigFileName, whole);
 }
 
 // ---- Recent files ----------------------------------------------------------
@@ -555,91 +547,85 @@ void TConfig::ShowRecentFiles() {
     const std::vector<std::string> recent = Services().UserSettings().ReadList(kRecentFilesKey);
     std::vector<TMenuEntry> entries;
     for (std::size_t i = 0; i < recent.size() && i < res::kRecentFileCount; ++i) {
-        QString text = QStringFromPath(recent[i]);
-        text.replace(QLatin1Char('&'), QLatin1String("&&"));
-        entries.push_back({res::kCmFileRecentFirst + static_cast<int>(i),
-                           Utf8FromQString(QStringLiteral("&%1 %2").arg(i + 1).arg(text))});
+        std::string text = "&" + std::to_string(i + 1) + " ";
+        for (const char c : Utf8FromPathText(recent[i])) {
+            if (c == '&') text += '&';
+            text += c;
+        }
+        entries.push_back({res::kCmFileRecentFirst + static_cast<int>(i), std::move(text)});
     }
     SetSubmenu(res::kCmFileRecent, entries);
 }
 
 // ---- Helpers ---------------------------------------------------------------
 
-QListWidget* TConfig::List() const {
-    return ControlAs<QListWidget>(res::kConfigList);
-}
-
-QListWidgetItem* TConfig::SelectedItem() const {
-    QListWidget* list = List();
-    if (!list) return nullptr;
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.front();
-}
-
-std::size_t TConfig::RowOf(QListWidgetItem* item) const {
-    return static_cast<std::size_t>(List()->row(item));
+int TConfig::SelectedRow() const {
+    return GetSelIndex(res::kConfigList);
 }
 
 int TConfig::BoxOf(int kind) const {
     return KindBoxes[static_cast<std::size_t>(kind)];
 }
 
-QListWidgetItem* TConfig::NewItem(const std::string& line) const {
-    auto* item = new QListWidgetItem(Decode(line));
-    item->setToolTip(NameOf(line));
-    return item;
+void TConfig::InsertRow(int row, const std::string& line) {
+    InsertString(res::kConfigList, row, Decode(line));
+    SetItemToolTip(res::kConfigList, row, NameOf(line));
 }
 
-QString TConfig::NameOf(const std::string& line) const {
+// The name as the data file holds it: UTF-8, else Latin-1.
+std::string TConfig::NameOf(const std::string& line) const {
     if (ImportedNames.empty()) return {};
     const std::optional<std::string> key = EntryLineKey(line);
     if (!key) return {};
     const auto found = ImportedNames.find(*key);
-    return found == ImportedNames.end() ? QString() : QStringFromContent(found->second);
+    if (found == ImportedNames.end()) return {};
+    return IsValidUtf8(found->second) ? found->second : Utf8FromLatin1(found->second);
 }
 
 // The entry list takes the line at its place; the list shows it there.
 void TConfig::AddLine(std::string line) {
-    QListWidgetItem* item = NewItem(line);
+    const std::string shown = line;
     const std::size_t row = Entries.Insert(std::move(line));
-    List()->insertItem(static_cast<int>(row), item);
+    InsertRow(static_cast<int>(row), shown);
 }
 
 void TConfig::RemoveLine(std::size_t row) {
     Entries.Erase(row);
-    delete List()->takeItem(static_cast<int>(row));
+    DeleteString(res::kConfigList, static_cast<int>(row));
 }
 
 std::string TConfig::DescriptionBytes() const {
-    auto* edit = ControlAs<QLineEdit>(res::kConfigDescription);
-    if (!edit || edit->text() == DescriptionShown) return DescriptionRead;
+    if (!IsOpen() || GetText(res::kConfigDescription) == DescriptionShown) return DescriptionRead;
     return FieldBytes(res::kConfigDescription, kDescriptionLength);
 }
 
 void TConfig::SetDescription(std::string bytes) {
     DescriptionRead = std::move(bytes);
-    if (auto* edit = ControlAs<QLineEdit>(res::kConfigDescription)) {
-        edit->setText(Decode(DescriptionRead));
-        edit->setCursorPosition(0);
-        DescriptionShown = edit->text();
-    }
+    if (!IsOpen()) return;
+    SetText(res::kConfigDescription, Decode(DescriptionRead));
+    DescriptionShown = GetText(res::kConfigDescription);
 }
 
 // The field's text as bytes of the form's character set: as many whole
 // characters as fit in `limit` bytes. Latin-1 shows a character it lacks as '?'.
 std::string TConfig::FieldBytes(int id, std::size_t limit) const {
-    auto* edit = ControlAs<QLineEdit>(id);
-    if (!edit) return {};
-    const QString text = edit->text();
+    if (!IsOpen()) return {};
+    const std::string text = GetText(id);  // UTF-8
     std::string bytes;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = std::min(SequenceLength(lead), text.size() - i);
         std::string piece;
         if (Charset == TCharset::Utf8) {
-            piece = text.mid(i, length).toUtf8().toStdString();
+            piece = text.substr(i, length);
+        } else if (length == 1) {
+            piece.assign(1, text[i]);
+        } else if (length == 2 && lead <= 0xC3) {
+            // U+0080 to U+00FF: its Latin-1 byte.
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            piece.assign(1, static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F)));
         } else {
-            const char16_t c = text[i].unicode();
-            piece.assign(1, length == 1 && c <= 0xFF ? static_cast<char>(c) : '?');
+            piece.assign(1, '?');
         }
         if (bytes.size() + piece.size() > limit) break;
         bytes += piece;
@@ -648,10 +634,10 @@ std::string TConfig::FieldBytes(int id, std::size_t limit) const {
     return bytes;
 }
 
-QString TConfig::Decode(std::string_view bytes) const {
-    if (Charset == TCharset::Latin1)
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return QStringFromContent(bytes);
+// SetText shows bytes that are not valid UTF-8 as Latin-1 by itself.
+std::string TConfig::Decode(std::string_view bytes) const {
+    if (Charset == TCharset::Latin1) return Utf8FromLatin1(bytes);
+    return std::string(bytes);
 }
 
 }  // namespace quelt

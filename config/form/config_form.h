@@ -18,16 +18,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <QString>
-
 #include "config/entry_list.h"
 #include "config/features.h"
 #include "extract/value_kind.h"
 #include "io/safe_save.h"
 #include "platform/dialog.h"
-
-class QListWidget;
-class QListWidgetItem;
 
 namespace quelt {
 
@@ -107,20 +102,21 @@ class TConfig : public TDialog {
     void RememberRecentFile();
     void ShowRecentFiles();
 
-    QListWidget* List() const;
-    QListWidgetItem* SelectedItem() const;
-    // A list line for `line`, with the feature's name from the last imported
-    // data file as its tooltip.
-    QListWidgetItem* NewItem(const std::string& line) const;
-    QString NameOf(const std::string& line) const;
-    std::size_t RowOf(QListWidgetItem* item) const;
+    // The selected row of the list, -1 for none.
+    int SelectedRow() const;
+    // Shows `line` as row `row` of the list, with the feature's name from
+    // the last imported data file as its tooltip.
+    void InsertRow(int row, const std::string& line);
+    // The name of the feature of `line` in the last imported data file, UTF-8.
+    std::string NameOf(const std::string& line) const;
     int BoxOf(int kind) const;
     void AddLine(std::string line);
     void RemoveLine(std::size_t row);
     std::string DescriptionBytes() const;
     void SetDescription(std::string bytes);
     std::string FieldBytes(int id, std::size_t limit) const;
-    QString Decode(std::string_view bytes) const;
+    // Bytes of the form's character set as UTF-8 text.
+    std::string Decode(std::string_view bytes) const;
 
     TEntryList Entries;
     // The check box of each value kind, found on the template by its label.
@@ -133,7 +129,7 @@ class TConfig : public TDialog {
     // The description's bytes as last read or set, and the text the field
     // showed for them: unedited, the bytes are written back as they were.
     std::string DescriptionRead;
-    QString DescriptionShown;
+    std::string DescriptionShown;
     // The names of the features of the last imported data file, by
     // FeatureKey: the tooltips of the entry lines.
     std::unordered_map<std::string, std::string> ImportedNames;

@@ -1,5 +1,7 @@
 #include "config/form/import_dialog.h"
 
+#include "config/form/import_features.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -214,6 +216,15 @@ std::vector<TFeaturePick> TImportDialog::Picks() const {
         if (std::any_of(ticks_[i].begin(), ticks_[i].end(), [](bool k) { return k; }))
             picks.push_back(PickOf(features_.Features[i], ticks_[i]));
     return picks;
+}
+
+std::optional<std::vector<TFeaturePick>> PickFeatures(TServices& services,
+                                                      const TFeatureList& features,
+                                                      const std::string& fileName,
+                                                      TWindowHandle owner) {
+    TImportDialog dialog(services, features, fileName, owner);
+    if (dialog.Execute() != kIdOk) return std::nullopt;
+    return dialog.Picks();
 }
 
 }  // namespace quelt

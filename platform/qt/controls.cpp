@@ -110,6 +110,9 @@ QWidget* MakeListBox(const TControlTemplate& c, const TSite& site) {
                                                           : Qt::ScrollBarAsNeeded);
     if (c.Style & kExpandTabs)
         list->setItemDelegate(new TTabDelegate(list, site.Dlu.X(kListTabStopDlu)));
+    // A list box scrolls sideways only with a horizontal scroll bar style,
+    // which no template has.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return list;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/dialog.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
@@ -246,8 +249,11 @@ std::string TDialog::GetText(int id) const {
     return Utf8FromQString(ControlText(Control(id)));
 }
 
-void TDialog::SetText(int id, std::string_view text) {
-    if (QWidget* w = Control(id)) SetControlText(w, QStringFromContent(text));
+void TDialog::SetText(int id, std::string_view text, TCaret caret) {
+    QWidget* w = Control(id);
+    if (!w) return;
+    SetControlText(w, QStringFromContent(text));
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && caret == TCaret::End) edit->end(false);
 }
 
 std::string TDialog::GetPathText(int id) const {
@@ -285,12 +291,70 @@ void TDialog::SetItems(int id, const std::vector<std::string>& items) {
 }
 
 int TDialog::GetSelIndex(int id) const {
-    auto* box = ControlAs<QComboBox>(id);
-    return box ? box->currentIndex() : -1;
+    if (auto* box = ControlAs<QComboBox>(id)) return box->currentIndex();
+    if (auto* list = ControlAs<QListWidget>(id)) {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.front());
+    }
+    return -1;
 }
 
 void TDialog::SetSelIndex(int id, int index) {
     if (auto* box = ControlAs<QComboBox>(id)) box->setCurrentIndex(index);
+    if (auto* list = ControlAs<QListWidget>(id)) {
+        if (index < 0) list->clearSelection();
+        list->setCurrentRow(index);
+    }
+}
+
+void TDialog::AddString(int id, std::string_view text) {
+    if (auto* list = ControlAs<QListWidget>(id)) list->addItem(QStringFromContent(text));
+}
+
+void TDialog::InsertString(int id, int index, std::string_view text) {
+    if (auto* list = ControlAs<QListWidget>(id)) list->insertItem(index, QStringFromContent(text));
+}
+
+void TDialog::DeleteString(int id, int index) {
+    if (auto* list = ControlAs<QListWidget>(id)) delete list->takeItem(index);
+}
+
+void TDialog::ClearList(int id) {
+    if (auto* list = ControlAs<QListWidget>(id)) list->clear();
+}
+
+int TDialog::GetCount(int id) const {
+    auto* list = ControlAs<QListWidget>(id);
+    return list ? list->count() : 0;
+}
+
+void TDialog::SetItemToolTip(int id, int index, std::string_view text) {
+    auto* list = ControlAs<QListWidget>(id);
+    if (QListWidgetItem* item = list ? list->item(index) : nullptr)
+        item->setToolTip(QStringFromContent(text));
+}
+
+void TDialog::SetTabStops(int id, std::vector<int> dialogX) {
+    auto* list = ControlAs<QListWidget>(id);
+    auto* tabs = list ? qobject_cast<TTabDelegate*>(list->itemDelegate()) : nullptr;
+    if (!tabs) return;
+    const TDluConverter dlu(window_->font());
+    std::vector<int> stops;
+    for (int x : dialogX) stops.push_back(dlu.X(x) - list->x());
+    std::sort(stops.begin(), stops.end());
+    tabs->SetStops(std::move(stops));
+}
+
+void TDialog::SetElidedPathText(int id, std::string_view path) {
+    auto* label = ControlAs<QLabel>(id);
+    if (!label) return;
+    label->setWordWrap(false);
+    const QString whole = QStringFromPath(path);
+    SetControlText(label, label->fontMetrics().elidedText(whole, Qt::ElideMiddle, label->width()));
+}
+
+void TDialog::SetAccessibleDescription(int id, std::string_view text) {
+    if (QWidget* w = Control(id)) w->setAccessibleDescription(QStringFromUtf8(text));
 }
 
 void TDialog::SetToolTip(int id, std::string_view text) {

@@ -1,5 +1,7 @@
 #include "platform/qt/text.h"
 
+#include "platform/text.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
@@ -27,6 +29,17 @@ QString QStringFromContent(std::string_view bytes) {
     QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!decoder.hasError()) return text;
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text =
+        decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
+}
+
+std::string Utf8FromPathText(std::string_view path) {
+    return Utf8FromQString(QStringFromPath(path));
 }
 
 }  // namespace quelt

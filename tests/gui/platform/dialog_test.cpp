@@ -337,12 +337,15 @@ constexpr TControlTemplate kEveryKindControls[] = {
     {TControlKind::BlackFrame, 17, "", {50, 50, 60, 20}, 0},
     {TControlKind::ListBox, 18, "", {120, 4, 60, 40}, kBorder | kNotify, "List"},
     {TControlKind::ComboBox, 19, "", {120, 50, 60, 12}, 0, "Combo"},
+    {TControlKind::RadioButton, 20, "&One", {4, 80, 40, 10}, kTabStop, "One"},
+    {TControlKind::RadioButton, 21, "&Two", {50, 80, 40, 10}, kTabStop, "Two"},
+    {TControlKind::DropDownList, 22, "", {120, 66, 60, 12}, kTabStop, "Choice", {}, "Pick one"},
 };
 
 constexpr TDialogTemplate kEveryKind = {
     .Number = 9000,
     .Caption = "Every kind",
-    .Rect = {0, 0, 200, 90},
+    .Rect = {0, 0, 200, 94},
     .FontName = "MS Sans Serif",
     .PointSize = 8,
     .Style = kWsPopup | kWsCaption,
@@ -367,6 +370,8 @@ constexpr TKindCase kKinds[] = {
     {"BlackFrame", 17, "QFrame", Qt::NoFocus},
     {"ListBox", 18, "QListWidget", Qt::ClickFocus},
     {"ComboBox", 19, "QLineEdit", Qt::ClickFocus},
+    {"RadioButton", 20, "QRadioButton", Qt::StrongFocus},
+    {"DropDownList", 22, "QComboBox", Qt::StrongFocus},
 };
 
 class EveryKind : public ::testing::TestWithParam<TKindCase> {};
@@ -387,6 +392,103 @@ TEST_P(EveryKind, MakesItsWidget) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, EveryKind, ::testing::ValuesIn(kKinds),
                          quelt::testing_support::CaseName);
+
+// Radio buttons exclude each other; a drop-down list offers the items it is
+// given and dispatches its id when the user picks one; a tooltip comes from
+// the template or from SetToolTip.
+TEST(Controls, RadioButtonsDropDownListsAndTooltips) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, kEveryKind);
+    dialog.Record(20);
+    dialog.Record(22);
+    ExecuteWith(dialog, [&] {
+        EXPECT_FALSE(dialog.IsChecked(20));
+        testing::Click(dialog, 20);
+        EXPECT_TRUE(dialog.IsChecked(20));
+        dialog.SetCheck(21, true);
+        EXPECT_FALSE(dialog.IsChecked(20));
+        EXPECT_TRUE(dialog.IsChecked(21));
+        EXPECT_EQ(dialog.GetText(20), "&One");
+
+        EXPECT_EQ(dialog.GetSelIndex(22), -1);
+        dialog.SetItems(22, {"csv", "Gr\xC3\xBC\xC3\x9F"});
+        EXPECT_EQ(dialog.GetSelIndex(22), 0);  // the first item, as a combo box starts
+        dialog.SetSelIndex(22, 1);
+        EXPECT_EQ(dialog.GetText(22), "Gr\xC3\xBC\xC3\x9F");
+        testing::PressKey(dialog, 22, testing::TKey::Up);  // the user's choice
+        EXPECT_EQ(dialog.GetSelIndex(22), 0);
+        EXPECT_EQ(dialog.Received, (std::vector<int>{20, 22}));
+        EXPECT_EQ(dialog.IsChecked(22), false);
+
+        EXPECT_EQ(dialog.Control(22)->toolTip(), "Pick one");
+        EXPECT_TRUE(dialog.Control(12)->toolTip().isEmpty());
+        dialog.SetToolTip(12, "Type here");
+        EXPECT_EQ(dialog.Control(12)->toolTip(), "Type here");
+        dialog.SetToolTip(12, "");
+        EXPECT_TRUE(dialog.Control(12)->toolTip().isEmpty());
+    });
+}
+
+// The list box's lines, its selection and the tooltips of its lines.
+TEST(Controls, ListBoxLinesSelectionAndTooltips) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, kEveryKind);
+    ExecuteWith(dialog, [&] {
+        auto* list = dialog.ControlAs<QListWidget>(18);
+        ASSERT_NE(list, nullptr);
+        dialog.AddString(18, "b");
+        dialog.AddString(18, "d");
+        dialog.InsertString(18, 0, "a");
+        dialog.InsertString(18, 2, "c\xE9");  // not UTF-8: shown as Latin-1
+        ASSERT_EQ(dialog.GetCount(18), 4);
+        EXPECT_EQ(list->item(2)->text(), QString::fromUtf8("c\xC3\xA9"));
+        EXPECT_EQ(list->item(3)->text(), "d");
+        dialog.DeleteString(18, 1);
+        EXPECT_EQ(dialog.GetCount(18), 3);
+        EXPECT_EQ(list->item(1)->text(), QString::fromUtf8("c\xC3\xA9"));
+
+        EXPECT_EQ(dialog.GetSelIndex(18), -1);
+        dialog.SetSelIndex(18, 2);
+        EXPECT_EQ(dialog.GetSelIndex(18), 2);
+        dialog.SetSelIndex(18, -1);
+        EXPECT_EQ(dialog.GetSelIndex(18), -1);
+        EXPECT_EQ(list->currentRow(), -1);
+
+        dialog.SetItemToolTip(18, 0, "Bore");
+        EXPECT_EQ(list->item(0)->toolTip(), "Bore");
+        dialog.SetItemToolTip(18, 7, "past the end");  // nothing there, nothing happens
+        dialog.ClearList(18);
+        EXPECT_EQ(dialog.GetCount(18), 0);
+    });
+}
+
+// An edit's cursor goes to the start of new text unless told otherwise; a
+// static given a path shows it on one line with its middle left out.
+TEST(Controls, CaretAndElidedPath) {
+    TScriptedServices services;
+    TRecordingDialog dialog(services, kEveryKind);
+    ExecuteWith(dialog, [&] {
+        auto* edit = dialog.ControlAs<QLineEdit>(12);
+        dialog.SetText(12, "12 X");
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        dialog.SetText(12, "12 X", TCaret::End);
+        EXPECT_EQ(edit->cursorPosition(), 4);
+
+        const std::string path = "/data/" + std::string(200, 'x') + "/part.cfg";
+        dialog.SetElidedPathText(11, path);
+        auto* label = dialog.ControlAs<QLabel>(11);
+        EXPECT_FALSE(label->wordWrap());
+        const std::string shown = dialog.GetText(11);
+        EXPECT_LT(shown.size(), path.size());
+        EXPECT_EQ(shown.substr(0, 1), "/");
+        EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos);  // the ellipsis
+        dialog.SetElidedPathText(11, "a.cfg");
+        EXPECT_EQ(dialog.GetText(11), "a.cfg");
+
+        dialog.SetAccessibleDescription(11, "Current file");
+        EXPECT_EQ(label->accessibleDescription(), "Current file");
+    });
+}
 
 // ---- Opening twice -------------------------------------------------------------
 
