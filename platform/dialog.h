@@ -44,7 +44,9 @@
 namespace quelt {
 
 class TDialogWindow;
+class TStatusBar;
 class TTable;
+class TTabs;
 
 // Notifications: a list box's (SelChange, DoubleClick), an edit's text
 // changed by the user or the program (Change).
@@ -196,6 +198,10 @@ class TDialog {
     // The table control `id` (platform/table.h); nullptr when it is none or
     // the dialog is closed.
     TTable* TableOf(int id) const;
+    // The tabs control and the status bar `id` (platform/tabs.h,
+    // platform/status_bar.h); nullptr when none or closed.
+    TTabs* TabsOf(int id) const;
+    TStatusBar* StatusBarOf(int id) const;
     // Number field `id`: its range, the decimals it shows, the step of its
     // arrows and the unit after the number (" s"); a value set or typed
     // beyond the range becomes its nearer end, and is rounded to the

@@ -34,6 +34,8 @@ enum class TControlKind {
     ComboBox,       // simple combo box whose list is never filled: a one-line field
     Table,          // rows asked of a model (platform/table.h), kTable* styles
     NumberField,    // a number in a range, typed or stepped by arrows (SetNumberRange)
+    Tabs,           // pages chosen by their tabs (platform/tabs.h)
+    StatusBar,      // messages and panes at a window's foot (platform/status_bar.h)
     RadioButton,    // automatic radio button; those of a dialog exclude each other
     DropDownList,   // combo box whose list the program fills; the user picks one
 };

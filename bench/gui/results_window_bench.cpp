@@ -30,6 +30,7 @@
 
 #include "platform/qt/table_view.h"
 #include "platform/services.h"
+#include "platform/tabs.h"
 #include "results/window/result_data.h"
 #include "results/window/result_table_model.h"
 #include "results/window/results_window.h"
@@ -178,12 +179,12 @@ void BM_SwitchTabs(benchmark::State& state) {
     window.Open(gResult->string());
     window.show();
     while (window.ReadCount() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QTabWidget& tabs = *window.Tabs();
+    quelt::TTabs& tabs = *window.Tabs();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        tabs.setCurrentIndex((tabs.currentIndex() + 1) % tabs.count());
-        tabs.currentWidget()->repaint();
+        tabs.SetCurrentTab((tabs.CurrentTab() + 1) % tabs.TabCount());
+        static_cast<QTabWidget*>(tabs.Handle())->currentWidget()->repaint();
         QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }

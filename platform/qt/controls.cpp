@@ -13,6 +13,7 @@
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/dlu.h"
 #include "platform/qt/table_view.h"
+#include "platform/qt/tabs_widget.h"
 #include "platform/qt/text.h"
 
 namespace quelt {
@@ -122,6 +123,16 @@ QWidget* MakeNumberField(const TControlTemplate&, const TSite& site) {
     return field;
 }
 
+QWidget* MakeTabs(const TControlTemplate&, const TSite& site) {
+    return new TTabsWidget(site.Parent);
+}
+
+QWidget* MakeStatusBar(const TControlTemplate&, const TSite& site) {
+    auto* bar = new TStatusBarWidget(site.Parent);
+    bar->setSizeGripEnabled(false);
+    return bar;
+}
+
 QWidget* MakeTable(const TControlTemplate& c, const TSite& site) {
     auto* table = new TTableView(site.Parent, c.Style);
     table->setFrameShape((c.Style & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -148,6 +159,8 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::ComboBox, MakeEdit, true},
     {TControlKind::Table, MakeTable, true},
     {TControlKind::NumberField, MakeNumberField, true},
+    {TControlKind::Tabs, MakeTabs, true},
+    {TControlKind::StatusBar, MakeStatusBar, false},
     {TControlKind::RadioButton, MakeRadioButton, true},
     {TControlKind::DropDownList, MakeDropDownList, true},
 };

@@ -25,6 +25,8 @@
 #include "io/os.h"
 #include "platform/qt/table_view.h"
 #include "platform/qt/text.h"
+#include "platform/status_bar.h"
+#include "platform/tabs.h"
 #include "resources/resource_ids.h"
 #include "results/window/result_charts.h"
 #include "results/window/result_table_model.h"
@@ -94,28 +96,25 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
       startFolder_(ProgramStartFolder()) {
     setWindowTitle(tr("Results"));
     setObjectName(QStringLiteral("resultsWindow"));
-    tabs_ = new QTabWidget(this);
-    table_ = new TTableView(tabs_, kTableFrozenFirstColumn | kTableRowNumbers);
+    tabs_ = MakeTabs(this);
+    table_ = new TTableView(tabs_->Handle(), kTableFrozenFirstColumn | kTableRowNumbers);
     table_->SetModel(tableModel_.get());
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    charts_ = new TResultCharts(tabs_);
-    tabs_->addTab(table_, tr("&Table"));
-    tabs_->addTab(BuildSummaryTab(), tr("S&ummary"));
-    tabs_->addTab(charts_, tr("C&harts"));
-    setCentralWidget(tabs_);
-    watchState_ = new QLabel(this);
-    watchState_->setObjectName(QStringLiteral("watchState"));
-    statusBar()->addPermanentWidget(watchState_);
-    fileState_ = new QLabel(this);
-    statusBar()->addPermanentWidget(fileState_);
+    charts_ = new TResultCharts(tabs_->Handle());
+    tabs_->AddTab(table_, "&Table");
+    tabs_->AddTab(BuildSummaryTab(), "S&ummary");
+    tabs_->AddTab(charts_, "C&harts");
+    setCentralWidget(tabs_->Handle());
+    status_ = &StatusBarOf(this);
+    watchPane_ = status_->AddPane("watchState");
+    filePane_ = status_->AddPane("fileState");
     BuildMenus();
 
     connect(watch_.get(), &TWatchRunner::Changed, this, &TResultsWindow::WatchChanged);
     connect(watch_.get(), &TWatchRunner::Ended, this, &TResultsWindow::WatchChanged);
     connect(&live_, &TLiveResult::Read, this, &TResultsWindow::OnRead);
     connect(&live_, &TLiveResult::Judged, this, &TResultsWindow::OnJudged);
-    connect(tabs_, &QTabWidget::currentChanged, this,
-            [this](int tab) { charts_->SetActive(tab == kChartsTab); });
+    tabs_->SetOnChanged([this](int tab) { charts_->SetActive(tab == kChartsTab); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TResultsWindow::TableColumnChanged);
     connect(summary_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -125,17 +124,17 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
     });
     RestoreSettings();
     ShowFileState();
-    statusBar()->showMessage(tr("File / Open... chooses a result file."));
+    status_->ShowMessage("File / Open... chooses a result file.");
 }
 
 TResultsWindow::~TResultsWindow() {
     watch_.reset();
     // The views go before the models they show.
-    delete tabs_;
+    delete tabs_->Handle();
 }
 
 QWidget* TResultsWindow::BuildSummaryTab() {
-    auto* page = new QWidget(tabs_);
+    auto* page = new QWidget(tabs_->Handle());
     summaryInfo_ = new QLabel(page);
     outFirst_ = new QCheckBox(tr("Out-of-tolerance features &first"), page);
     summary_ = new TTableView(page, kTableRowSelect);
@@ -180,7 +179,7 @@ void TResultsWindow::BuildMenus() {
     const QString tabNames[] = {tr("&Table"), tr("S&ummary"), tr("C&harts")};
     for (int tab = kTableTab; tab <= kChartsTab; ++tab)
         view->addAction(tabNames[tab], QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + tab)), this,
-                        [this, tab] { tabs_->setCurrentIndex(tab); });
+                        [this, tab] { tabs_->SetCurrentTab(tab); });
     view->addSeparator();
     outFirstAction_ = view->addAction(tr("&Out-of-Tolerance Features First"));
     outFirstAction_->setCheckable(true);
@@ -201,7 +200,7 @@ void TResultsWindow::Open(const std::string& path) {
     watchInView_ = watch_->Running() && !watch_->Stopping();
     ShowWatchState();
     live_.Open(os::PathFromBytes(path));
-    statusBar()->showMessage(tr("Reading %1 ...").arg(QStringFromPath(path)));
+    Say(tr("Reading %1 ...").arg(QStringFromPath(path)));
 }
 
 void TResultsWindow::CmFileOpen() {
@@ -228,7 +227,7 @@ void TResultsWindow::CmSaveChartAs() {
                                kHideReadOnly | kPathMustExist | kOverwritePrompt};
     const std::optional<std::string> chosen = services_.FileSave(this, request);
     if (!chosen) return;
-    tabs_->setCurrentIndex(kChartsTab);  // the charts are drawn while shown
+    tabs_->SetCurrentTab(kChartsTab);  // the charts are drawn while shown
     if (!charts_->SavePng(QStringFromPath(*chosen)))
         services_.MessageBox(this, "Error Writing Chart File", "Error", TButtons::Ok, TIcon::None);
 }
@@ -277,13 +276,17 @@ QString TResultsWindow::WatchText() const {
     return text;
 }
 
+void TResultsWindow::Say(const QString& text) {
+    status_->ShowMessage(Utf8FromQString(text));
+}
+
 void TResultsWindow::ShowWatchState() {
     const bool running = watch_->Running();
     watchAction_->setEnabled(!running);
     stopWatchAction_->setEnabled(running && !watch_->Stopping());
-    watchState_->setText(watch_->Stopping()        ? tr("Stopping the watch ...")
-                         : running || watchInView_ ? WatchText()
-                                                   : QString());
+    status_->SetPaneText(watchPane_, watch_->Stopping()        ? "Stopping the watch ..."
+                                     : running || watchInView_ ? Utf8FromQString(WatchText())
+                                                               : std::string());
 }
 
 void TResultsWindow::CmHelp() {
@@ -314,8 +317,7 @@ void TResultsWindow::OnRead(const std::shared_ptr<const TResultData>& data, TRea
     const bool preview = shown_ && !shown_->Complete && shown_->Path == data->Path;
     if (!preview && shown_ && shown_->Path == data->Path) return;
     Show(data, preview);
-    statusBar()->showMessage(
-        data->Complete ? tr("Working out the verdicts and statistics ...")
+    Say(data->Complete ? tr("Working out the verdicts and statistics ...")
                        : tr("Reading ... the first %1 rows shown").arg(data->Table.RowCount()));
 }
 
@@ -325,9 +327,8 @@ void TResultsWindow::OnJudged(const std::shared_ptr<const TResultFigures>& figur
     ShowFigures(figures);
     ++readCount_;
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    statusBar()->showMessage(cause == TReadCause::Change
-                                 ? tr("Changed on disk: read again at %1").arg(time)
-                                 : tr("Read at %1").arg(time));
+    Say(cause == TReadCause::Change ? tr("Changed on disk: read again at %1").arg(time)
+                                    : tr("Read at %1").arg(time));
 }
 
 void TResultsWindow::ReportFailure(const TResultData& data, TReadCause cause) {
@@ -337,13 +338,12 @@ void TResultsWindow::ReportFailure(const TResultData& data, TReadCause cause) {
         if (shown_ && !shown_->Complete) Show(nullptr, false);
         text += "\n\n" + os::BytesFromPath(data.Path);
         if (!data.Error.Reason.empty()) text += "\n" + data.Error.Reason;
-        statusBar()->clearMessage();
+        status_->ClearMessage();
         services_.MessageBox(this, text, "Error", TButtons::Ok, TIcon::None);
         return;
     }
     // Often a writer halfway through: the next change reads it again.
-    statusBar()->showMessage(
-        tr("%1 at %2; the table shows the file as read before")
+    Say(tr("%1 at %2; the table shows the file as read before")
             .arg(Q(text), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
@@ -398,7 +398,7 @@ void TResultsWindow::ShowFileState() {
     saveChartAction_->setEnabled(figures_ && figures_->Table().ColumnCount() > 0);
     QString state = shown ? QStringFromPath(os::BytesFromPath(shown_->Path)) : QString();
     if (figures_) state += "   " + SummaryLine(*figures_);
-    fileState_->setText(state);
+    status_->SetPaneText(filePane_, Utf8FromQString(state));
 }
 
 void TResultsWindow::FitColumns() {
@@ -462,7 +462,7 @@ void TResultsWindow::SummaryRowChanged(const QModelIndex& current) {
 
 void TResultsWindow::GoToColumn(int column) {
     if (column < 0) return;
-    tabs_->setCurrentIndex(kTableTab);
+    tabs_->SetCurrentTab(kTableTab);
     const QModelIndex index =
         table_->model()->index(std::max(0, table_->currentIndex().row()), column + 1);
     table_->setCurrentIndex(index);

@@ -24,6 +24,7 @@
 
 #include "formats/result_format.h"
 #include "platform/qt/table_view.h"
+#include "platform/tabs.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
 #include "results/window/result_charts.h"
@@ -99,8 +100,8 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     EXPECT_EQ(window.windowTitle(), "Results - lot 7.txt");
     EXPECT_EQ(window.TableModel().RowCount(), 4);
     EXPECT_EQ(Cell(1, 1), "25.032");
-    EXPECT_EQ(window.Tabs()->count(), 3);
-    EXPECT_EQ(window.Tabs()->tabText(TResultsWindow::kSummaryTab), "S&ummary");
+    EXPECT_EQ(window.Tabs()->TabCount(), 3);
+    EXPECT_EQ(window.Tabs()->TabText(TResultsWindow::kSummaryTab), "S&ummary");
     EXPECT_EQ(window.SummaryModel().RowCount(), 8);
     EXPECT_TRUE(MenuItem(window, "&File", "&Reload")->isEnabled());
     // The file name column is frozen: the second view shows it alone.
@@ -363,12 +364,12 @@ TEST_F(ResultsWindow, TheChartsFollowTheSelectedColumn) {
     EXPECT_EQ(window.Charts()->Column(), 5);
     window.SummaryView()->setCurrentIndex(window.SummaryView()->model()->index(7, 0));  // 30 R ACT
     EXPECT_EQ(window.Charts()->Column(), 7);
-    window.Tabs()->setCurrentIndex(TResultsWindow::kChartsTab);
+    window.Tabs()->SetCurrentTab(TResultsWindow::kChartsTab);
     EXPECT_EQ(window.Charts()->RunChart().Title(), "ADR:30 SY:R ACT in row order");
     // A double click on a summary line goes to its column in the table.
     const QModelIndex line = window.SummaryView()->model()->index(2, 0);  // 10 X UTOL
     emit window.SummaryView()->doubleClicked(line);
-    EXPECT_EQ(window.Tabs()->currentIndex(), TResultsWindow::kTableTab);
+    EXPECT_EQ(window.Tabs()->CurrentTab(), TResultsWindow::kTableTab);
     EXPECT_EQ(window.Table()->currentIndex().column(), 3);
 }
 
@@ -389,7 +390,7 @@ TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
     OpenAndWait(scratch.Write("result.txt", kResult));
     services.ExpectFileSave(kChartRequest, {scratch.Text("chart.png")});
     MenuItem(window, "&File", "Save &Chart As...")->trigger();
-    EXPECT_EQ(window.Tabs()->currentIndex(), TResultsWindow::kChartsTab);
+    EXPECT_EQ(window.Tabs()->CurrentTab(), TResultsWindow::kChartsTab);
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path("chart.png")).substr(0, 8),
               std::string("\x89PNG\r\n\x1a\n", 8));
 
