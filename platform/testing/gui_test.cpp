@@ -25,17 +25,17 @@
 
 namespace quelt::testing {
 
-void Click(TDialog& dialog, int id) {
+void Click(const TDialog& dialog, int id) {
     if (QWidget* w = dialog.Control(id)) QTest::mouseClick(w, Qt::LeftButton);
 }
 
-void PressKey(TDialog& dialog, int id, TKey key) {
+void PressKey(const TDialog& dialog, int id, TKey key) {
     static constexpr Qt::Key kKeys[] = {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab,
                                         Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Space};
     if (QWidget* w = dialog.Control(id)) QTest::keyClick(w, kKeys[static_cast<int>(key)]);
 }
 
-void Type(TDialog& dialog, int id, std::string_view text) {
+void Type(const TDialog& dialog, int id, std::string_view text) {
     if (QWidget* w = dialog.Control(id)) QTest::keyClicks(w, QStringFromUtf8(text));
 }
 

@@ -58,9 +58,9 @@ int ExecuteWith(TDialog& dialog, std::function<void()> script);
 // one key (a character, or one of the TKey keys) to it, Type types `text`
 // into it a character at a time.
 enum class TKey { Return, Escape, Tab, Up, Down, Space };
-void Click(TDialog& dialog, int id);
-void PressKey(TDialog& dialog, int id, TKey key);
-void Type(TDialog& dialog, int id, std::string_view text);
+void Click(const TDialog& dialog, int id);
+void PressKey(const TDialog& dialog, int id, TKey key);
+void Type(const TDialog& dialog, int id, std::string_view text);
 
 // The backend's window of a frame window, for a look into it.
 QMainWindow* MainWindowOf(const TFrameWindow& window);

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt/text.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
-#include "platform/qt/text.h"
 #include "tests/support/test_files.h"
 
 namespace quelt::testing_support {
@@ -40,9 +40,7 @@ class TFormFixture {
     std::string Text(int id) const { return form.GetText(id); }
 
     void Type(int id, std::string_view utf8) const { Edit(id)->setText(QStringFromUtf8(utf8)); }
-    void Click(int button) const {
-        QTest::mouseClick(form.template ControlAs<QPushButton>(button), Qt::LeftButton);
-    }
+    void Click(int button) const { testing::Click(form, button); }
 };
 
 }  // namespace quelt::testing_support

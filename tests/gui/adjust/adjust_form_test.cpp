@@ -198,7 +198,7 @@ TEST_F(BrowseTest, EnterPressesProcessAfterBrowse) {
                            TAnswer::Ok);
     RunForm([&] {
         Click(res::kAdjustBrowse);
-        QTest::keyClick(Edit(kStartEdit), Qt::Key_Return);
+        testing::PressKey(form, kStartEdit, testing::TKey::Return);
         EXPECT_EQ(form.FocusedId(), kStartEdit);
     });
 }
@@ -233,7 +233,7 @@ TEST_F(HelpTest, EnterPressesProcessAfterHelp) {
                            TAnswer::Ok);
     RunForm([&] {
         Click(res::kAdjustHelp);
-        QTest::keyClick(Edit(kAmountEdit), Qt::Key_Return);
+        testing::PressKey(form, kAmountEdit, testing::TKey::Return);
     });
 }
 

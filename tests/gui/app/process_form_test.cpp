@@ -72,8 +72,9 @@ class ProcessForm : public ::testing::Test {
     void FillDefaults(const std::string& files) {
         Fill(scratch.Text("cfg/test.cfg"), scratch.Text("out/result.txt"), files);
     }
-    void Click(int id) { QTest::mouseClick(form.ControlAs<QPushButton>(id), Qt::LeftButton); }
-    void Enter(int id) { QTest::keyClick(form.Control(id), Qt::Key_Return); }
+    // The test driver's, by control id.
+    void Click(int id) { testing::Click(form, id); }
+    void Enter(int id) { testing::PressKey(form, id, testing::TKey::Return); }
     bool RunEnds() {
         return PumpUntil([&] { return !form.RunInProgress(); });
     }
