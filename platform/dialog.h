@@ -44,9 +44,13 @@
 namespace quelt {
 
 class TDialogWindow;
+class TStatusBar;
+class TTable;
+class TTabs;
 
-// List-box notifications.
-enum class TNotify { SelChange, DoubleClick };
+// Notifications: a list box's (SelChange, DoubleClick), an edit's text
+// changed by the user or the program (Change).
+enum class TNotify { SelChange, DoubleClick, Change };
 
 // A rectangle in screen coordinates, right and bottom exclusive.
 struct TRect {
@@ -191,6 +195,25 @@ class TDialog {
     // Makes `entries` the items of submenu `command` of the dialog's menu bar
     // (platform/menu.h); choosing one dispatches its command.
     void SetSubmenu(int command, const std::vector<TMenuEntry>& entries);
+    // The table control `id` (platform/table.h); nullptr when it is none or
+    // the dialog is closed.
+    TTable* TableOf(int id) const;
+    // The tabs control and the status bar `id` (platform/tabs.h,
+    // platform/status_bar.h); nullptr when none or closed.
+    TTabs* TabsOf(int id) const;
+    TStatusBar* StatusBarOf(int id) const;
+    // Number field `id`: its range, the decimals it shows, the step of its
+    // arrows and the unit after the number (" s"); a value set or typed
+    // beyond the range becomes its nearer end, and is rounded to the
+    // decimals.
+    void SetNumberRange(int id, double least, double most, int decimals, double step,
+                        std::string_view suffix);
+    double GetNumber(int id) const;
+    void SetNumber(int id, double value);
+    // Makes edit `id` a search field: `cue` shows while it is empty, a button
+    // clears it, and Enter moves on to the next TAB stop instead of pressing
+    // the default button (the field narrows what the next control shows).
+    void SetSearchField(int id, std::string_view cue);
 
     // A message box owned by this dialog's window.
     TAnswer MessageBox(const std::string& text, const std::string& caption,
@@ -246,7 +269,7 @@ class TDialog {
     const TDialogTemplate& template_;
     TCommandTable commands_;
     // One table per notification, by control id.
-    std::array<TCommandTable, 2> notifications_;
+    std::array<TCommandTable, 3> notifications_;
 
     // Exists only while open.
     TDialogWindow* window_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,10 @@ enum class TControlKind {
     BlackFrame,     // a plain black rectangle
     ListBox,        // list of text lines
     ComboBox,       // simple combo box whose list is never filled: a one-line field
+    Table,          // rows asked of a model (platform/table.h), kTable* styles
+    NumberField,    // a number in a range, typed or stepped by arrows (SetNumberRange)
+    Tabs,           // pages chosen by their tabs (platform/tabs.h)
+    StatusBar,      // messages and panes at a window's foot (platform/status_bar.h)
     RadioButton,    // automatic radio button; those of a dialog exclude each other
     DropDownList,   // combo box whose list the program fills; the user picks one
 };
@@ -53,6 +58,11 @@ inline constexpr unsigned kSorted = 1u << 6;       // ListBox, ComboBox: recorde
 inline constexpr unsigned kNotify = 1u << 7;       // ListBox: selection-changed, double-click
 inline constexpr unsigned kExpandTabs = 1u << 8;   // ListBox: TABs drawn at tab stops
 inline constexpr unsigned kVScroll = 1u << 9;      // ListBox: vertical scroll bar
+inline constexpr unsigned kTableFrozenFirstColumn = 1u << 10;  // Table: column 0 stays in place
+inline constexpr unsigned kTableStripes = 1u << 11;            // Table: every other row on a shade
+inline constexpr unsigned kTableRowSelect = 1u << 12;          // Table: whole rows, several at once
+inline constexpr unsigned kTableRowNumbers = 1u << 14;         // Table: row numbers down the left
+inline constexpr unsigned kTableNoGrid = 1u << 13;             // Table: no lines between the cells
 
 // Window style flags of a dialog template.
 inline constexpr unsigned kWsPopup = 1u << 0;
@@ -125,7 +135,8 @@ struct TIconTemplate {
 // The controls a label can stand for: it names them to a screen reader.
 inline bool IsField(TControlKind kind) {
     return kind == TControlKind::Edit || kind == TControlKind::ComboBox ||
-           kind == TControlKind::ListBox || kind == TControlKind::DropDownList;
+           kind == TControlKind::ListBox || kind == TControlKind::DropDownList ||
+           kind == TControlKind::Table || kind == TControlKind::NumberField;
 }
 
 inline constexpr std::size_t kNoLabel = static_cast<std::size_t>(-1);
@@ -148,18 +159,34 @@ inline std::size_t LabelOf(const TDialogTemplate& tmpl, std::size_t index) {
     return LabelBefore(tmpl, index);
 }
 
+// `text` as a label shows it: a single '&' marks the mnemonic and is not
+// shown, "&&" shows one '&'.
+inline std::string WithoutMnemonic(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && ++i == text.size()) break;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The text a static shows: without its mnemonic marker unless kNoPrefix.
+inline std::string ShownTextOf(const TControlTemplate& c) {
+    return (c.Style & kNoPrefix) ? std::string(c.Text) : WithoutMnemonic(c.Text);
+}
+
 // The name a screen reader announces for control `index` of `tmpl`. A static
-// is named by the text it shows, so this is its template text and, on the
-// form, whatever text it is given. A field: its explicit accessible name,
-// else its own text, else the text of its label (LabelOf). Other controls
-// their text; frames get no name.
-inline std::string_view AccessibleNameOf(const TDialogTemplate& tmpl, std::size_t index) {
+// is named by the text it shows (ShownTextOf), so this is its template text
+// and, on the form, whatever text it is given. A field: its explicit
+// accessible name, else its own text, else the text its label shows
+// (LabelOf). Other controls their text; frames get no name.
+inline std::string AccessibleNameOf(const TDialogTemplate& tmpl, std::size_t index) {
     const TControlTemplate& c = tmpl.Controls[index];
-    if (c.Kind == TControlKind::Static) return c.Text;
-    if (!c.AccessibleName.empty()) return c.AccessibleName;
-    if (!c.Text.empty()) return c.Text;
+    if (c.Kind == TControlKind::Static) return ShownTextOf(c);
+    if (!c.AccessibleName.empty()) return std::string(c.AccessibleName);
+    if (!c.Text.empty()) return std::string(c.Text);
     const std::size_t label = LabelOf(tmpl, index);
-    return label == kNoLabel ? std::string_view() : tmpl.Controls[label].Text;
+    return label == kNoLabel ? std::string() : ShownTextOf(tmpl.Controls[label]);
 }
 
 // What a screen reader may add about a static the program fills in (one with

@@ -56,6 +56,26 @@ inline constexpr int kRecentFileCount = 8;
 inline constexpr int kCmConfigExit = 2207;
 inline constexpr int kCmFileImportFeatures = 2220;
 
+// The Configuration form's Import Features dialog, template 2500.
+inline constexpr int kImportDialog = 2500;
+inline constexpr int kImportSummary = 2501;
+inline constexpr int kImportFilter = 2502;
+inline constexpr int kImportTable = 2503;
+inline constexpr int kImportHint = 2504;
+inline constexpr int kImportHelp = 2505;
+
+// The Results window's Watch dialog, template 5100.
+inline constexpr int kWatchDialog = 5100;
+inline constexpr int kWatchConfig = 5101;
+inline constexpr int kWatchBrowseConfig = 5102;
+inline constexpr int kWatchResult = 5103;
+inline constexpr int kWatchBrowseResult = 5104;
+inline constexpr int kWatchData = 5105;
+inline constexpr int kWatchBrowseData = 5106;
+inline constexpr int kWatchInterval = 5107;
+inline constexpr int kWatchStatus = 5108;
+inline constexpr int kWatchHelp = 5109;
+
 // Process form, template 3000.
 inline constexpr int kProcessConfigFile = 3001;
 inline constexpr int kProcessBrowseConfig = 3002;

@@ -140,6 +140,54 @@ constexpr TControlTemplate kAboutControls[] = {
     {K::DefPushButton, kIdOk, "OK", {67, 118, 40, 14}, kTabStop},
 };
 
+// A row of the table: the feature's address, SY, name and values, then one
+// check box per value kind; the dialog fits the columns to what they show.
+constexpr TControlTemplate kImportControls[] = {
+    {K::Static, kImportSummary, "", {7, 5, 408, 9}, kNoPrefix, {}, "Summary"},
+    {K::Static, -1, "&Filter:", {7, 19, 24, 9}, 0},
+    {K::Edit, kImportFilter, "", {33, 17, 382, 13}, kBorder | kTabStop | kAutoHScroll},
+    {K::Table, kImportTable, "", {7, 34, 408, 162}, kBorder | kTabStop | kTableStripes, "Features"},
+    {K::Static,
+     kImportHint,
+     "Tick the values to add for each feature. A click on a value's caption ticks it in "
+     "every row shown, or clears it there when all of them are ticked.",
+     {7, 200, 408, 18},
+     kNoPrefix,
+     {},
+     "Hint"},
+    {K::DefPushButton, kIdOk, "OK", {255, 224, 50, 14}, kTabStop},
+    {K::PushButton, kIdCancel, "Cancel", {310, 224, 50, 14}, kTabStop},
+    {K::PushButton, kImportHelp, "Help", {365, 224, 50, 14}, kTabStop},
+};
+
+// The three files of the Process form, each with its Browse button, then
+// the time between two looks at the data folders.
+constexpr TControlTemplate kWatchControls[] = {
+    {K::Static, -1, "Config File", {7, 9, 56, 9}, 0},
+    {K::Edit, kWatchConfig, "", {66, 7, 200, 13}, kField},
+    {K::PushButton, kWatchBrowseConfig, "Browse ...", {270, 6, 52, 15}, kTabStop},
+    {K::Static, -1, "Result File", {7, 28, 56, 9}, 0},
+    {K::Edit, kWatchResult, "", {66, 26, 200, 13}, kField},
+    {K::PushButton, kWatchBrowseResult, "Browse ...", {270, 25, 52, 15}, kTabStop},
+    {K::Static, -1, "Files to Process", {7, 47, 56, 9}, 0},
+    {K::Edit, kWatchData, "", {66, 45, 200, 13}, kField},
+    {K::PushButton, kWatchBrowseData, "Browse ...", {270, 44, 52, 15}, kTabStop},
+    {K::Static, -1, "&Interval", {7, 66, 56, 9}, 0},
+    {K::NumberField,
+     kWatchInterval,
+     "",
+     {66, 64, 60, 13},
+     kTabStop,
+     {},
+     {},
+     "Seconds between two looks at the data folders; a data file is taken once it stayed "
+     "unchanged over one interval"},
+    {K::Static, kWatchStatus, "", {7, 84, 315, 9}, kNoPrefix, {}, "Status"},
+    {K::DefPushButton, kIdOk, "&Watch", {158, 100, 52, 15}, kTabStop},
+    {K::PushButton, kIdCancel, "Cancel", {214, 100, 52, 15}, kTabStop},
+    {K::PushButton, kWatchHelp, "Help", {270, 100, 52, 15}, kTabStop},
+};
+
 constexpr TMenuItem kMainFunctions[] = {
     {kCmFunctionsConfig, "&Config"},
     {kCmFunctionsProcess, "&Process"},
@@ -227,6 +275,17 @@ constexpr TDialogTemplate kAdjustTemplate = {
     .Menu = nullptr,
     .Controls = kAdjustControls,
 };
+constexpr TDialogTemplate kImportTemplate = {
+    .Number = kImportDialog,
+    .Caption = "Import Features",
+    .Rect = {10, 10, 422, 244},
+    .FontName = kDialogFont,
+    .PointSize = 8,
+    .Style = kDialogStyle,
+    .Menu = nullptr,
+    .Controls = kImportControls,
+};
+
 constexpr TDialogTemplate kOptionsTemplate = {
     .Number = kOptionsDialog,
     .Caption = "Options",
@@ -237,6 +296,18 @@ constexpr TDialogTemplate kOptionsTemplate = {
     .Menu = nullptr,
     .Controls = kOptionsControls,
 };
+
+constexpr TDialogTemplate kWatchTemplate = {
+    .Number = kWatchDialog,
+    .Caption = "Watch",
+    .Rect = {20, 20, 329, 122},
+    .FontName = {},
+    .PointSize = 0,
+    .Style = kDialogStyle,
+    .Menu = nullptr,
+    .Controls = kWatchControls,
+};
+
 constexpr TDialogTemplate kAboutTemplate = {
     .Number = kAboutDialog,
     .Caption = "About quelt",
@@ -249,9 +320,9 @@ constexpr TDialogTemplate kAboutTemplate = {
 };
 
 namespace {
-constexpr const TDialogTemplate* kTemplates[] = {&kSplashTemplate,  &kConfigTemplate,
-                                                 &kProcessTemplate, &kAdjustTemplate,
-                                                 &kOptionsTemplate, &kAboutTemplate};
+constexpr const TDialogTemplate* kTemplates[] = {
+    &kSplashTemplate, &kConfigTemplate,  &kImportTemplate, &kProcessTemplate,
+    &kAdjustTemplate, &kOptionsTemplate, &kWatchTemplate,  &kAboutTemplate};
 constexpr const TMenuTemplate* kMenus[] = {&kMainMenuTemplate, &kConfigMenuTemplate};
 }  // namespace
 

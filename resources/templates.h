@@ -18,9 +18,11 @@ extern const TIconTemplate kMainIconTemplate;  // icon 1001, the program's
 // Dialog templates.
 extern const TDialogTemplate kSplashTemplate;   // 1000, the title window
 extern const TDialogTemplate kConfigTemplate;   // 2000, the Configuration form
+extern const TDialogTemplate kImportTemplate;   // 2500, Import Features
 extern const TDialogTemplate kProcessTemplate;  // 3000, the Process form
 extern const TDialogTemplate kAdjustTemplate;   // 4000, the Config Adjust form
 extern const TDialogTemplate kOptionsTemplate;  // 5000, the Options dialog
+extern const TDialogTemplate kWatchTemplate;    // 5100, the Results window's Watch
 extern const TDialogTemplate kAboutTemplate;    // 22000, the About box
 
 // Every template and menu above, for checks over all of them.

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -27,8 +28,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt/table_view.h"
 #include "platform/services.h"
-#include "results/window/frozen_table_view.h"
+#include "platform/tabs.h"
 #include "results/window/result_data.h"
 #include "results/window/result_table_model.h"
 #include "results/window/results_window.h"
@@ -121,7 +123,7 @@ void BM_FirstPaint(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         quelt::TResultsWindow window(services);
-        TPaintWatch watch(window.TableModel());
+        TPaintWatch watch(*window.Table()->model());
         window.Table()->viewport()->installEventFilter(&watch);
         window.resize(1200, 800);
         window.Open(gResult->string());
@@ -151,7 +153,7 @@ void BM_ScrollPage(benchmark::State& state) {
     window.Open(gResult->string());
     window.show();
     while (window.ReadCount() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    quelt::TFrozenTableView& table = *window.Table();
+    auto& table = *window.Table();
     QScrollBar& down = *table.verticalScrollBar();
     QScrollBar& across = *table.horizontalScrollBar();
     for (auto _ : state) {
@@ -164,6 +166,26 @@ void BM_ScrollPage(benchmark::State& state) {
                             : across.value() + across.pageStep());
         table.viewport()->repaint();
         table.FrozenView()->viewport()->repaint();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    window.close();
+}
+
+// A click on the next tab, until the tab it shows has painted.
+void BM_SwitchTabs(benchmark::State& state) {
+    TQuietServices services;
+    quelt::TResultsWindow window(services);
+    window.resize(1200, 800);
+    window.Open(gResult->string());
+    window.show();
+    while (window.ReadCount() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    quelt::TTabs& tabs = *window.Tabs();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        tabs.SetCurrentTab((tabs.CurrentTab() + 1) % tabs.TabCount());
+        static_cast<QTabWidget*>(tabs.Handle())->currentWidget()->repaint();
+        QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
     window.close();
@@ -224,6 +246,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ScrollPage", BM_ScrollPage)
         ->Iterations(50)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_SwitchTabs", BM_SwitchTabs)
+        ->Iterations(30)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,51 +7,29 @@
 // clears it when all those rows are ticked already. The filter narrows the
 // rows by address or name.
 //
-// An ordinary Qt dialog (not built from a template): run it with exec(), and
-// on Accepted take Picks().
+// A dialog from its template (res::kImportTemplate): Execute() returns kIdOk
+// when the user pressed OK; then take Picks().
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <QDialog>
-#include <QSortFilterProxyModel>
-
 #include "config/features.h"
-
-class QDialogButtonBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStandardItem;
-class QStandardItemModel;
-class QTableView;
+#include "platform/dialog.h"
+#include "platform/table.h"
 
 namespace quelt {
 
-class TServices;
+// Whether `feature` is a row the filter text shows: its address (without
+// blanks, or as "10/X") from its start, or its name anywhere; letters
+// without regard to case. Blanks around the text do not count; an empty
+// filter shows every row.
+bool FeatureShown(const TFeature& feature, std::string_view filter);
 
-// Rows whose address or name holds the filter text: the address (without
-// blanks, or as "10/X") from its start, the name anywhere; letters without
-// regard to case. An empty filter shows every row.
-class TFeatureFilter : public QSortFilterProxyModel {
+class TImportDialog : public TDialog {
   public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void SetText(const QString& text);
-    const QString& Text() const { return text_; }
-
-  protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-
-  private:
-    QString text_;
-};
-
-class TImportDialog : public QDialog {
-    Q_OBJECT
-
-  public:
-    // The model's columns: address, SY, name, the shown values, then one
+    // The table's columns: address, SY, name, the shown values, then one
     // check column per value kind in the order of the kind table.
     static constexpr int kAddressColumn = 0;
     static constexpr int kSYColumn = 1;
@@ -64,49 +42,42 @@ class TImportDialog : public QDialog {
 
     // `fileName` is the data file's name as shown (UTF-8); Help goes through
     // `services`.
-    TImportDialog(TServices& services, TFeatureList features, const std::string& fileName,
-                  QWidget* parent);
+    TImportDialog(TServices& services, TFeatureList features, std::string fileName,
+                  TWindowHandle parent);
     ~TImportDialog() override;
-
-    // The model behind the table, one row per feature in file order, and the
-    // filter between them; for tests.
-    QStandardItemModel* Model() const { return model_; }
-    TFeatureFilter* Filter() const { return filter_; }
-    QTableView* Table() const { return table_; }
-    QLineEdit* FilterEdit() const { return filterEdit_; }
-    QPushButton* OkButton() const;
 
     // What a click on the caption of a check column does.
     void ToggleColumn(int kind);
+    // The tick of value `kind` of the feature at `feature` (file order,
+    // filtered out or not).
+    bool Ticked(std::size_t feature, int kind) const;
+    void SetTicked(std::size_t feature, int kind, bool ticked);
     // Ticked values of every row, filtered out or not.
     std::size_t TickedCount() const { return ticked_; }
+    // The features the table shows, by their place in file order.
+    const std::vector<std::size_t>& ShownFeatures() const { return shown_; }
+    const TFeatureList& Features() const { return features_; }
     // The features with a ticked value and their ticked kinds, in file order.
     std::vector<TFeaturePick> Picks() const;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void SetupWindow() override;
 
   private:
-    void Fill();
-    void BuildLayout();
-    void SizeToTable();
-    void ItemChanged(QStandardItem* item);
-    void FilterChanged(const QString& text);
-    void ShowState();
-    void ShowColumnState(int kind);
-    QList<int> ShownRows() const;
+    class TFeatureTable;
 
-    TServices& services_;
+    void CmHelp();
+    void FilterChanged();
+    void ShowState();
+    TCheck ColumnState(int kind) const;
+
     TFeatureList features_;
-    QString fileName_;
-    QStandardItemModel* model_ = nullptr;
-    TFeatureFilter* filter_ = nullptr;
-    QTableView* table_ = nullptr;
-    QLineEdit* filterEdit_ = nullptr;
-    QLabel* summary_ = nullptr;
-    QDialogButtonBox* buttons_ = nullptr;
+    std::string fileName_;
+    std::vector<TKindSet> ticks_;     // per feature, in file order
+    std::vector<std::size_t> shown_;  // the features the filter shows
+    std::string filter_;              // trimmed
     std::size_t ticked_ = 0;
-    bool toggling_ = false;  // a whole column is being set: state shown once at the end
+    std::unique_ptr<TFeatureTable> table_;
 };
 
 }  // namespace quelt

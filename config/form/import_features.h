@@ -1,8 +1,7 @@
 #pragma once
 // The Configuration form's Import Features dialog as the form runs it:
 // modally over `owner`, the features of one data file to pick from.
-// (The dialog itself, TImportDialog in import_dialog.h, is still written
-// on Qt directly; this entry keeps the form free of it.)
+// (The dialog itself is TImportDialog in import_dialog.h.)
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/dlu.h"
+#include "platform/qt/table_view.h"
+#include "platform/qt/tabs_widget.h"
 #include "platform/qt/text.h"
 
 namespace quelt {
@@ -44,6 +47,9 @@ QWidget* MakeEdit(const TControlTemplate& c, const TSite& site) {
     auto* edit = new TLineEdit(site.Parent, c.Style & kAutoHScroll);
     edit->setFrame(c.Kind == TControlKind::ComboBox || (c.Style & kBorder));
     edit->setText(QStringFromUtf8(c.Text));
+    if (c.Id != -1 && site.Events.Notify)
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [notify = site.Events.Notify, id = c.Id] { notify(id, TNotify::Change); });
     return edit;
 }
 
@@ -111,6 +117,28 @@ QWidget* MakeListBox(const TControlTemplate& c, const TSite& site) {
     return list;
 }
 
+QWidget* MakeNumberField(const TControlTemplate&, const TSite& site) {
+    auto* field = new QDoubleSpinBox(site.Parent);
+    field->setKeyboardTracking(false);
+    return field;
+}
+
+QWidget* MakeTabs(const TControlTemplate&, const TSite& site) {
+    return new TTabsWidget(site.Parent);
+}
+
+QWidget* MakeStatusBar(const TControlTemplate&, const TSite& site) {
+    auto* bar = new TStatusBarWidget(site.Parent);
+    bar->setSizeGripEnabled(false);
+    return bar;
+}
+
+QWidget* MakeTable(const TControlTemplate& c, const TSite& site) {
+    auto* table = new TTableView(site.Parent, c.Style);
+    table->setFrameShape((c.Style & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
+    return table;
+}
+
 // Each kind: its maker, and whether the user works with it (clicks give
 // it the focus).
 struct TKindRow {
@@ -129,6 +157,10 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::BlackFrame, MakeBlackFrame, false},
     {TControlKind::ListBox, MakeListBox, true},
     {TControlKind::ComboBox, MakeEdit, true},
+    {TControlKind::Table, MakeTable, true},
+    {TControlKind::NumberField, MakeNumberField, true},
+    {TControlKind::Tabs, MakeTabs, true},
+    {TControlKind::StatusBar, MakeStatusBar, false},
     {TControlKind::RadioButton, MakeRadioButton, true},
     {TControlKind::DropDownList, MakeDropDownList, true},
 };

@@ -24,7 +24,7 @@ class TDluConverter;
 // Where the user's actions on a control go.
 struct TControlEvents {
     std::function<void(int id)> Command;               // a push button or check box clicked
-    std::function<void(int id, TNotify code)> Notify;  // a list box with kNotify
+    std::function<void(int id, TNotify code)> Notify;  // a list box with kNotify, an edit
 };
 
 // The widget of control `c`, a child of `parent`: placed and sized in dialog

@@ -178,7 +178,7 @@ void TDialog::Bind(int command, THandler handler) {
 }
 
 TCommandTable& TDialog::Notifications(TNotify code) {
-    return notifications_[code == TNotify::SelChange ? 0 : 1];
+    return notifications_[static_cast<std::size_t>(code)];
 }
 
 void TDialog::BindNotify(int id, TNotify code, THandler handler) {

@@ -38,6 +38,11 @@ void TDialogWindow::reject() {
     owner_.Dispatch(kIdCancel);
 }
 
+TDialog* TDialogWindow::OwnerOf(QWidget* w) {
+    auto* window = qobject_cast<TDialogWindow*>(w);
+    return window ? &window->owner_ : nullptr;
+}
+
 void TDialogWindow::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (!thinBorder_) return;

@@ -26,6 +26,11 @@ class TDialogWindow : public QDialog {
   public:
     TDialogWindow(TDialog& owner, QWidget* parent, bool thinBorder);
 
+    // The form this window is a run of.
+    TDialog& Owner() const { return owner_; }
+    // The form whose window `w` is, nullptr for any other widget.
+    static TDialog* OwnerOf(QWidget* w);
+
     // True from construction until done() ends the run.
     bool Running() const { return running_; }
 

@@ -5,14 +5,22 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QUrl>
+
+#include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/dialog.h"
 #include "platform/frame_window.h"
+#include "platform/qt/dialog_window.h"
+#include "platform/qt/table_view.h"
 #include "platform/qt/text.h"
 
 namespace quelt::testing {
@@ -149,6 +157,66 @@ void TModalWatchdog::Check() {
         dialog->done(QDialog::Rejected);
     else
         modal->close();
+}
+
+// ---- Tables ---------------------------------------------------------------------
+
+TDialog* DialogOf(QWidget* modal) {
+    return TDialogWindow::OwnerOf(modal);
+}
+
+QWidget* TableWidget(const TDialog& dialog, int id) {
+    return dialog.ControlAs<TTableView>(id);
+}
+
+namespace {
+TTableView& TableView(const TDialog& dialog, int id) {
+    auto* view = dialog.ControlAs<TTableView>(id);
+    if (!view) throw std::logic_error("no table control " + std::to_string(id));
+    return *view;
+}
+}  // namespace
+
+QVariant TableCell(const TDialog& dialog, int id, int row, int column, int role) {
+    const QAbstractItemModel* model = TableView(dialog, id).model();
+    return model->index(row, column).data(role);
+}
+
+QVariant TableCaption(const TDialog& dialog, int id, int column, int role) {
+    return TableView(dialog, id).model()->headerData(column, Qt::Horizontal, role);
+}
+
+int TableRows(const TDialog& dialog, int id) {
+    return TableView(dialog, id).model()->rowCount();
+}
+
+int TableColumns(const TDialog& dialog, int id) {
+    return TableView(dialog, id).model()->columnCount();
+}
+
+void ClickTableCaption(const TDialog& dialog, int id, int column) {
+    QHeaderView* header = TableView(dialog, id).horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The check box stands at the cell's left, where the style draws it.
+void ClickTableCheck(const TDialog& dialog, int id, int row, int column) {
+    TTableView& view = TableView(dialog, id);
+    const QModelIndex index = view.model()->index(row, column);
+    view.scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+}
+
+void TableKey(const TDialog& dialog, int id, Qt::Key key) {
+    QTest::keyClick(&TableView(dialog, id), key);
 }
 
 }  // namespace quelt::testing

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 
 #include "platform/qt/control_cast.h"
 
@@ -78,6 +79,29 @@ std::unique_ptr<QMimeData> FileDrag(const std::vector<std::string>& paths);
 // drop refused, and tells whether the drop was taken.
 bool DragOnto(QWidget* target, const QMimeData& mime);
 bool DropOnto(QWidget* target, const QMimeData& mime);
+
+// The form whose window is `modal` (as WhenModalOpens hands it on), as T;
+// nullptr when it is no such form.
+template <class T>
+T* FormOf(QWidget* modal);
+TDialog* DialogOf(QWidget* modal);
+
+// The table control `id` of `dialog` as a user works it: what a cell and a
+// caption show (DisplayRole, or another role), a click on a caption, on a
+// cell's check box, and a key on the table.
+QVariant TableCell(const TDialog& dialog, int id, int row, int column, int role = Qt::DisplayRole);
+QVariant TableCaption(const TDialog& dialog, int id, int column, int role = Qt::DisplayRole);
+int TableRows(const TDialog& dialog, int id);
+int TableColumns(const TDialog& dialog, int id);
+void ClickTableCaption(const TDialog& dialog, int id, int column);
+void ClickTableCheck(const TDialog& dialog, int id, int row, int column);
+void TableKey(const TDialog& dialog, int id, Qt::Key key);
+QWidget* TableWidget(const TDialog& dialog, int id);
+
+template <class T>
+T* FormOf(QWidget* modal) {
+    return dynamic_cast<T*>(DialogOf(modal));
+}
 
 // Fails the running test and closes the window when a modal window stays
 // open longer than the limit. The test main arms one around every test.

@@ -108,7 +108,7 @@ void TResultCharts::Redraw() {
         const std::int32_t feature = table.Column(column).Feature;
         if (feature >= 0)
             run_->SetTipMore([&table, feature](std::size_t row) {
-                return VerdictText(table, row, static_cast<std::size_t>(feature)).toStdString();
+                return VerdictText(table, row, static_cast<std::size_t>(feature));
             });
         if (run_->Points().Values.empty())
             note_->setText(tr("No numbers in this column."));
@@ -130,7 +130,7 @@ QString TResultCharts::PointTip(int row) const {
     QStringList lines{tr("%1 (row %2)").arg(Q(t.RowName(r))).arg(row + 1),
                       Q(t.Column(c).Title) + ' ' + Q(t.CellText(r, c))};
     if (t.Column(c).Feature >= 0) {
-        const QString verdict = VerdictText(t, r, static_cast<std::size_t>(t.Column(c).Feature));
+        const QString verdict = Q(VerdictText(t, r, static_cast<std::size_t>(t.Column(c).Feature)));
         if (!verdict.isEmpty()) lines << verdict;
     }
     return lines.join('\n');

@@ -23,9 +23,11 @@
 #include <QVBoxLayout>
 
 #include "io/os.h"
+#include "platform/qt/table_view.h"
 #include "platform/qt/text.h"
+#include "platform/status_bar.h"
+#include "platform/tabs.h"
 #include "resources/resource_ids.h"
-#include "results/window/frozen_table_view.h"
 #include "results/window/result_charts.h"
 #include "results/window/result_table_model.h"
 #include "results/window/summary_model.h"
@@ -94,30 +96,25 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
       startFolder_(ProgramStartFolder()) {
     setWindowTitle(tr("Results"));
     setObjectName(QStringLiteral("resultsWindow"));
-    tabs_ = new QTabWidget(this);
-    table_ = new TFrozenTableView(tabs_);
-    table_->setModel(tableModel_.get());
+    tabs_ = MakeTabs(this);
+    table_ = new TTableView(tabs_->Handle(), kTableFrozenFirstColumn | kTableRowNumbers);
+    table_->SetModel(tableModel_.get());
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->setWordWrap(false);
-    charts_ = new TResultCharts(tabs_);
-    tabs_->addTab(table_, tr("&Table"));
-    tabs_->addTab(BuildSummaryTab(), tr("S&ummary"));
-    tabs_->addTab(charts_, tr("C&harts"));
-    setCentralWidget(tabs_);
-    watchState_ = new QLabel(this);
-    watchState_->setObjectName(QStringLiteral("watchState"));
-    statusBar()->addPermanentWidget(watchState_);
-    fileState_ = new QLabel(this);
-    statusBar()->addPermanentWidget(fileState_);
+    charts_ = new TResultCharts(tabs_->Handle());
+    tabs_->AddTab(table_, "&Table");
+    tabs_->AddTab(BuildSummaryTab(), "S&ummary");
+    tabs_->AddTab(charts_, "C&harts");
+    setCentralWidget(tabs_->Handle());
+    status_ = &StatusBarOf(this);
+    watchPane_ = status_->AddPane("watchState");
+    filePane_ = status_->AddPane("fileState");
     BuildMenus();
 
     connect(watch_.get(), &TWatchRunner::Changed, this, &TResultsWindow::WatchChanged);
     connect(watch_.get(), &TWatchRunner::Ended, this, &TResultsWindow::WatchChanged);
     connect(&live_, &TLiveResult::Read, this, &TResultsWindow::OnRead);
     connect(&live_, &TLiveResult::Judged, this, &TResultsWindow::OnJudged);
-    connect(tabs_, &QTabWidget::currentChanged, this,
-            [this](int tab) { charts_->SetActive(tab == kChartsTab); });
+    tabs_->SetOnChanged([this](int tab) { charts_->SetActive(tab == kChartsTab); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TResultsWindow::TableColumnChanged);
     connect(summary_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -127,27 +124,23 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
     });
     RestoreSettings();
     ShowFileState();
-    statusBar()->showMessage(tr("File / Open... chooses a result file."));
+    status_->ShowMessage("File / Open... chooses a result file.");
 }
 
 TResultsWindow::~TResultsWindow() {
     watch_.reset();
     // The views go before the models they show.
-    delete tabs_;
+    delete tabs_->Handle();
 }
 
 QWidget* TResultsWindow::BuildSummaryTab() {
-    auto* page = new QWidget(tabs_);
+    auto* page = new QWidget(tabs_->Handle());
     summaryInfo_ = new QLabel(page);
     outFirst_ = new QCheckBox(tr("Out-of-tolerance features &first"), page);
-    summary_ = new QTableView(page);
+    summary_ = new TTableView(page, kTableRowSelect);
     summary_->setObjectName(QStringLiteral("summary"));
-    summary_->setModel(summaryModel_.get());
-    summary_->verticalHeader()->hide();
-    summary_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    summary_->SetModel(summaryModel_.get());
     summary_->verticalHeader()->setDefaultSectionSize(summary_->fontMetrics().height() + 6);
-    summary_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    summary_->setWordWrap(false);
     auto* top = new QHBoxLayout;
     top->addWidget(summaryInfo_, 1);
     top->addWidget(outFirst_);
@@ -186,7 +179,7 @@ void TResultsWindow::BuildMenus() {
     const QString tabNames[] = {tr("&Table"), tr("S&ummary"), tr("C&harts")};
     for (int tab = kTableTab; tab <= kChartsTab; ++tab)
         view->addAction(tabNames[tab], QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + tab)), this,
-                        [this, tab] { tabs_->setCurrentIndex(tab); });
+                        [this, tab] { tabs_->SetCurrentTab(tab); });
     view->addSeparator();
     outFirstAction_ = view->addAction(tr("&Out-of-Tolerance Features First"));
     outFirstAction_->setCheckable(true);
@@ -207,7 +200,7 @@ void TResultsWindow::Open(const std::string& path) {
     watchInView_ = watch_->Running() && !watch_->Stopping();
     ShowWatchState();
     live_.Open(os::PathFromBytes(path));
-    statusBar()->showMessage(tr("Reading %1 ...").arg(QStringFromPath(path)));
+    Say(tr("Reading %1 ...").arg(QStringFromPath(path)));
 }
 
 void TResultsWindow::CmFileOpen() {
@@ -234,7 +227,7 @@ void TResultsWindow::CmSaveChartAs() {
                                kHideReadOnly | kPathMustExist | kOverwritePrompt};
     const std::optional<std::string> chosen = services_.FileSave(this, request);
     if (!chosen) return;
-    tabs_->setCurrentIndex(kChartsTab);  // the charts are drawn while shown
+    tabs_->SetCurrentTab(kChartsTab);  // the charts are drawn while shown
     if (!charts_->SavePng(QStringFromPath(*chosen)))
         services_.MessageBox(this, "Error Writing Chart File", "Error", TButtons::Ok, TIcon::None);
 }
@@ -245,7 +238,7 @@ void TResultsWindow::CmWatch() {
     // Rows for the file shown, at the interval of the last watch.
     if (shown_) dialog.SetResultFile(os::BytesFromPath(shown_->Path));
     dialog.SetInterval(watchInterval_);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.Execute() != kIdOk) return;
     TWatchSettings settings = dialog.Settings(startFolder_);
     watchInterval_ = settings.Interval;
     watchShown_ = false;
@@ -286,13 +279,17 @@ QString TResultsWindow::WatchText() const {
     return text;
 }
 
+void TResultsWindow::Say(const QString& text) {
+    status_->ShowMessage(Utf8FromQString(text));
+}
+
 void TResultsWindow::ShowWatchState() {
     const bool running = watch_->Running();
     watchAction_->setEnabled(!running);
     stopWatchAction_->setEnabled(running && !watch_->Stopping());
-    watchState_->setText(watch_->Stopping()        ? tr("Stopping the watch ...")
-                         : running || watchInView_ ? WatchText()
-                                                   : QString());
+    status_->SetPaneText(watchPane_, watch_->Stopping()        ? "Stopping the watch ..."
+                                     : running || watchInView_ ? Utf8FromQString(WatchText())
+                                                               : std::string());
 }
 
 void TResultsWindow::CmHelp() {
@@ -309,7 +306,9 @@ void TResultsWindow::SetOutOfToleranceFirst(bool first) {
     const QSignalBlocker blockBox(outFirst_), blockAction(outFirstAction_);
     outFirst_->setChecked(first);
     outFirstAction_->setChecked(first);
+    // The lines move, none comes or goes: the selected one stays selected.
     summaryModel_->SetOutOfToleranceFirst(first);
+    summary_->Reload();
 }
 
 void TResultsWindow::OnRead(const std::shared_ptr<const TResultData>& data, TReadCause cause) {
@@ -321,8 +320,7 @@ void TResultsWindow::OnRead(const std::shared_ptr<const TResultData>& data, TRea
     const bool preview = shown_ && !shown_->Complete && shown_->Path == data->Path;
     if (!preview && shown_ && shown_->Path == data->Path) return;
     Show(data, preview);
-    statusBar()->showMessage(
-        data->Complete ? tr("Working out the verdicts and statistics ...")
+    Say(data->Complete ? tr("Working out the verdicts and statistics ...")
                        : tr("Reading ... the first %1 rows shown").arg(data->Table.RowCount()));
 }
 
@@ -332,9 +330,8 @@ void TResultsWindow::OnJudged(const std::shared_ptr<const TResultFigures>& figur
     ShowFigures(figures);
     ++readCount_;
     const QString time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    statusBar()->showMessage(cause == TReadCause::Change
-                                 ? tr("Changed on disk: read again at %1").arg(time)
-                                 : tr("Read at %1").arg(time));
+    Say(cause == TReadCause::Change ? tr("Changed on disk: read again at %1").arg(time)
+                                    : tr("Read at %1").arg(time));
 }
 
 void TResultsWindow::ReportFailure(const TResultData& data, TReadCause cause) {
@@ -344,13 +341,12 @@ void TResultsWindow::ReportFailure(const TResultData& data, TReadCause cause) {
         if (shown_ && !shown_->Complete) Show(nullptr, false);
         text += "\n\n" + os::BytesFromPath(data.Path);
         if (!data.Error.Reason.empty()) text += "\n" + data.Error.Reason;
-        statusBar()->clearMessage();
+        status_->ClearMessage();
         services_.MessageBox(this, text, "Error", TButtons::Ok, TIcon::None);
         return;
     }
     // Often a writer halfway through: the next change reads it again.
-    statusBar()->showMessage(
-        tr("%1 at %2; the table shows the file as read before")
+    Say(tr("%1 at %2; the table shows the file as read before")
             .arg(Q(text), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
@@ -359,9 +355,11 @@ void TResultsWindow::Show(const std::shared_ptr<const TResultData>& data, bool k
     shown_ = data;
     figures_.reset();
     tableModel_->SetData(data);
+    table_->Adapter()->Reset();
     if (!keepView) {
         // The summary and charts of the file shown before do not stand for this one.
         summaryModel_->SetData(nullptr);
+        summary_->Adapter()->Reset();
         charts_->SetData(nullptr);
         summaryInfo_->clear();
     }
@@ -379,16 +377,17 @@ void TResultsWindow::Show(const std::shared_ptr<const TResultData>& data, bool k
 
 void TResultsWindow::ShowFigures(const std::shared_ptr<const TResultFigures>& figures) {
     figures_ = figures;
-    tableModel_->SetFigures(figures);
+    if (tableModel_->SetFigures(figures)) table_->Refresh();
     const int summaryRow = summary_->currentIndex().row();
     summaryModel_->SetData(figures);
+    summary_->Adapter()->Reset();
     charts_->SetData(figures);
     if (std::exchange(freshView_, false)) {
         summary_->resizeColumnsToContents();
         charts_->SetColumn(figures->Table().ColumnCount() > 0 ? 0 : -1);
-    } else if (summaryRow >= 0 && summaryRow < summaryModel_->rowCount()) {
+    } else if (summaryRow >= 0 && summaryRow < summaryModel_->RowCount()) {
         summary_->selectionModel()->setCurrentIndex(
-            summaryModel_->index(summaryRow, 0),
+            summary_->model()->index(summaryRow, 0),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     summaryInfo_->setText(SummaryLine(*figures));
@@ -402,7 +401,7 @@ void TResultsWindow::ShowFileState() {
     saveChartAction_->setEnabled(figures_ && figures_->Table().ColumnCount() > 0);
     QString state = shown ? QStringFromPath(os::BytesFromPath(shown_->Path)) : QString();
     if (figures_) state += "   " + SummaryLine(*figures_);
-    fileState_->setText(state);
+    status_->SetPaneText(filePane_, Utf8FromQString(state));
 }
 
 void TResultsWindow::FitColumns() {
@@ -428,7 +427,7 @@ TResultsWindow::TViewState TResultsWindow::SaveView() const {
     state.CurrentColumn = current.column();
     for (const QItemSelectionRange& r : table_->selectionModel()->selection())
         state.Selection.push_back({r.top(), r.left(), r.bottom(), r.right()});
-    for (int c = 0; c < tableModel_->columnCount(); ++c)
+    for (int c = 0; c < tableModel_->ColumnCount(); ++c)
         state.Widths.push_back(table_->columnWidth(c));
     state.Horizontal = table_->horizontalScrollBar()->value();
     state.Vertical = table_->verticalScrollBar()->value();
@@ -436,19 +435,19 @@ TResultsWindow::TViewState TResultsWindow::SaveView() const {
 }
 
 void TResultsWindow::RestoreView(const TViewState& state) {
-    const int rows = tableModel_->rowCount(), columns = tableModel_->columnCount();
+    const int rows = tableModel_->RowCount(), columns = tableModel_->ColumnCount();
+    const QAbstractItemModel* shown = table_->model();
     if (static_cast<int>(state.Widths.size()) == columns)
         for (int c = 0; c < columns; ++c) table_->setColumnWidth(c, state.Widths[c]);
     QItemSelection selection;
     for (const auto& [top, left, bottom, right] : state.Selection) {
         if (top >= rows || left >= columns) continue;
-        selection.select(
-            tableModel_->index(top, left),
-            tableModel_->index(std::min(bottom, rows - 1), std::min(right, columns - 1)));
+        selection.select(shown->index(top, left),
+                         shown->index(std::min(bottom, rows - 1), std::min(right, columns - 1)));
     }
     QItemSelectionModel* model = table_->selectionModel();
     if (state.CurrentRow >= 0 && state.CurrentRow < rows && state.CurrentColumn < columns)
-        model->setCurrentIndex(tableModel_->index(state.CurrentRow, state.CurrentColumn),
+        model->setCurrentIndex(shown->index(state.CurrentRow, state.CurrentColumn),
                                QItemSelectionModel::NoUpdate);
     model->select(selection, QItemSelectionModel::Select);
     table_->KeepScroll(state.Horizontal, state.Vertical);
@@ -466,9 +465,9 @@ void TResultsWindow::SummaryRowChanged(const QModelIndex& current) {
 
 void TResultsWindow::GoToColumn(int column) {
     if (column < 0) return;
-    tabs_->setCurrentIndex(kTableTab);
+    tabs_->SetCurrentTab(kTableTab);
     const QModelIndex index =
-        tableModel_->index(std::max(0, table_->currentIndex().row()), column + 1);
+        table_->model()->index(std::max(0, table_->currentIndex().row()), column + 1);
     table_->setCurrentIndex(index);
     table_->scrollTo(index);
 }

@@ -38,12 +38,13 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QSettings;
-class QTabWidget;
 class QTableView;
 
 namespace quelt {
 
-class TFrozenTableView;
+class TStatusBar;
+class TTableView;
+class TTabs;
 class TResultCharts;
 class TResultTableModel;
 class TSummaryModel;
@@ -80,9 +81,10 @@ class TResultsWindow : public QMainWindow {
     void SetOpenUrl(std::function<bool(const QUrl&)> openUrl) { openUrl_ = std::move(openUrl); }
 
     TLiveResult& Live() { return live_; }
-    QTabWidget* Tabs() const { return tabs_; }
-    TFrozenTableView* Table() const { return table_; }
-    QTableView* SummaryView() const { return summary_; }
+    TTabs* Tabs() const { return tabs_; }
+    TStatusBar& StatusBar() const { return *status_; }
+    TTableView* Table() const { return table_; }
+    TTableView* SummaryView() const { return summary_; }
     TResultCharts* Charts() const { return charts_; }
     TResultTableModel& TableModel() const { return *tableModel_; }
     TSummaryModel& SummaryModel() const { return *summaryModel_; }
@@ -138,6 +140,8 @@ class TResultsWindow : public QMainWindow {
     void SaveSettings() const;
     void WatchChanged();
     void ShowWatchState();
+    // A message at the status bar's left.
+    void Say(const QString& text);
 
     TServices& services_;
     TLiveResult live_;
@@ -148,20 +152,20 @@ class TResultsWindow : public QMainWindow {
     std::function<bool(const QUrl&)> openUrl_;
     std::unique_ptr<TResultTableModel> tableModel_;
     std::unique_ptr<TSummaryModel> summaryModel_;
-    QTabWidget* tabs_ = nullptr;
-    TFrozenTableView* table_ = nullptr;
-    QTableView* summary_ = nullptr;
+    TTabs* tabs_ = nullptr;
+    TStatusBar* status_ = nullptr;
+    int watchPane_ = -1, filePane_ = -1;
+    TTableView* table_ = nullptr;
+    TTableView* summary_ = nullptr;
     QCheckBox* outFirst_ = nullptr;
     QLabel* summaryInfo_ = nullptr;
     TResultCharts* charts_ = nullptr;
-    QLabel* fileState_ = nullptr;
     QAction* outFirstAction_ = nullptr;
     QAction* reloadAction_ = nullptr;
     QAction* spreadsheetAction_ = nullptr;
     QAction* saveChartAction_ = nullptr;
     QAction* watchAction_ = nullptr;
     QAction* stopWatchAction_ = nullptr;
-    QLabel* watchState_ = nullptr;
     std::unique_ptr<TWatchRunner> watch_;
     bool watchShown_ = false;  // the watch's result file has been opened here
     // The status bar shows the last watch's state: from its start until

@@ -7,37 +7,15 @@
 
 namespace quelt {
 
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
-TSummaryModel::TSummaryModel(QObject* parent) : QAbstractTableModel(parent) {}
-
 void TSummaryModel::SetData(std::shared_ptr<const TResultFigures> figures) {
-    beginResetModel();
     data_ = std::move(figures);
     Order();
-    endResetModel();
 }
 
 void TSummaryModel::SetOutOfToleranceFirst(bool first) {
     if (first == outFirst_) return;
     outFirst_ = first;
-    // The rows move, none comes or goes.
-    emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> columns;
-    for (const QModelIndex& index : before) columns.push_back(ValueColumnOf(index.row()));
     Order();
-    QModelIndexList after;
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after << index(RowOf(columns[static_cast<std::size_t>(i)]), before[i].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged();
 }
 
 bool TSummaryModel::FeatureOut(std::size_t column) const {
@@ -72,47 +50,43 @@ int TSummaryModel::RowOf(int column) const {
     return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
 }
 
-int TSummaryModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(order_.size());
+int TSummaryModel::RowCount() const {
+    return static_cast<int>(order_.size());
 }
 
-int TSummaryModel::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !data_) return 0;
-    return static_cast<int>(data_->SummaryText.Headings.size());
+int TSummaryModel::ColumnCount() const {
+    return data_ ? static_cast<int>(data_->SummaryText.Headings.size()) : 0;
 }
 
-QVariant TSummaryModel::data(const QModelIndex& index, int role) const {
-    if (!data_ || !index.isValid() || index.row() >= rowCount()) return {};
-    const auto column = static_cast<std::size_t>(ValueColumnOf(index.row()));
-    const auto cell = static_cast<std::size_t>(index.column());
+TTableCell TSummaryModel::Cell(int row, int column) const {
+    if (!data_ || row < 0 || row >= RowCount()) return {};
+    const auto line = static_cast<std::size_t>(ValueColumnOf(row));
+    const auto cell = static_cast<std::size_t>(column);
     const results::TTextTable& text = data_->SummaryText;
     const std::string& heading = text.Headings[cell];
-    switch (role) {
-        case Qt::DisplayRole:
-            return Q(text.Rows[column][cell]);
-        case Qt::TextAlignmentRole:
-            return text.RightAligned[cell] ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                           : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        case Qt::BackgroundRole:
-            if (!FeatureOut(column)) return {};
-            if ((heading == "Out" || heading == "Out %") && !text.Rows[column][cell].empty())
-                return TResultTableModel::kOutColor;
-            return heading == "Feature" ? QVariant(TResultTableModel::kOutFeatureColor)
-                                        : QVariant();
-        case Qt::ToolTipRole:
-            if (heading == "Feature" || heading == "Kind")
-                return Q(data_->Table().Column(column).Title);
-            return {};
-        default:
-            return {};
+    TTableCell shown;
+    shown.Text = text.Rows[line][cell];
+    shown.Align = text.RightAligned[cell] ? TAlign::Right : TAlign::Left;
+    if (FeatureOut(line)) {
+        if ((heading == "Out" || heading == "Out %") && !text.Rows[line][cell].empty())
+            shown.Background = TResultTableModel::kOutColor;
+        else if (heading == "Feature")
+            shown.Background = TResultTableModel::kOutFeatureColor;
     }
+    return shown;
 }
 
-QVariant TSummaryModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || !data_) return {};
-    if (orientation == Qt::Vertical) return section + 1;
-    if (section < 0 || section >= columnCount()) return {};
-    return Q(data_->SummaryText.Headings[static_cast<std::size_t>(section)]);
+std::string TSummaryModel::CellToolTip(int row, int column) const {
+    if (!data_ || row < 0 || row >= RowCount()) return {};
+    const std::string& heading = data_->SummaryText.Headings[static_cast<std::size_t>(column)];
+    if (heading == "Feature" || heading == "Kind")
+        return data_->Table().Column(static_cast<std::size_t>(ValueColumnOf(row))).Title;
+    return {};
+}
+
+TTableColumn TSummaryModel::Column(int column) const {
+    if (!data_ || column < 0 || column >= ColumnCount()) return {};
+    return {data_->SummaryText.Headings[static_cast<std::size_t>(column)], {}, TCheck::None};
 }
 
 }  // namespace quelt

@@ -1,22 +1,19 @@
 #pragma once
-// TSummaryModel: quelt-report's summary of a result file as a table model,
-// one row per value column (feature and kind), in the file's order or with
-// the features out of tolerance first (most verdicts out first).
+// TSummaryModel: quelt-report's summary of a result file as the rows of the
+// layer's table control (platform/table.h), one row per value column (feature and kind), in the
+// file's order or with the features out of tolerance first (most verdicts out first).
 
 #include <memory>
 #include <vector>
 
-#include <QAbstractTableModel>
+#include "platform/table.h"
 
 #include "results/window/result_data.h"
 
 namespace quelt {
 
-class TSummaryModel : public QAbstractTableModel {
-    Q_OBJECT
+class TSummaryModel : public TTableModel {
   public:
-    explicit TSummaryModel(QObject* parent = nullptr);
-
     void SetData(std::shared_ptr<const TResultFigures> figures);
     void SetOutOfToleranceFirst(bool first);
     bool OutOfToleranceFirst() const { return outFirst_; }
@@ -26,10 +23,13 @@ class TSummaryModel : public QAbstractTableModel {
     // The row that shows value column `column`; -1 for none.
     int RowOf(int column) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A line is its value column, wherever the order puts it.
+    std::int64_t RowKey(int row) const override { return ValueColumnOf(row); }
+    int RowCount() const override;
+    int ColumnCount() const override;
+    TTableColumn Column(int column) const override;
+    TTableCell Cell(int row, int column) const override;
+    std::string CellToolTip(int row, int column) const override;
 
   private:
     void Order();

@@ -1,22 +1,14 @@
 #include "results/window/watch_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
-
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "extract/batch_run.h"
 #include "extract/file_list.h"
 #include "io/os.h"
-#include "platform/qt/text.h"
 #include "resources/resource_ids.h"
+#include "resources/templates.h"
 
 namespace quelt {
 
@@ -50,8 +42,14 @@ constexpr TBatchMessage kEmpty[] = {TBatchMessage::NoConfigFile, TBatchMessage::
 constexpr double kLeastInterval = 0.01;
 constexpr double kMostInterval = 3600;
 
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+constexpr int kDecimals = 2;
+constexpr double kStep = 0.5;
+
+constexpr int kEdits[] = {res::kWatchConfig, res::kWatchResult, res::kWatchData};
+
+// A value as the field keeps it: within its range, at its decimals.
+double FieldValue(double seconds) {
+    return std::clamp(std::round(seconds * 100.0) / 100.0, kLeastInterval, kMostInterval);
 }
 
 }  // namespace
@@ -62,92 +60,78 @@ std::string WholePath(const std::string& path, const std::filesystem::path& base
     return os::BytesFromPath(base / p);
 }
 
-TWatchDialog::TWatchDialog(TServices& services, QWidget* parent)
-    : QDialog(parent), services_(services) {
-    setWindowTitle(tr("Watch"));
-    setObjectName(QStringLiteral("watchDialog"));
-    // The Process form's labels.
-    const QString labels[] = {tr("Config File"), tr("Result File"), tr("Files to Process")};
-    auto* form = new QFormLayout;
-    for (int f = kConfigField; f <= kDataField; ++f) {
-        fields_[f] = new QLineEdit(this);
-        fields_[f]->setMinimumWidth(360);
-        auto* browse = new QPushButton(tr("Browse ..."), this);
-        browse->setAutoDefault(false);
-        connect(browse, &QPushButton::clicked, this, [this, f] { Browse(static_cast<TField>(f)); });
-        auto* row = new QHBoxLayout;
-        row->addWidget(fields_[f], 1);
-        row->addWidget(browse);
-        form->addRow(labels[f], row);
-        qobject_cast<QLabel*>(form->labelForField(row))->setBuddy(fields_[f]);
-    }
-    interval_ = new QDoubleSpinBox(this);
-    interval_->setObjectName(QStringLiteral("interval"));
-    interval_->setRange(kLeastInterval, kMostInterval);
-    interval_->setDecimals(2);
-    interval_->setSingleStep(0.5);
-    interval_->setSuffix(tr(" s"));
-    interval_->setToolTip(
-        tr("Seconds between two looks at the data folders; a data file is taken once it "
-           "stayed unchanged over one interval"));
-    form->addRow(tr("&Interval"), interval_);
-    qobject_cast<QLabel*>(form->labelForField(interval_))->setBuddy(interval_);
-    SetInterval(TWatchSettings{}.Interval);
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("status"));
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&Watch"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TWatchDialog::CmOk);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, &TWatchDialog::CmHelp);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(status_);
-    layout->addWidget(buttons);
+int TWatchDialog::EditOf(TField field) {
+    return kEdits[field];
+}
+
+TWatchDialog::TWatchDialog(TServices& services, TWindowHandle parent)
+    : TDialog(services, parent, res::kWatchTemplate),
+      seconds_(FieldValue(static_cast<double>(TWatchSettings{}.Interval.count()) / 1000.0)) {
+    Bind(res::kWatchBrowseConfig, [this] { Browse(kConfigField); });
+    Bind(res::kWatchBrowseResult, [this] { Browse(kResultField); });
+    Bind(res::kWatchBrowseData, [this] { Browse(kDataField); });
+    Bind(kIdOk, &TWatchDialog::CmOk);
+    Bind(res::kWatchHelp, &TWatchDialog::CmHelp);
+}
+
+void TWatchDialog::SetupWindow() {
+    SetNumberRange(res::kWatchInterval, kLeastInterval, kMostInterval, kDecimals, kStep, " s");
+    SetNumber(res::kWatchInterval, seconds_);
+    for (int f = kConfigField; f <= kDataField; ++f) SetPathText(kEdits[f], texts_[f]);
+}
+
+void TWatchDialog::CleanupWindow() {
+    for (int f = kConfigField; f <= kDataField; ++f) texts_[f] = GetPathText(kEdits[f]);
+    seconds_ = FieldValue(GetNumber(res::kWatchInterval));
 }
 
 void TWatchDialog::SetResultFile(const std::string& path) {
-    fields_[kResultField]->setText(QStringFromPath(path));
+    texts_[kResultField] = path;
+    SetPathText(res::kWatchResult, path);
 }
 
 void TWatchDialog::SetInterval(std::chrono::milliseconds interval) {
-    interval_->setValue(static_cast<double>(interval.count()) / 1000.0);
+    seconds_ = FieldValue(static_cast<double>(interval.count()) / 1000.0);
+    SetNumber(res::kWatchInterval, seconds_);
+}
+
+double TWatchDialog::IntervalSeconds() const {
+    return IsOpen() ? FieldValue(GetNumber(res::kWatchInterval)) : seconds_;
 }
 
 void TWatchDialog::Browse(TField field) {
     const TBrowse& browse = kBrowses[field];
     const TFileRequest request{browse.Title, browse.Filter, browse.DefaultExt, browse.Options};
     const std::optional<std::string> chosen = browse.Kind == TFileDialogKind::Save
-                                                  ? services_.FileSave(this, request)
-                                                  : services_.FileOpen(this, request);
+                                                  ? Services().FileSave(Window(), request)
+                                                  : Services().FileOpen(Window(), request);
     if (chosen) {
-        fields_[field]->setText(QStringFromPath(*chosen));
-        if (field < kDataField) fields_[field + 1]->setFocus();
+        SetPathText(kEdits[field], *chosen);
+        if (field < kDataField) SetFocus(kEdits[field + 1]);
     } else {
-        fields_[field]->setFocus();
+        SetFocus(kEdits[field]);
     }
 }
 
 void TWatchDialog::CmOk() {
     // Only emptiness is tested, as in the Process form: a field of blanks passes.
     for (int f = kConfigField; f <= kDataField; ++f) {
-        if (!fields_[f]->text().isEmpty()) continue;
-        status_->setText(Q(BatchMessageText(kEmpty[f])));
-        fields_[f]->setFocus();
+        if (!Text(static_cast<TField>(f)).empty()) continue;
+        SetText(res::kWatchStatus, BatchMessageText(kEmpty[f]));
+        SetFocus(kEdits[f]);
         return;
     }
-    status_->clear();
-    accept();
+    SetText(res::kWatchStatus, "");
+    EndDialog(kIdOk);
 }
 
 void TWatchDialog::CmHelp() {
-    services_.Help(this, services_.ReadSetting("Application", "HelpDir", ""), THelpCommand::Context,
-                   res::kHelpContextResults);
+    Services().Help(Window(), Services().ReadSetting("Application", "HelpDir", ""),
+                    THelpCommand::Context, res::kHelpContextResults);
 }
 
 std::string TWatchDialog::Text(TField field) const {
-    return PathFromQString(fields_[field]->text());
+    return IsOpen() ? GetPathText(kEdits[field]) : texts_[field];
 }
 
 TWatchSettings TWatchDialog::Settings(const std::filesystem::path& base) const {
@@ -163,7 +147,7 @@ TWatchSettings TWatchDialog::Settings(const std::filesystem::path& base) const {
         if (!list.ListMode) list.Pattern.insert(0, prefix);
     }
     settings.Sources.push_back(std::move(list));
-    settings.Interval = std::chrono::milliseconds(std::llround(interval_->value() * 1000.0));
+    settings.Interval = std::chrono::milliseconds(std::llround(IntervalSeconds() * 1000.0));
     return settings;
 }
 

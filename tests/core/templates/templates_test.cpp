@@ -113,12 +113,12 @@ TEST_P(EveryTemplate, LabelsStandForFieldsOnly) {
         if (c.Kind == TControlKind::Edit || c.Kind == TControlKind::ComboBox) {
             ASSERT_NE(label, kNoLabel) << "control " << c.Id;
             EXPECT_EQ(T().Controls[label].Kind, TControlKind::Static);
-            EXPECT_EQ(AccessibleNameOf(T(), i), T().Controls[label].Text);
+            EXPECT_EQ(AccessibleNameOf(T(), i), ShownTextOf(T().Controls[label]));
         } else if (c.Kind != TControlKind::ListBox) {
             EXPECT_EQ(label, kNoLabel) << "control " << c.Id;
         }
         if (c.Kind == TControlKind::Static) {
-            EXPECT_EQ(AccessibleNameOf(T(), i), c.Text) << "control " << c.Id;
+            EXPECT_EQ(AccessibleNameOf(T(), i), ShownTextOf(c)) << "control " << c.Id;
         }
     }
 }
@@ -352,7 +352,18 @@ constexpr TNameCase kNames[] = {
     {"ConfigDescription", &kConfigTemplate, kConfigDescription, "Description"},
     {"ConfigCheckBox", &kConfigTemplate, kConfigNominal, "Nominal"},
     {"ConfigList", &kConfigTemplate, kConfigList, "Entry list"},
+    // A label's mnemonic marker is not part of the name.
+    {"ImportFilter", &kImportTemplate, kImportFilter, "Filter:"},
+    {"ImportTable", &kImportTemplate, kImportTable, "Features"},
 };
+
+TEST(Mnemonics, AreNotShownNorSpoken) {
+    EXPECT_EQ(WithoutMnemonic("&Filter:"), "Filter:");
+    EXPECT_EQ(WithoutMnemonic("Save &As..."), "Save As...");
+    EXPECT_EQ(WithoutMnemonic("Fish && Chips"), "Fish & Chips");
+    EXPECT_EQ(WithoutMnemonic("Ends in &"), "Ends in ");
+    EXPECT_EQ(ShownTextOf({TControlKind::Static, -1, "A&B", {}, kNoPrefix}), "A&B");
+}
 
 // The statics the program fills in: named by their text, described by the
 // label beside them.
@@ -456,8 +467,9 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
 TEST(Lists, HoldEveryTemplateAndMenuOnce) {
     std::vector<int> templates;
     for (const TDialogTemplate* t : AllDialogTemplates()) templates.push_back(t->Number);
-    EXPECT_EQ(templates, (std::vector<int>{kSplashDialog, kConfigDialog, kProcessDialog,
-                                           kAdjustDialog, kOptionsDialog, kAboutDialog}));
+    EXPECT_EQ(templates,
+              (std::vector<int>{kSplashDialog, kConfigDialog, kImportDialog, kProcessDialog,
+                                kAdjustDialog, kOptionsDialog, kWatchDialog, kAboutDialog}));
     std::vector<int> menus;
     for (const TMenuTemplate* m : AllMenus()) menus.push_back(m->Number);
     EXPECT_EQ(menus, (std::vector<int>{kMainMenu, kConfigMenu}));

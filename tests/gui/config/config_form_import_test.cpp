@@ -4,13 +4,9 @@
 // duplicates, the changed flag, the description, the names as tooltips, and
 // the messages of files it cannot take.
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QStandardItemModel>
-#include <QTableView>
-
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <functional>
@@ -52,36 +48,32 @@ const std::string kPart2 = Lines(
     "  50~SLOT~W~3.2\n");
 const std::vector<std::string> kPart1Labels = {"10/X", "10/Y", "20/D", "20/Z", "30/R", "40/PT"};
 
+constexpr int kTable = res::kImportTable;
+
+// The labels of the rows the table shows, as it shows them.
 std::vector<std::string> ShownLabels(const D& dialog) {
     std::vector<std::string> labels;
-    const TFeatureFilter& filter = *dialog.Filter();
-    for (int row = 0; row < filter.rowCount(); ++row)
-        labels.push_back(Utf8FromQString(filter.index(row, D::kAddressColumn).data().toString() +
-                                         "/" + filter.index(row, D::kSYColumn).data().toString()));
+    for (int row = 0; row < testing::TableRows(dialog, kTable); ++row)
+        labels.push_back(Utf8FromQString(
+            testing::TableCell(dialog, kTable, row, D::kAddressColumn).toString() + "/" +
+            testing::TableCell(dialog, kTable, row, D::kSYColumn).toString()));
     return labels;
 }
 
-QStandardItem* Box(const D& dialog, int row, int kind) {
-    return dialog.Model()->item(row, D::CheckColumn(kind));
-}
-
-// Ticks the value of `kind` of the features in model rows `rows`.
-void TickRows(const D& dialog, const std::vector<int>& rows, int kind) {
-    for (int row : rows) Box(dialog, row, kind)->setCheckState(Qt::Checked);
+// Ticks the value of `kind` of the features in file rows `rows`.
+void TickRows(D& dialog, const std::vector<int>& rows, int kind) {
+    for (int row : rows) dialog.SetTicked(static_cast<std::size_t>(row), kind, true);
 }
 
 std::vector<int> TickedRows(const D& dialog, int kind) {
     std::vector<int> rows;
-    for (int row = 0; row < dialog.Model()->rowCount(); ++row)
-        if (Box(dialog, row, kind)->checkState() == Qt::Checked) rows.push_back(row);
+    for (std::size_t row = 0; row < dialog.Features().Features.size(); ++row)
+        if (dialog.Ticked(row, kind)) rows.push_back(static_cast<int>(row));
     return rows;
 }
 
 void ClickCaption(const D& dialog, int column) {
-    QHeaderView* header = dialog.Table()->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                    header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    testing::ClickTableCaption(dialog, kTable, column);
 }
 
 std::string Describe(const std::vector<TFeaturePick>& picks) {
@@ -104,77 +96,97 @@ class ImportDialogTest : public ::testing::Test {
     testing_support::TScratchDir dir;
     std::unique_ptr<D> dialog;
 
-    void SetUp() override { Show(kPart1); }
-    void Show(const std::string& data) {
+    void SetUp() override { Load(kPart1); }
+    void Load(const std::string& data) {
         TFeatureList features;
         ASSERT_EQ(ReadFeatures(dir.Put("part1.dat", data), features), TFeaturesRead::Ok);
         dialog = std::make_unique<D>(services, features, "part1.dat", nullptr);
-        dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
-    QString Summary() const { return dialog->findChild<QLabel*>("importSummary")->text(); }
+    // Runs the dialog with `script`; returns its result.
+    int Run(const std::function<void()>& script) {
+        return testing::ExecuteWith(*dialog, [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Window()));
+            script();
+        });
+    }
+    std::string Summary() const { return dialog->GetText(res::kImportSummary); }
+    QLineEdit* FilterEdit() const { return dialog->ControlAs<QLineEdit>(res::kImportFilter); }
+    bool OkEnabled() const { return dialog->IsEnabled(kIdOk); }
 };
 
 TEST_F(ImportDialogTest, ShowsEachFeatureWithItsValuesAndUntickedBoxes) {
-    const QStandardItemModel& model = *dialog->Model();
-    EXPECT_EQ(dialog->windowTitle(), "Import Features");
-    ASSERT_EQ(model.columnCount(), 13);
-    QStringList captions;
-    for (int column = 0; column < model.columnCount(); ++column)
-        captions << model.headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, QStringList({"ADR", "SY", "Name", "ACT", "NOM", "UTOL", "LTOL", "ACT",
-                                     "NOM", "UTOL", "LTOL", "DEV", "EXC"}));
+    Run([&] {
+        EXPECT_EQ(dialog->Window()->windowTitle(), "Import Features");
+        ASSERT_EQ(testing::TableColumns(*dialog, kTable), 13);
+        QStringList captions;
+        for (int column = 0; column < 13; ++column)
+            captions << testing::TableCaption(*dialog, kTable, column).toString();
+        EXPECT_EQ(captions, QStringList({"ADR", "SY", "Name", "ACT", "NOM", "UTOL", "LTOL", "ACT",
+                                         "NOM", "UTOL", "LTOL", "DEV", "EXC"}));
 
-    auto rowText = [&](int row) {
-        QStringList cells;
-        for (int column = 0; column < D::kFirstCheckColumn; ++column)
-            cells << model.item(row, column)->text();
-        return cells;
-    };
-    ASSERT_EQ(model.rowCount(), 6);  // the repeated 10/X is left out
-    EXPECT_EQ(rowText(0),
-              QStringList({"10", "X", "BORE 1", "25.012", "25.000", "0.020", "-0.020"}));
-    EXPECT_EQ(rowText(3),
-              QStringList({"20", "Z", "FLANGE", "12.004", "12.000", "0.010", "-0.010"}));
-    EXPECT_EQ(rowText(5), QStringList({"40", "PT", "", "1.5", "", "", ""}));
-    for (int row = 0; row < model.rowCount(); ++row)
-        for (int kind = 0; kind < kValueKinds; ++kind) {
-            EXPECT_TRUE(Box(*dialog, row, kind)->flags() & Qt::ItemIsUserCheckable);
-            EXPECT_EQ(Box(*dialog, row, kind)->checkState(), Qt::Unchecked);
-        }
-    EXPECT_EQ(Summary(), "6 features in part1.dat; 1 repeated line left out");
-    EXPECT_FALSE(dialog->OkButton()->isEnabled()) << "nothing ticked, nothing to add";
+        auto rowText = [&](int row) {
+            QStringList cells;
+            for (int column = 0; column < D::kFirstCheckColumn; ++column)
+                cells << testing::TableCell(*dialog, kTable, row, column).toString();
+            return cells;
+        };
+        ASSERT_EQ(testing::TableRows(*dialog, kTable), 6);  // the repeated 10/X is left out
+        EXPECT_EQ(rowText(0),
+                  QStringList({"10", "X", "BORE 1", "25.012", "25.000", "0.020", "-0.020"}));
+        EXPECT_EQ(rowText(3),
+                  QStringList({"20", "Z", "FLANGE", "12.004", "12.000", "0.010", "-0.010"}));
+        EXPECT_EQ(rowText(5), QStringList({"40", "PT", "", "1.5", "", "", ""}));
+        for (int row = 0; row < 6; ++row)
+            for (int kind = 0; kind < kValueKinds; ++kind)
+                EXPECT_EQ(testing::TableCell(*dialog, kTable, row, D::CheckColumn(kind),
+                                             Qt::CheckStateRole),
+                          QVariant(Qt::Unchecked));
+        EXPECT_EQ(Summary(), "6 features in part1.dat; 1 repeated line left out");
+        EXPECT_FALSE(OkEnabled()) << "nothing ticked, nothing to add";
+    });
 }
 
-TEST_F(ImportDialogTest, SpaceTicksTheCurrentBoxAndOkFollowsTheTicks) {
-    QTableView* table = dialog->Table();
-    table->setFocus();
-    table->setCurrentIndex(dialog->Filter()->index(2, D::CheckColumn(kNom)));
-    QTest::keyClick(table, Qt::Key_Space);
-    EXPECT_EQ(TickedRows(*dialog, kNom), std::vector<int>{2});
-    EXPECT_TRUE(dialog->OkButton()->isEnabled());
-    EXPECT_EQ(Summary(), "6 features in part1.dat; 1 repeated line left out, 1 value ticked");
-    QTest::keyClick(table, Qt::Key_Space);
-    EXPECT_TRUE(TickedRows(*dialog, kNom).empty());
-    EXPECT_FALSE(dialog->OkButton()->isEnabled());
+TEST_F(ImportDialogTest, SpaceOrAClickTicksABoxAndOkFollowsTheTicks) {
+    Run([&] {
+        QWidget* table = testing::TableWidget(*dialog, kTable);
+        table->setFocus();
+        dialog->TableOf(kTable)->SetCurrent(2, D::CheckColumn(kNom));
+        testing::TableKey(*dialog, kTable, Qt::Key_Space);
+        EXPECT_EQ(TickedRows(*dialog, kNom), std::vector<int>{2});
+        EXPECT_TRUE(OkEnabled());
+        EXPECT_EQ(Summary(), "6 features in part1.dat; 1 repeated line left out, 1 value ticked");
+        EXPECT_EQ(testing::TableCell(*dialog, kTable, 2, D::CheckColumn(kNom), Qt::CheckStateRole),
+                  QVariant(Qt::Checked));
+        testing::TableKey(*dialog, kTable, Qt::Key_Space);
+        EXPECT_TRUE(TickedRows(*dialog, kNom).empty());
+        EXPECT_FALSE(OkEnabled());
+
+        testing::ClickTableCheck(*dialog, kTable, 4, D::CheckColumn(kExc));
+        EXPECT_EQ(TickedRows(*dialog, kExc), std::vector<int>{4});
+    });
 }
 
 TEST_F(ImportDialogTest, CaptionClickTicksTheWholeColumnThenClearsIt) {
-    TickRows(*dialog, {1}, kAct);  // some ticked: the click ticks the rest
-    ClickCaption(*dialog, D::CheckColumn(kAct));
-    EXPECT_EQ(TickedRows(*dialog, kAct), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_TRUE(TickedRows(*dialog, kNom).empty()) << "only the clicked column";
-    EXPECT_EQ(dialog->TickedCount(), 6u);
+    Run([&] {
+        TickRows(*dialog, {1}, kAct);  // some ticked: the click ticks the rest
+        EXPECT_EQ(testing::TableCaption(*dialog, kTable, D::CheckColumn(kAct), Qt::UserRole),
+                  QVariant(Qt::PartiallyChecked));
+        ClickCaption(*dialog, D::CheckColumn(kAct));
+        EXPECT_EQ(TickedRows(*dialog, kAct), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        EXPECT_TRUE(TickedRows(*dialog, kNom).empty()) << "only the clicked column";
+        EXPECT_EQ(dialog->TickedCount(), 6u);
+        EXPECT_EQ(testing::TableCaption(*dialog, kTable, D::CheckColumn(kAct), Qt::UserRole),
+                  QVariant(Qt::Checked));
 
-    ClickCaption(*dialog, D::CheckColumn(kAct));  // all ticked: the click clears them
-    EXPECT_TRUE(TickedRows(*dialog, kAct).empty());
-    EXPECT_FALSE(dialog->OkButton()->isEnabled());
+        ClickCaption(*dialog, D::CheckColumn(kAct));  // all ticked: the click clears them
+        EXPECT_TRUE(TickedRows(*dialog, kAct).empty());
+        EXPECT_FALSE(OkEnabled());
 
-    // A value column's caption and the feature's own captions tick nothing.
-    for (int column : {D::kAddressColumn, D::kNameColumn, D::kFirstValueColumn})
-        ClickCaption(*dialog, column);
-    EXPECT_EQ(dialog->TickedCount(), 0u);
+        // A value column's caption and the feature's own captions tick nothing.
+        for (int column : {D::kAddressColumn, D::kNameColumn, D::kFirstValueColumn})
+            ClickCaption(*dialog, column);
+        EXPECT_EQ(dialog->TickedCount(), 0u);
+    });
 }
 
 struct FilterCase {
@@ -198,49 +210,54 @@ class ImportFilterTest : public ImportDialogTest,
                          public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(ImportFilterTest, NarrowsByAddressOrName) {
-    QTest::keyClicks(dialog->FilterEdit(), GetParam().Text);
-    EXPECT_EQ(ShownLabels(*dialog), GetParam().Shown);
+    Run([&] {
+        QTest::keyClicks(FilterEdit(), GetParam().Text);
+        EXPECT_EQ(ShownLabels(*dialog), GetParam().Shown);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Filter, ImportFilterTest, ::testing::ValuesIn(kFilterCases),
                          quelt::testing_support::CaseName);
 
 TEST_F(ImportDialogTest, CaptionClickActsOnTheRowsTheFilterShowsAndTicksStay) {
-    TickRows(*dialog, {0}, kDev);
-    QTest::keyClicks(dialog->FilterEdit(), "flange");
-    EXPECT_EQ(Summary(),
-              "2 of 6 features in part1.dat shown; 1 repeated line left out, 1 value ticked");
-    ClickCaption(*dialog, D::CheckColumn(kDev));
-    EXPECT_EQ(TickedRows(*dialog, kDev), (std::vector<int>{0, 2, 3}));
-    ClickCaption(*dialog, D::CheckColumn(kDev));  // both shown ticked: cleared, 10/X kept
-    EXPECT_EQ(TickedRows(*dialog, kDev), std::vector<int>{0});
+    Run([&] {
+        TickRows(*dialog, {0}, kDev);
+        QTest::keyClicks(FilterEdit(), "flange");
+        EXPECT_EQ(Summary(),
+                  "2 of 6 features in part1.dat shown; 1 repeated line left out, 1 value ticked");
+        ClickCaption(*dialog, D::CheckColumn(kDev));
+        EXPECT_EQ(TickedRows(*dialog, kDev), (std::vector<int>{0, 2, 3}));
+        ClickCaption(*dialog, D::CheckColumn(kDev));  // both shown ticked: cleared, 10/X kept
+        EXPECT_EQ(TickedRows(*dialog, kDev), std::vector<int>{0});
 
-    // Enter in the filter goes to the table, it does not end the dialog.
-    QTest::keyClick(dialog->FilterEdit(), Qt::Key_Return);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), 0);
-    EXPECT_TRUE(dialog->Table()->hasFocus());
-    dialog->FilterEdit()->clear();
-    EXPECT_EQ(ShownLabels(*dialog), kPart1Labels);
+        // Enter in the filter goes to the table, it does not end the dialog.
+        QTest::keyClick(FilterEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog->IsOpen());
+        EXPECT_EQ(dialog->FocusedId(), kTable);
+        FilterEdit()->clear();
+        EXPECT_EQ(ShownLabels(*dialog), kPart1Labels);
+    });
 }
 
 TEST_F(ImportDialogTest, PicksAreTheTickedFeaturesInFileOrderFilteredOrNot) {
-    TickRows(*dialog, {4, 0}, kAct);
-    TickRows(*dialog, {0}, kExc);
-    TickRows(*dialog, {2}, kNom);
-    QTest::keyClicks(dialog->FilterEdit(), "radius");
-    EXPECT_EQ(Describe(dialog->Picks()), "10/X:X....X 20/D:.X.... 30/R:X..... ");
+    Run([&] {
+        TickRows(*dialog, {4, 0}, kAct);
+        TickRows(*dialog, {0}, kExc);
+        TickRows(*dialog, {2}, kNom);
+        QTest::keyClicks(FilterEdit(), "radius");
+        EXPECT_EQ(Describe(dialog->Picks()), "10/X:X....X 20/D:.X.... 30/R:X..... ");
+    });
 }
 
 TEST_F(ImportDialogTest, HelpOpensItsSectionAndLeavesTheDialogOpen) {
     services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help/quelt.html");
     services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Context,
                         res::kHelpContextImport);
-    auto* buttons = dialog->findChild<QDialogButtonBox*>("importButtons");
-    ASSERT_NE(buttons, nullptr);
-    QTest::mouseClick(buttons->button(QDialogButtonBox::Help), Qt::LeftButton);
-    EXPECT_EQ(services.PendingExpectations(), 0u);
-    EXPECT_TRUE(dialog->isVisible());
+    Run([&] {
+        QTest::mouseClick(dialog->ControlAs<QPushButton>(res::kImportHelp), Qt::LeftButton);
+        EXPECT_EQ(services.PendingExpectations(), 0u);
+        EXPECT_TRUE(dialog->IsOpen());
+    });
 }
 
 // ---- The form's import -------------------------------------------------------------
@@ -256,12 +273,12 @@ class ImportTest : public ConfigFormFixture {
         if (error) ExpectError(error);
         bool shown = false;
         testing::WhenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<D*>(modal);
+            auto* dialog = testing::FormOf<D>(modal);
             ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
             shown = true;
-            EXPECT_EQ(dialog->parentWidget(), form.Window());
+            EXPECT_EQ(modal->parentWidget(), form.Window());
             script(*dialog);
-            if (dialog->isVisible()) dialog->reject();
+            if (dialog->Window()->isVisible()) dialog->EndDialog(kIdCancel);
         });
         form.Dispatch(res::kCmFileImportFeatures);
         EXPECT_TRUE(shown);
@@ -271,7 +288,7 @@ class ImportTest : public ConfigFormFixture {
     static std::function<void(D&)> TickAndOk(std::vector<int> rows, std::vector<int> kinds) {
         return [=](D& dialog) {
             for (int kind : kinds) TickRows(dialog, rows, kind);
-            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog.ControlAs<QPushButton>(kIdOk), Qt::LeftButton);
         };
     }
     QStringList Tooltips() const {
@@ -345,8 +362,8 @@ TEST_F(ImportTest, CancelChangesNothing) {
         Open(Put("seed.cfg", FileText("", lines)));
         Import(data, [](D& dialog) {
             TickRows(dialog, {0, 1, 4}, kAct);
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-            EXPECT_FALSE(dialog.isVisible());
+            QTest::keyClick(dialog.Window(), Qt::Key_Escape);
+            EXPECT_FALSE(dialog.Window()->isVisible());
         });
         EXPECT_EQ(form.EntryLines(), lines);
         EXPECT_FALSE(form.IsChanged());
@@ -355,8 +372,7 @@ TEST_F(ImportTest, CancelChangesNothing) {
 
         Import(data, [](D& dialog) {
             TickRows(dialog, {0}, kAct);
-            auto* buttons = dialog.findChild<QDialogButtonBox*>("importButtons");
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            QTest::mouseClick(dialog.ControlAs<QPushButton>(kIdCancel), Qt::LeftButton);
         });
         EXPECT_EQ(form.EntryLines(), lines);
         EXPECT_FALSE(form.IsChanged());

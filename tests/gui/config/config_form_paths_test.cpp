@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/form/import_dialog.h"
 #include "config_form_fixture.h"
 #include "platform/qt/menu.h"
 
@@ -178,7 +179,7 @@ TEST_F(ConfigFormPaths, DroppedDataFileOpensTheImportDialog) {
     RunForm([&] {
         bool shown = false;
         testing::WhenModalOpens([&](QWidget* modal) {
-            shown = modal->objectName() == QStringLiteral("importFeatures");
+            shown = testing::FormOf<TImportDialog>(modal) != nullptr;
             modal->close();
         });
         const auto drag = testing::FileDrag({data});

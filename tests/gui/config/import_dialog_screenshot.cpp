@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPixmap>
-#include <QStandardItemModel>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "config/form/config_form.h"
 #include "config/form/import_dialog.h"
+#include "platform/qt/dialog_window.h"
 #include "platform/qt/qt_services.h"
 #include "resources/resource_ids.h"
 
@@ -43,12 +43,9 @@ void PumpEvents(int ms) {
 bool TakePicture(quelt::TImportDialog& dialog, const QString& out) {
     constexpr int kAct = 0, kDev = 4;
     dialog.ToggleColumn(kAct);
-    for (int row : {0, 3})
-        dialog.Model()
-            ->item(row, quelt::TImportDialog::CheckColumn(kDev))
-            ->setCheckState(Qt::Checked);
+    for (std::size_t row : {0, 3}) dialog.SetTicked(row, kDev, true);
     PumpEvents(300);
-    return dialog.grab().save(out, "PNG");
+    return dialog.Window()->grab().save(out, "PNG");
 }
 
 }  // namespace
@@ -68,11 +65,12 @@ int main(int argc, char** argv) {
     bool shown = false;
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(200, [&] {
-            auto* dialog = qobject_cast<quelt::TImportDialog*>(QApplication::activeModalWidget());
+            auto* dialog = dynamic_cast<quelt::TImportDialog*>(
+                quelt::TDialogWindow::OwnerOf(QApplication::activeModalWidget()));
             if (dialog) {
                 shown = true;
                 saved = TakePicture(*dialog, out);
-                dialog->reject();
+                dialog->EndDialog(quelt::kIdCancel);
             }
         });
         form.Dispatch(res::kCmFileImportFeatures);

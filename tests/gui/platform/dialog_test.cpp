@@ -159,7 +159,7 @@ TEST_P(EveryTemplateSpeaks, StaticsByTheirTextFieldsByTheirLabel) {
             ASSERT_NE(a, nullptr) << "control " << i;
             if (c.Kind == TControlKind::Static) {
                 EXPECT_EQ(a->role(), QAccessible::StaticText);
-                EXPECT_EQ(Read(a, QAccessible::Name), c.Text) << "control " << i;
+                EXPECT_EQ(Read(a, QAccessible::Name), ShownTextOf(c)) << "control " << i;
                 EXPECT_EQ(Read(a, QAccessible::Description), AccessibleDescriptionOf(t, i));
                 if (c.Id == -1) continue;
                 dialog.SetText(c.Id, "Processing Complete");
@@ -173,7 +173,8 @@ TEST_P(EveryTemplateSpeaks, StaticsByTheirTextFieldsByTheirLabel) {
             }
             const std::size_t label = LabelOf(t, i);
             if (label == kNoLabel) continue;
-            EXPECT_EQ(Read(a, QAccessible::Name), t.Controls[label].Text) << "control " << c.Id;
+            EXPECT_EQ(Read(a, QAccessible::Name), ShownTextOf(t.Controls[label]))
+                << "control " << c.Id;
             const auto labels = a->relations(QAccessible::Label);
             ASSERT_EQ(labels.size(), 1) << "control " << c.Id;
             EXPECT_EQ(labels.front().first->object(), dialog.ControlAt(label));

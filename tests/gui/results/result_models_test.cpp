@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/qt/table_view.h"
 #include "results/window/result_table_model.h"
 #include "results/window/summary_model.h"
 #include "tests/gui/results/results_test_support.h"
@@ -29,8 +30,9 @@ using testing::TResultsScratch;
 class ResultModels : public ::testing::Test {
   protected:
     ResultModels() {
-        table.SetData(figures->Source);
-        table.SetFigures(figures);
+        model.SetData(figures->Source);
+        model.SetFigures(figures);
+        table.SetModel(&model);
     }
 
     QString Text(int row, int column, int role = Qt::DisplayRole) const {
@@ -39,7 +41,10 @@ class ResultModels : public ::testing::Test {
 
     TResultsScratch scratch;
     std::shared_ptr<const TResultFigures> figures = Loaded(scratch.Write("result.txt", kResult));
-    TResultTableModel table;
+    TResultTableModel model;
+    // The model as the table control's Qt maker shows it.
+    QWidget host;
+    TTableAdapter table{&host, nullptr};
 };
 
 struct TCellCase {
@@ -50,9 +55,13 @@ struct TCellCase {
     std::vector<const char*> Tip;      // lines the tooltip holds, in order
 };
 
-const QColor kOut = TResultTableModel::kOutColor;
-const QColor kPale = TResultTableModel::kOutFeatureColor;
-const QColor kGrey = TResultTableModel::kNotInFileColor;
+QColor Q(TColor c) {
+    return QColor(c.R, c.G, c.B, c.A);
+}
+
+const QColor kOut = Q(TResultTableModel::kOutColor);
+const QColor kPale = Q(TResultTableModel::kOutFeatureColor);
+const QColor kGrey = Q(TResultTableModel::kNotInFileColor);
 
 const TCellCase kCellCases[] = {
     {"InTolerance",
@@ -151,7 +160,7 @@ TEST_F(ResultModels, FileNamesMarkRowsOutOfToleranceAndErrorRows) {
     EXPECT_EQ(Text(1, 0), "b.dat");
     EXPECT_TRUE(font(1, 0).bold());
     EXPECT_EQ(table.data(table.index(1, 0), Qt::ForegroundRole).value<QColor>(),
-              TResultTableModel::kOutNameColor);
+              Q(TResultTableModel::kOutNameColor));
     EXPECT_EQ(Text(1, 0, Qt::ToolTipRole), "b.dat\nOut of tolerance: ADR:10 SY:X, ADR:20 SY:D");
     EXPECT_FALSE(font(0, 0).bold());
     EXPECT_EQ(Text(0, 0, Qt::ToolTipRole), "a.dat");
@@ -162,21 +171,24 @@ TEST_F(ResultModels, FileNamesMarkRowsOutOfToleranceAndErrorRows) {
 }
 
 TEST_F(ResultModels, BeforeItsFiguresTheTableShowsItsCellsWithoutVerdicts) {
-    table.SetData(figures->Source);
-    EXPECT_FALSE(table.HasFigures());
+    model.SetData(figures->Source);
+    table.Reset();
+    EXPECT_FALSE(model.HasFigures());
     EXPECT_EQ(Text(1, 1), "25.032");
     EXPECT_FALSE(table.data(table.index(1, 1), Qt::BackgroundRole).isValid());
     EXPECT_EQ(table.data(table.index(1, 8), Qt::BackgroundRole).value<QColor>(), kGrey);
     EXPECT_EQ(Text(1, 1, Qt::ToolTipRole), "b.dat\nADR:10 SY:X ACT\nValue 25.032");
     // Figures of another reading of the file do not belong to this table.
-    table.SetFigures(Loaded(scratch.Text("result.txt")));
-    EXPECT_FALSE(table.HasFigures());
-    table.SetFigures(figures);
+    EXPECT_FALSE(model.SetFigures(Loaded(scratch.Text("result.txt"))));
+    EXPECT_FALSE(model.HasFigures());
+    EXPECT_TRUE(model.SetFigures(figures));
+    table.Changed();
     EXPECT_EQ(table.data(table.index(1, 1), Qt::BackgroundRole).value<QColor>(), kOut);
 }
 
 TEST_F(ResultModels, NothingShownWithoutData) {
-    table.SetData(nullptr);
+    model.SetData(nullptr);
+    table.Reset();
     EXPECT_EQ(table.rowCount(), 0);
     EXPECT_EQ(table.columnCount(), 0);
     EXPECT_FALSE(table.data(table.index(0, 0), Qt::DisplayRole).isValid());
@@ -194,12 +206,15 @@ constexpr std::string_view kSummaryResult =
 
 class SummaryOrder : public ::testing::Test {
   protected:
-    SummaryOrder() { summary.SetData(Loaded(scratch.Write("summary.txt", kSummaryResult))); }
+    SummaryOrder() {
+        model.SetData(Loaded(scratch.Write("summary.txt", kSummaryResult)));
+        summary.SetModel(&model);
+    }
 
     std::vector<int> Columns() const {
         std::vector<int> columns;
         for (int row = 0; row < summary.rowCount(); ++row)
-            columns.push_back(summary.ValueColumnOf(row));
+            columns.push_back(model.ValueColumnOf(row));
         return columns;
     }
     QString Cell(int row, const char* heading) const {
@@ -210,37 +225,43 @@ class SummaryOrder : public ::testing::Test {
     }
 
     TResultsScratch scratch;
-    TSummaryModel summary;
+    TSummaryModel model;
+    QWidget host;
+    TTableAdapter summary{&host, nullptr};
 };
 
 TEST_F(SummaryOrder, FileOrderOrOutOfToleranceFirstWithFeaturesKeptTogether) {
     EXPECT_EQ(Columns(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(Cell(0, "Feature"), "ADR:1 SY:A");
-    summary.SetOutOfToleranceFirst(true);
+    model.SetOutOfToleranceFirst(true);
+    summary.Reset();
     EXPECT_EQ(Columns(), (std::vector<int>{4, 5, 1, 2, 3, 0}));
     EXPECT_EQ(Cell(0, "Feature"), "ADR:3 SY:C");
     EXPECT_EQ(Cell(0, "Kind"), "ACT");
     EXPECT_EQ(Cell(0, "Out"), "2");
     EXPECT_EQ(Cell(2, "Out"), "1");
     for (int row = 0; row < summary.rowCount(); ++row)
-        EXPECT_EQ(summary.RowOf(summary.ValueColumnOf(row)), row);
-    summary.SetOutOfToleranceFirst(false);
+        EXPECT_EQ(model.RowOf(model.ValueColumnOf(row)), row);
+    model.SetOutOfToleranceFirst(false);
+    summary.Reset();
     EXPECT_EQ(Columns(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(SummaryOrder, TheSelectedLineStaysSelectedWhenTheOrderChanges) {
-    QItemSelectionModel selection(&summary);
-    selection.setCurrentIndex(summary.index(4, 0),
-                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    ASSERT_EQ(summary.ValueColumnOf(4), 4);  // 3 C ACT
-    summary.SetOutOfToleranceFirst(true);
-    EXPECT_EQ(selection.currentIndex().row(), 0);
-    EXPECT_TRUE(selection.isRowSelected(0));
-    EXPECT_FALSE(selection.isRowSelected(4));
+    TTableView view(nullptr, kTableRowSelect);
+    view.SetModel(&model);
+    view.selectionModel()->setCurrentIndex(
+        view.model()->index(4, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(model.ValueColumnOf(4), 4);  // 3 C ACT
+    model.SetOutOfToleranceFirst(true);
+    view.Reload();
+    EXPECT_EQ(view.CurrentRow(), 0);
+    EXPECT_EQ(view.SelectedRows(), std::vector<int>{0});
 }
 
 TEST_F(SummaryOrder, OutOfToleranceCountsInRed) {
-    summary.SetOutOfToleranceFirst(true);
+    model.SetOutOfToleranceFirst(true);
+    summary.Reset();
     int out = -1, feature = -1;
     for (int c = 0; c < summary.columnCount(); ++c) {
         const QString heading = summary.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -249,9 +270,9 @@ TEST_F(SummaryOrder, OutOfToleranceCountsInRed) {
     }
     ASSERT_GE(out, 0);
     EXPECT_EQ(summary.data(summary.index(0, out), Qt::BackgroundRole).value<QColor>(),
-              TResultTableModel::kOutColor);
+              Q(TResultTableModel::kOutColor));
     EXPECT_EQ(summary.data(summary.index(1, feature), Qt::BackgroundRole).value<QColor>(),
-              TResultTableModel::kOutFeatureColor);
+              Q(TResultTableModel::kOutFeatureColor));
     // 1 A, last now, has no verdict.
     EXPECT_FALSE(summary.data(summary.index(5, out), Qt::BackgroundRole).isValid());
 }

@@ -112,7 +112,7 @@ TEST_F(ResultsMenu, ANewWindowShowsTheResultOfTheLastCompletedRun) {
     TResultsWindow* results = OpenResults();
     ASSERT_TRUE(PumpUntil([&] { return results->ReadCount() == 1; }));
     EXPECT_TRUE(fs::equivalent(results->Shown()->Path, scratch.Path("out/result.txt")));
-    EXPECT_EQ(results->TableModel().rowCount(), 2);
+    EXPECT_EQ(results->TableModel().RowCount(), 2);
 
     // A run that fails leaves the last result as it was.
     ASSERT_EQ(Run(scratch.Text("missing.cfg"), scratch.Text("out/other.txt")),

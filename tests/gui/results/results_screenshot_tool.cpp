@@ -26,8 +26,9 @@
 #include "app/main_window.h"
 #include "app/process.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/table_view.h"
+#include "platform/tabs.h"
 #include "resources/resource_ids.h"
-#include "results/window/frozen_table_view.h"
 #include "results/window/result_charts.h"
 #include "results/window/results_window.h"
 
@@ -147,15 +148,15 @@ int main(int argc, char** argv) {
     ok = SaveWithTip(*results, out + "/screenshot-results-table.png") && ok;
 
     results->SetOutOfToleranceFirst(true);
-    results->Tabs()->setCurrentIndex(quelt::TResultsWindow::kSummaryTab);
+    results->Tabs()->SetCurrentTab(quelt::TResultsWindow::kSummaryTab);
     ok = Save(results, out + "/screenshot-results-summary.png") && ok;
 
-    results->Tabs()->setCurrentIndex(quelt::TResultsWindow::kChartsTab);
+    results->Tabs()->SetCurrentTab(quelt::TResultsWindow::kChartsTab);
     results->Charts()->SetColumn(5);  // ADR:20 SY:D ACT
     ok = Save(results, out + "/screenshot-results-chart.png") && ok;
 
     // The help file's picture: the table, at the help's width.
-    results->Tabs()->setCurrentIndex(quelt::TResultsWindow::kTableTab);
+    results->Tabs()->SetCurrentTab(quelt::TResultsWindow::kTableTab);
     results->resize(660, 400);
     PumpEvents(100);
     // p04's flange diameter, beside the frozen file names.

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/qt/table_view.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -75,24 +78,34 @@ const TCheckCase kCheckCases[] = {
     {"AllThere", "a.cfg", "r.txt", "*.dat", nullptr, TWatchDialog::kConfigField},
 };
 
+// The dialog's controls as a user works them.
+QLineEdit* Field(const TWatchDialog& dialog, TWatchDialog::TField field) {
+    return dialog.ControlAs<QLineEdit>(TWatchDialog::EditOf(field));
+}
+QDoubleSpinBox* IntervalField(const TWatchDialog& dialog) {
+    return dialog.ControlAs<QDoubleSpinBox>(res::kWatchInterval);
+}
+
 class WatchDialogChecks : public ::testing::TestWithParam<TCheckCase> {};
 
 TEST_P(WatchDialogChecks, NameTheFirstEmptyFieldAndKeepTheDialogOpen) {
     const TCheckCase& c = GetParam();
     TScriptedServices services;
     TWatchDialog dialog(services);
-    dialog.Field(TWatchDialog::kConfigField)->setText(c.Config);
-    dialog.Field(TWatchDialog::kResultField)->setText(c.Result);
-    dialog.Field(TWatchDialog::kDataField)->setText(c.Data);
-    dialog.CmOk();
-    if (c.Status == nullptr) {
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(dialog.StatusLine()->text(), "");
-        return;
-    }
-    EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.StatusLine()->text(), c.Status);
-    EXPECT_EQ(dialog.focusWidget(), dialog.Field(c.Focus));
+    const int result = testing::ExecuteWith(dialog, [&] {
+        Field(dialog, TWatchDialog::kConfigField)->setText(c.Config);
+        Field(dialog, TWatchDialog::kResultField)->setText(c.Result);
+        Field(dialog, TWatchDialog::kDataField)->setText(c.Data);
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(kIdOk), Qt::LeftButton);
+        if (c.Status == nullptr) {
+            EXPECT_EQ(dialog.GetText(res::kWatchStatus), "");
+            return;
+        }
+        EXPECT_TRUE(dialog.Window()->isVisible());
+        EXPECT_EQ(dialog.GetText(res::kWatchStatus), c.Status);
+        EXPECT_EQ(dialog.FocusedId(), TWatchDialog::EditOf(c.Focus));
+    });
+    EXPECT_EQ(result == kIdOk, c.Status == nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultsWatch, WatchDialogChecks, ::testing::ValuesIn(kCheckCases),
@@ -116,39 +129,43 @@ TEST(WatchDialog, BrowseOpensTheDialogsOfTheProcessForm) {
     services.ExpectFileOpen(
         {"Select Config File", "Config Files (*.cfg)|*.cfg|All Files (*.*)|*.*||", "cfg", open},
         {});
-    dialog.Browse(TWatchDialog::kConfigField);
-    dialog.Browse(TWatchDialog::kResultField);
-    dialog.Browse(TWatchDialog::kDataField);
-    dialog.Browse(TWatchDialog::kConfigField);
-    EXPECT_EQ(dialog.Field(TWatchDialog::kConfigField)->text(), "/lot/housing.cfg");
-    EXPECT_EQ(dialog.Field(TWatchDialog::kResultField)->text(), "/lot/lot7.txt");
-    EXPECT_EQ(dialog.Field(TWatchDialog::kDataField)->text(), "/lot/data a.dat b.dat");
+    services.SetSetting("Application", "HelpDir", "/doc/quelt.html");
+    services.ExpectHelp("/doc/quelt.html", THelpCommand::Context, res::kHelpContextResults);
+    testing::ExecuteWith(dialog, [&] {
+        for (int button : {res::kWatchBrowseConfig, res::kWatchBrowseResult, res::kWatchBrowseData,
+                           res::kWatchBrowseConfig})
+            QTest::mouseClick(dialog.ControlAs<QPushButton>(button), Qt::LeftButton);
+        EXPECT_EQ(Field(dialog, TWatchDialog::kConfigField)->text(), "/lot/housing.cfg");
+        EXPECT_EQ(Field(dialog, TWatchDialog::kResultField)->text(), "/lot/lot7.txt");
+        EXPECT_EQ(Field(dialog, TWatchDialog::kDataField)->text(), "/lot/data a.dat b.dat");
+        QTest::mouseClick(dialog.ControlAs<QPushButton>(res::kWatchHelp), Qt::LeftButton);
+        EXPECT_TRUE(dialog.Window()->isVisible());
+    });
+    EXPECT_EQ(services.PendingExpectations(), 0u);
     // The data files field is read as the Process form's run reads it.
     const TWatchSettings settings = dialog.Settings("/elsewhere");
     ASSERT_EQ(settings.Sources.size(), 1u);
     EXPECT_TRUE(settings.Sources[0].ListMode);
     EXPECT_EQ(settings.Sources[0].Names, (std::vector<std::string>{"a.dat", "b.dat"}));
     EXPECT_EQ(settings.ConfigPath, "/lot/housing.cfg");
-
-    services.SetSetting("Application", "HelpDir", "/doc/quelt.html");
-    services.ExpectHelp("/doc/quelt.html", THelpCommand::Context, res::kHelpContextResults);
-    dialog.CmHelp();
 }
 
 TEST(WatchDialog, RelativeNamesAreTakenFromTheStartFolder) {
     TScriptedServices services;
     TWatchDialog dialog(services);
-    dialog.Field(TWatchDialog::kConfigField)->setText("cfg/a.cfg");
-    dialog.Field(TWatchDialog::kResultField)->setText("/out/r.txt");
-    dialog.Field(TWatchDialog::kDataField)->setText("data a.dat");
-    TWatchSettings list = dialog.Settings("/start");
-    EXPECT_EQ(list.ConfigPath, "/start/cfg/a.cfg");
-    EXPECT_EQ(list.ResultPath, "/out/r.txt");
-    EXPECT_EQ(list.Sources[0].Directory, "/start/data/a.dat");
-    dialog.Field(TWatchDialog::kDataField)->setText("data/*.dat");
-    TWatchSettings pattern = dialog.Settings("/start");
-    EXPECT_EQ(pattern.Sources[0].Pattern, "/start/data/*.dat");
-    EXPECT_EQ(pattern.Sources[0].Directory, "/start/data/*.dat");
+    testing::ExecuteWith(dialog, [&] {
+        Field(dialog, TWatchDialog::kConfigField)->setText("cfg/a.cfg");
+        Field(dialog, TWatchDialog::kResultField)->setText("/out/r.txt");
+        Field(dialog, TWatchDialog::kDataField)->setText("data a.dat");
+        TWatchSettings list = dialog.Settings("/start");
+        EXPECT_EQ(list.ConfigPath, "/start/cfg/a.cfg");
+        EXPECT_EQ(list.ResultPath, "/out/r.txt");
+        EXPECT_EQ(list.Sources[0].Directory, "/start/data/a.dat");
+        Field(dialog, TWatchDialog::kDataField)->setText("data/*.dat");
+        TWatchSettings pattern = dialog.Settings("/start");
+        EXPECT_EQ(pattern.Sources[0].Pattern, "/start/data/*.dat");
+        EXPECT_EQ(pattern.Sources[0].Directory, "/start/data/*.dat");
+    });
 }
 
 // The interval as quelt-extract --interval takes it: seconds, fractions
@@ -156,15 +173,24 @@ TEST(WatchDialog, RelativeNamesAreTakenFromTheStartFolder) {
 TEST(WatchDialog, OffersTheIntervalWithinTheRangeOfTheCommandLine) {
     TScriptedServices services;
     TWatchDialog dialog(services);
-    EXPECT_EQ(dialog.IntervalField()->value(), 2.0);
     EXPECT_EQ(dialog.Settings("/start").Interval, 2000ms);
-    for (const auto& [set, want] : {std::pair{1500ms, 1500ms}, std::pair{0ms, 10ms},
-                                    std::pair{std::chrono::milliseconds(7'200'000), 3'600'000ms}}) {
-        dialog.SetInterval(set);
-        EXPECT_EQ(dialog.Settings("/start").Interval, want) << set.count();
-    }
-    dialog.IntervalField()->setValue(0.25);
-    EXPECT_EQ(dialog.Settings("/start").Interval, 250ms);
+    testing::ExecuteWith(dialog, [&] {
+        EXPECT_EQ(IntervalField(dialog)->value(), 2.0);
+        EXPECT_EQ(IntervalField(dialog)->suffix(), " s");
+        EXPECT_EQ(dialog.Settings("/start").Interval, 2000ms);
+        for (const auto& [set, want] :
+             {std::pair{1500ms, 1500ms}, std::pair{0ms, 10ms},
+              std::pair{std::chrono::milliseconds(7'200'000), 3'600'000ms}}) {
+            dialog.SetInterval(set);
+            EXPECT_EQ(dialog.Settings("/start").Interval, want) << set.count();
+        }
+        IntervalField(dialog)->setValue(0.25);
+        EXPECT_EQ(dialog.Settings("/start").Interval, 250ms);
+    });
+    EXPECT_EQ(dialog.Settings("/start").Interval, 250ms) << "as it was when it closed";
+    // Closed, the dialog keeps what it is given within the same range.
+    dialog.SetInterval(0ms);
+    EXPECT_EQ(dialog.Settings("/start").Interval, 10ms);
 }
 
 // ---- A watch from the window ------------------------------------------------
@@ -183,19 +209,19 @@ class ResultsWatch : public ::testing::Test {
     // File / Watch... with the fields as given, then OK.
     void StartWatch(const char* config, const char* result, const char* data) {
         WhenModalOpens([=](QWidget* modal) {
-            auto* dialog = qobject_cast<TWatchDialog*>(modal);
+            auto* dialog = testing::FormOf<TWatchDialog>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->Field(TWatchDialog::kConfigField)->setText(config);
-            dialog->Field(TWatchDialog::kResultField)->setText(result);
-            dialog->Field(TWatchDialog::kDataField)->setText(data);
+            Field(*dialog, TWatchDialog::kConfigField)->setText(config);
+            Field(*dialog, TWatchDialog::kResultField)->setText(result);
+            Field(*dialog, TWatchDialog::kDataField)->setText(data);
             dialog->CmOk();
         });
         FileItem(window, "&Watch...")->trigger();
         ASSERT_TRUE(window.Watch().Running());
     }
-    int Rows() const { return window.TableModel().rowCount(); }
+    int Rows() const { return window.TableModel().RowCount(); }
     QString Name(int row) const {
-        const TResultTableModel& m = window.TableModel();
+        const QAbstractItemModel& m = *window.Table()->model();
         return m.data(m.index(row, 0), Qt::DisplayRole).toString();
     }
     QString StatusBarText() const {
@@ -248,13 +274,13 @@ TEST_F(ResultsWatch, DialogStartsWithTheFileShownAndTheLastInterval) {
     QString result;
     double interval = 0;
     WhenModalOpens([&](QWidget* modal) {
-        auto* dialog = qobject_cast<TWatchDialog*>(modal);
+        auto* dialog = testing::FormOf<TWatchDialog>(modal);
         ASSERT_NE(dialog, nullptr);
-        result = dialog->Field(TWatchDialog::kResultField)->text();
-        interval = dialog->IntervalField()->value();
-        dialog->Field(TWatchDialog::kConfigField)->setText("test.cfg");
-        dialog->Field(TWatchDialog::kDataField)->setText("data/*.dat");
-        dialog->IntervalField()->setValue(0.3);
+        result = Field(*dialog, TWatchDialog::kResultField)->text();
+        interval = IntervalField(*dialog)->value();
+        Field(*dialog, TWatchDialog::kConfigField)->setText("test.cfg");
+        Field(*dialog, TWatchDialog::kDataField)->setText("data/*.dat");
+        IntervalField(*dialog)->setValue(0.3);
         dialog->CmOk();
     });
     FileItem(window, "&Watch...")->trigger();
@@ -266,8 +292,8 @@ TEST_F(ResultsWatch, DialogStartsWithTheFileShownAndTheLastInterval) {
     window.Watch().Stop();
 
     WhenModalOpens([&](QWidget* modal) {
-        interval = qobject_cast<TWatchDialog*>(modal)->IntervalField()->value();
-        qobject_cast<QDialog*>(modal)->reject();
+        interval = IntervalField(*testing::FormOf<TWatchDialog>(modal))->value();
+        testing::FormOf<TWatchDialog>(modal)->EndDialog(kIdCancel);
     });
     FileItem(window, "&Watch...")->trigger();
     EXPECT_EQ(interval, 0.3);
@@ -299,10 +325,7 @@ TEST_F(ResultsWatch, AChangedFileHasItsRowReplacedWithANote) {
     scratch.Write("data/a.dat", testing::DataFile("12.345", "0.005"));
     StartWatch("test.cfg", "lot.txt", "data/*.dat");
     ASSERT_TRUE(PumpUntil([&] { return Rows() == 1; }, 8000));
-    const auto value = [&] {
-        const TResultTableModel& m = window.TableModel();
-        return m.data(m.index(0, 1), Qt::DisplayRole).toString();
-    };
+    const auto value = [&] { return window.TableModel().Cell(0, 1).Text; };
     EXPECT_EQ(value(), "12.345");
 
     scratch.Write("data/a.dat", testing::DataFile("-0.0125", "0.005"));

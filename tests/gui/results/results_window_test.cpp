@@ -23,9 +23,10 @@
 #include <string>
 
 #include "formats/result_format.h"
+#include "platform/qt/table_view.h"
+#include "platform/tabs.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
-#include "results/window/frozen_table_view.h"
 #include "results/window/result_charts.h"
 #include "results/window/result_table_model.h"
 #include "results/window/results_window.h"
@@ -78,7 +79,7 @@ class ResultsWindow : public ::testing::Test {
         ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() > before; }));
     }
     QString Cell(int row, int column) const {
-        const TResultTableModel& m = window.TableModel();
+        const QAbstractItemModel& m = *window.Table()->model();
         return m.data(m.index(row, column), Qt::DisplayRole).toString();
     }
 
@@ -97,16 +98,16 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     ASSERT_NE(window.Shown(), nullptr);
     EXPECT_EQ(window.Shown()->Path, scratch.Path("lot 7.txt"));
     EXPECT_EQ(window.windowTitle(), "Results - lot 7.txt");
-    EXPECT_EQ(window.TableModel().rowCount(), 4);
+    EXPECT_EQ(window.TableModel().RowCount(), 4);
     EXPECT_EQ(Cell(1, 1), "25.032");
-    EXPECT_EQ(window.Tabs()->count(), 3);
-    EXPECT_EQ(window.Tabs()->tabText(TResultsWindow::kSummaryTab), "S&ummary");
-    EXPECT_EQ(window.SummaryModel().rowCount(), 8);
+    EXPECT_EQ(window.Tabs()->TabCount(), 3);
+    EXPECT_EQ(window.Tabs()->TabText(TResultsWindow::kSummaryTab), "S&ummary");
+    EXPECT_EQ(window.SummaryModel().RowCount(), 8);
     EXPECT_TRUE(MenuItem(window, "&File", "&Reload")->isEnabled());
     // The file name column is frozen: the second view shows it alone.
     QTableView* frozen = window.Table()->FrozenView();
     EXPECT_FALSE(frozen->isColumnHidden(0));
-    for (int c = 1; c < window.TableModel().columnCount(); ++c)
+    for (int c = 1; c < window.TableModel().ColumnCount(); ++c)
         EXPECT_TRUE(frozen->isColumnHidden(c)) << c;
     EXPECT_EQ(frozen->selectionModel(), window.Table()->selectionModel());
 }
@@ -116,7 +117,7 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
 // cut off in its writing is left out, and the summary line says so.
 TEST_F(ResultsWindow, OpensEveryFormatQueltWritesAndLeavesATornRowOut) {
     OpenAndWait(scratch.Write("r.txt", kResult));
-    const int rows = window.TableModel().rowCount();
+    const int rows = window.TableModel().RowCount();
     const QString act = Cell(1, 1);
     std::vector<std::vector<std::string>> cells;
     {
@@ -150,12 +151,12 @@ TEST_F(ResultsWindow, OpensEveryFormatQueltWritesAndLeavesATornRowOut) {
         ASSERT_TRUE(writer->Close());
         OpenAndWait(scratch.Text(name));
         EXPECT_EQ(window.Shown()->Path, scratch.Path(name));
-        EXPECT_EQ(window.TableModel().rowCount(), rows) << name;
+        EXPECT_EQ(window.TableModel().RowCount(), rows) << name;
         EXPECT_EQ(Cell(1, 1), act) << name;
     }
 
     OpenAndWait(scratch.Write("torn.txt", std::string(kResult) + "e.dat,-0.0"));
-    EXPECT_EQ(window.TableModel().rowCount(), rows);
+    EXPECT_EQ(window.TableModel().RowCount(), rows);
     bool said = false;
     for (const QLabel* label : window.findChildren<QLabel*>())
         said = said || label->text().contains("the unfinished last row left out");
@@ -226,8 +227,8 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
     window.Live().SetPollInterval(c.Watcher ? TLiveResult::kDefaultPollMs : 100);
     window.show();
     OpenAndWait(scratch.Write("live.txt", LargeResult(300, 20)));
-    TFrozenTableView& table = *window.Table();
-    const TResultTableModel& model = window.TableModel();
+    TTableView& table = *window.Table();
+    const QAbstractItemModel& model = *window.Table()->model();
     table.selectionModel()->select(QItemSelection(model.index(150, 40), model.index(152, 42)),
                                    QItemSelectionModel::ClearAndSelect);
     table.selectionModel()->setCurrentIndex(model.index(151, 41), QItemSelectionModel::NoUpdate);
@@ -272,7 +273,7 @@ TEST_F(ResultsWindow, FollowsItsFileAsRowsAreAdded) {
         out << "e.dat,25.001,25.000,0.020,-0.020,0.001,80.000,,5.000\r\n";
     }
     ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }, 8000));
-    EXPECT_EQ(window.TableModel().rowCount(), 5);
+    EXPECT_EQ(window.TableModel().RowCount(), 5);
     EXPECT_EQ(Cell(4, 0), "e.dat");
     EXPECT_EQ(Cell(4, 1), "25.001");
     EXPECT_EQ(Cell(1, 1), "25.032");
@@ -284,7 +285,7 @@ TEST_F(ResultsWindow, AFileUnreadableForAWhileLeavesTheTableAsItWas) {
     scratch.Replace("live.txt", "half written");
     ASSERT_TRUE(PumpUntil(
         [&] { return window.statusBar()->currentMessage().startsWith("Not a Result File at"); }));
-    EXPECT_EQ(window.TableModel().rowCount(), 4);
+    EXPECT_EQ(window.TableModel().RowCount(), 4);
     EXPECT_EQ(Cell(1, 1), "25.032");
     // Once whole again, it is read.
     scratch.Replace("live.txt", "File Name,ADR:1 SY:X ACT\r\np.dat,1.5\r\n");
@@ -313,7 +314,7 @@ TEST_F(ResultsWindow, ALargeFileShowsItsFirstRowsFirst) {
     EXPECT_GT(reads[0].second, 0u);
     EXPECT_LT(reads[0].second, 1200u);
     EXPECT_EQ(reads[1], std::make_pair(true, std::size_t{1200}));
-    EXPECT_EQ(window.TableModel().rowCount(), 1200);
+    EXPECT_EQ(window.TableModel().RowCount(), 1200);
     EXPECT_TRUE(window.Shown()->Complete);
     // Read again after a change: whole, without a preview.
     scratch.Write("large.txt", LargeResult(1201, 150));
@@ -324,14 +325,14 @@ TEST_F(ResultsWindow, ALargeFileShowsItsFirstRowsFirst) {
 
 TEST_F(ResultsWindow, AnotherFileOpenedClearsTheSummaryUntilItsOwnIsReady) {
     OpenAndWait(scratch.Write("first.txt", kResult));
-    ASSERT_EQ(window.SummaryModel().rowCount(), 8);
+    ASSERT_EQ(window.SummaryModel().RowCount(), 8);
     int summaryRows = -1;
     QObject::connect(&window.Live(), &TLiveResult::Read, [&] {
-        summaryRows = window.SummaryModel().rowCount();  // the window has shown the table
+        summaryRows = window.SummaryModel().RowCount();  // the window has shown the table
     });
     OpenAndWait(scratch.Write("second.txt", "File Name,ADR:1 SY:X ACT\r\np.dat,1.5\r\n"));
     EXPECT_EQ(summaryRows, 0);
-    EXPECT_EQ(window.SummaryModel().rowCount(), 1);
+    EXPECT_EQ(window.SummaryModel().RowCount(), 1);
 }
 
 TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
@@ -356,19 +357,19 @@ TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
 
 TEST_F(ResultsWindow, TheChartsFollowTheSelectedColumn) {
     OpenAndWait(scratch.Write("result.txt", kResult));
-    const TResultTableModel& model = window.TableModel();
+    const QAbstractItemModel& model = *window.Table()->model();
     window.Table()->setCurrentIndex(model.index(1, 6));  // 20 D ACT
     EXPECT_EQ(window.Charts()->Column(), 5);
     window.Table()->setCurrentIndex(model.index(1, 0));  // a file name: the column stays
     EXPECT_EQ(window.Charts()->Column(), 5);
-    window.SummaryView()->setCurrentIndex(window.SummaryModel().index(7, 0));  // 30 R ACT
+    window.SummaryView()->setCurrentIndex(window.SummaryView()->model()->index(7, 0));  // 30 R ACT
     EXPECT_EQ(window.Charts()->Column(), 7);
-    window.Tabs()->setCurrentIndex(TResultsWindow::kChartsTab);
+    window.Tabs()->SetCurrentTab(TResultsWindow::kChartsTab);
     EXPECT_EQ(window.Charts()->RunChart().Title(), "ADR:30 SY:R ACT in row order");
     // A double click on a summary line goes to its column in the table.
-    const QModelIndex line = window.SummaryModel().index(2, 0);  // 10 X UTOL
+    const QModelIndex line = window.SummaryView()->model()->index(2, 0);  // 10 X UTOL
     emit window.SummaryView()->doubleClicked(line);
-    EXPECT_EQ(window.Tabs()->currentIndex(), TResultsWindow::kTableTab);
+    EXPECT_EQ(window.Tabs()->CurrentTab(), TResultsWindow::kTableTab);
     EXPECT_EQ(window.Table()->currentIndex().column(), 3);
 }
 
@@ -389,7 +390,7 @@ TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
     OpenAndWait(scratch.Write("result.txt", kResult));
     services.ExpectFileSave(kChartRequest, {scratch.Text("chart.png")});
     MenuItem(window, "&File", "Save &Chart As...")->trigger();
-    EXPECT_EQ(window.Tabs()->currentIndex(), TResultsWindow::kChartsTab);
+    EXPECT_EQ(window.Tabs()->CurrentTab(), TResultsWindow::kChartsTab);
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path("chart.png")).substr(0, 8),
               std::string("\x89PNG\r\n\x1a\n", 8));
 

@@ -1,4 +1,4 @@
-#include "results/window/frozen_table_view.h"
+#include "platform/qt/frozen_table_view.h"
 
 #include <algorithm>
 
@@ -65,8 +65,13 @@ void TFrozenTableView::HideOtherColumns() {
     }
     frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    frozen_->setVisible(columns > 0);
+    frozen_->setVisible(frozenOn_ && columns > 0);
     UpdateFrozenGeometry();
+}
+
+void TFrozenTableView::SetFrozenColumn(bool frozen) {
+    frozenOn_ = frozen;
+    HideOtherColumns();
 }
 
 void TFrozenTableView::KeepScroll(int horizontal, int vertical) {
@@ -89,7 +94,7 @@ QModelIndex TFrozenTableView::moveCursor(CursorAction cursorAction,
                                          Qt::KeyboardModifiers modifiers) {
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     // Moving left must not leave the current cell hidden under the frozen column.
-    if (cursorAction == MoveLeft && current.column() > 0 &&
+    if (frozenOn_ && cursorAction == MoveLeft && current.column() > 0 &&
         visualRect(current).topLeft().x() < frozen_->columnWidth(0)) {
         const int shift = horizontalScrollBar()->value() + visualRect(current).topLeft().x() -
                           frozen_->columnWidth(0);
@@ -99,7 +104,8 @@ QModelIndex TFrozenTableView::moveCursor(CursorAction cursorAction,
 }
 
 void TFrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    if (!index.isValid() || index.column() > 0) return QTableView::scrollTo(index, hint);
+    if (!frozenOn_ || !index.isValid() || index.column() > 0)
+        return QTableView::scrollTo(index, hint);
     // Column 0 is always in sight: only the rows scroll to it.
     const int beside = std::max(0, columnAt(columnWidth(0) + 1));
     QTableView::scrollTo(model()->index(index.row(), beside), hint);

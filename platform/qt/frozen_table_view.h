@@ -3,6 +3,7 @@
 // the others scroll sideways. A second view over the same model and the
 // same selection shows column 0 on top of the first; the two scroll up and
 // down together. The header row stays in place as in any table view.
+// SetFrozenColumn(false) makes it an ordinary table view.
 
 #include <QTableView>
 
@@ -17,6 +18,8 @@ class TFrozenTableView : public QTableView {
     void setSelectionModel(QItemSelectionModel* selectionModel) override;
     // The view of the frozen column (for tests and for its width).
     QTableView* FrozenView() const { return frozen_; }
+    void SetFrozenColumn(bool frozen);
+    bool HasFrozenColumn() const { return frozenOn_; }
     // Sets both scroll bars at once, also right after the model was reset.
     void KeepScroll(int horizontal, int vertical);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -32,6 +35,7 @@ class TFrozenTableView : public QTableView {
     void UpdateFrozenGeometry();
 
     QTableView* frozen_;
+    bool frozenOn_ = true;
 };
 
 }  // namespace quelt
