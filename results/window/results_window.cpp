@@ -110,10 +110,13 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
     filePane_ = status_->AddPane("fileState");
     BuildMenus();
 
-    connect(watch_.get(), &TWatchRunner::Changed, this, &TResultsWindow::WatchChanged);
-    connect(watch_.get(), &TWatchRunner::Ended, this, &TResultsWindow::WatchChanged);
-    connect(&live_, &TLiveResult::Read, this, &TResultsWindow::OnRead);
-    connect(&live_, &TLiveResult::Judged, this, &TResultsWindow::OnJudged);
+    watch_->SetOnChanged([this] { WatchChanged(); });
+    watch_->SetOnEnded([this] { WatchChanged(); });
+    live_.AddReadListener([this](std::shared_ptr<const TResultData> data, TReadCause cause) {
+        OnRead(std::move(data), cause);
+    });
+    live_.AddJudgedListener([this](std::shared_ptr<const TResultFigures> figures,
+                                   TReadCause cause) { OnJudged(std::move(figures), cause); });
     tabs_->SetOnChanged([this](int tab) { charts_->SetActive(tab == kChartsTab); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TResultsWindow::TableColumnChanged);
