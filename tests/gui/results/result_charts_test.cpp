@@ -163,6 +163,18 @@ TEST_F(ResultCharts, HoveringOverAPointNamesItsFile) {
     // Away from every point: no tip.
     MoveTo(charts.ViewHandle(), QPointF(d.X - 60, charts.RunChart().Frame().Plot().Y + 3));
     EXPECT_TRUE(testing::PumpUntil([] { return !QToolTip::isVisible(); }, 2000));
+    // Over a bin of the histogram, in the canvas's lower half: the histogram
+    // answers for its own part of the canvas.
+    const chart::THistogramChart& histogram = charts.Histogram();
+    ASSERT_TRUE(histogram.Frame().HasRoom());
+    const chart::TBins& bins = histogram.Bins();
+    const platform::TRect lower = chart::TChartStack::LowerHalf(
+        {double(charts.ViewHandle()->width()), double(charts.ViewHandle()->height())});
+    const platform::TPoint bin = histogram.Frame().ToPixel(bins.First + bins.Width / 2, 0.5);
+    MoveTo(charts.ViewHandle(), QPointF(bin.X, bin.Y + lower.Y));
+    EXPECT_EQ(QToolTip::text().toStdString(), histogram.TipAt(bin));
+    EXPECT_TRUE(QToolTip::text().endsWith(": " + QString::number(bins.Counts[0])))
+        << QToolTip::text().toStdString();
 }
 
 TEST_F(ResultCharts, ANewReadingKeepsTheColumn) {
