@@ -42,6 +42,46 @@ class TPostedTask {
     std::unique_ptr<TState> state_;
 };
 
+// A timer of the GUI thread's event loop: calls `onTimeout` every
+// Interval() milliseconds from Start() until Stop(), or once when single
+// shot. Start() on a running timer starts its interval again.
+class TTimer {
+  public:
+    explicit TTimer(std::function<void()> onTimeout);
+    ~TTimer();
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+
+    void SetInterval(int ms);
+    int Interval() const;
+    void SetSingleShot(bool singleShot);
+    void Start();
+    void Stop();
+    bool Active() const;
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
+// Calls handed in from any thread, run in turn on the GUI thread by its
+// event loop; those not yet run when the mailbox goes are dropped. Whoever
+// owns the mailbox ends the threads that post to it before it goes.
+class TGuiMailbox {
+  public:
+    TGuiMailbox();
+    ~TGuiMailbox();
+    TGuiMailbox(const TGuiMailbox&) = delete;
+    TGuiMailbox& operator=(const TGuiMailbox&) = delete;
+
+    // Thread-safe; returns at once.
+    void Post(std::function<void()> call) const;
+
+  private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
+
 // The backend's application: exists for the program's whole run, before
 // any window. Tests make their own in their main().
 class TApplication {

@@ -72,18 +72,14 @@ for layer in "${!allowed[@]}"; do
 done
 # Still written on Qt directly, each to move onto the platform layer (or,
 # for test and benchmark helpers, into the Qt backend's own test code):
-#   results/window/ (the files named) the Results window's frame, its live
-#                               reading, watch runner and chart views, onto the
-#                               frame window, the layer's timers and file watch
+#   results/window/ (the files named) the Results window's frame, onto the
+#                               frame window
 #   platform/testing/gui_test*  the test driver's Qt side, to platform/qt/
 #   tests/gui/, tests/support/form_fixture.h,
 #   tests/core/package/help_window_test.cpp, bench/gui/
 #                               tests and benchmarks that look into widgets,
 #                               to go through the test driver as they change
 qt_not_yet="results/window/results_window.h results/window/results_window.cpp
-            results/window/live_result.h results/window/live_result.cpp
-            results/window/result_charts.h results/window/result_charts.cpp
-            results/window/watch_runner.h results/window/watch_runner.cpp
             platform/testing/gui_test.h platform/testing/gui_test.cpp
             platform/testing/gui_test_main.cpp tests/gui tests/support/form_fixture.h
             tests/core/package/help_window_test.cpp bench/gui"

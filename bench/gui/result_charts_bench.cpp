@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -67,8 +68,9 @@ void WriteResult(const fs::path& path, int rows) {
 }
 
 void BM_DrawColumn(benchmark::State& state) {
-    quelt::TResultCharts charts;
-    charts.resize(980, 560);
+    QWidget host;
+    quelt::TResultCharts charts(&host);
+    charts.ViewHandle()->resize(980, 560);
     charts.SetData(gFigures);
     charts.SetActive(true);
     int column = 0;
@@ -76,7 +78,7 @@ void BM_DrawColumn(benchmark::State& state) {
         column = column == 0 ? 5 : 0;  // the ACT columns of both features
         const auto start = std::chrono::steady_clock::now();
         charts.SetColumn(column);
-        QPixmap picture = charts.grab();
+        QPixmap picture = charts.ViewHandle()->grab();
         benchmark::DoNotOptimize(picture);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -86,13 +88,14 @@ void BM_DrawColumn(benchmark::State& state) {
 }
 
 void BM_Repaint(benchmark::State& state) {
-    quelt::TResultCharts charts;
-    charts.resize(980, 560);
+    QWidget host;
+    quelt::TResultCharts charts(&host);
+    charts.ViewHandle()->resize(980, 560);
     charts.SetData(gFigures);
     charts.SetColumn(0);
     charts.SetActive(true);
     for (auto _ : state) {
-        QPixmap picture = charts.grab();
+        QPixmap picture = charts.ViewHandle()->grab();
         benchmark::DoNotOptimize(picture);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -35,6 +36,53 @@ TPostedTask::TPostedTask(std::function<void()> task) : state_(std::make_unique<T
 }
 
 TPostedTask::~TPostedTask() = default;
+
+struct TTimer::TState {
+    QTimer Timer;
+};
+
+TTimer::TTimer(std::function<void()> onTimeout) : state_(std::make_unique<TState>()) {
+    QObject::connect(&state_->Timer, &QTimer::timeout, std::move(onTimeout));
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetInterval(int ms) {
+    state_->Timer.setInterval(ms);
+}
+
+int TTimer::Interval() const {
+    return state_->Timer.interval();
+}
+
+void TTimer::SetSingleShot(bool singleShot) {
+    state_->Timer.setSingleShot(singleShot);
+}
+
+void TTimer::Start() {
+    state_->Timer.start();
+}
+
+void TTimer::Stop() {
+    state_->Timer.stop();
+}
+
+bool TTimer::Active() const {
+    return state_->Timer.isActive();
+}
+
+// A queued call to an object of the GUI thread; Qt drops the calls still
+// queued when the object goes.
+struct TGuiMailbox::TState {
+    QObject Receiver;
+};
+
+TGuiMailbox::TGuiMailbox() : state_(std::make_unique<TState>()) {}
+TGuiMailbox::~TGuiMailbox() = default;
+
+void TGuiMailbox::Post(std::function<void()> call) const {
+    QMetaObject::invokeMethod(&state_->Receiver, std::move(call), Qt::QueuedConnection);
+}
 
 struct TApplication::TState {
     explicit TState(int& argc, char** argv) : App(argc, argv) {}

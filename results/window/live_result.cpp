@@ -2,34 +2,24 @@
 
 #include <utility>
 
-#include <QMetaObject>
-#include <QString>
-
-#include "io/os.h"
-
 namespace quelt {
 
 namespace {
 
 constexpr int kSettleMs = 150;
 
-QString QtPath(const std::filesystem::path& path) {
-    return QString::fromLocal8Bit(os::BytesFromPath(path));
-}
-
 }  // namespace
 
-TLiveResult::TLiveResult(QObject* parent) : QObject(parent) {
-    settle_.setSingleShot(true);
-    settle_.setInterval(kSettleMs);
-    connect(&settle_, &QTimer::timeout, this, &TLiveResult::CheckForChange);
-    poll_.setInterval(kDefaultPollMs);
-    connect(&poll_, &QTimer::timeout, this, &TLiveResult::CheckForChange);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
+TLiveResult::TLiveResult()
+    : settle_([this] { CheckForChange(); }), poll_([this] { CheckForChange(); }) {
+    settle_.SetSingleShot(true);
+    settle_.SetInterval(kSettleMs);
+    poll_.SetInterval(kDefaultPollMs);
+    watcher_.SetOnFileChanged([this] {
         fileReported_ = true;
-        settle_.start();
+        settle_.Start();
     });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
+    watcher_.SetOnFolderChanged([this] { settle_.Start(); });
 }
 
 TLiveResult::~TLiveResult() {
@@ -67,22 +57,15 @@ void TLiveResult::Start(TRequest request) {
         // A file read again is shown whole, with its figures, in one go.
         if (cause == TReadCause::Open)
             if (std::shared_ptr<const TResultData> preview = ReadPreview(request.Path))
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, preview, cause, generation] { TableRead(preview, cause, generation); },
-                    Qt::QueuedConnection);
+                mailbox_.Post(
+                    [this, preview, cause, generation] { TableRead(preview, cause, generation); });
         std::shared_ptr<const TResultData> data = ReadResult(request.Path);
-        QMetaObject::invokeMethod(
-            this, [this, data, cause, generation] { TableRead(data, cause, generation); },
-            Qt::QueuedConnection);
+        mailbox_.Post([this, data, cause, generation] { TableRead(data, cause, generation); });
         std::shared_ptr<const TResultFigures> figures;
         if (data->Ok() && generation == generation_.load()) figures = FiguresOf(data);
-        QMetaObject::invokeMethod(
-            this,
-            [this, figures = std::move(figures), cause, generation] {
-                Finished(figures, cause, generation);
-            },
-            Qt::QueuedConnection);
+        mailbox_.Post([this, figures = std::move(figures), cause, generation] {
+            Finished(figures, cause, generation);
+        });
     });
 }
 
@@ -101,14 +84,15 @@ void TLiveResult::TableRead(std::shared_ptr<const TResultData> data, TReadCause 
         // Unreadable for now: the next change or poll tries again.
         stamp_ = data->Stamp;
     }
-    emit Read(data, cause);
+    for (const TReadListener& listener : onRead_) listener(data, cause);
 }
 
 void TLiveResult::Finished(std::shared_ptr<const TResultFigures> figures, TReadCause cause,
                            std::uint64_t generation) {
     worker_.join();
     reading_ = false;
-    if (figures && generation == generation_) emit Judged(figures, cause);
+    if (figures && generation == generation_)
+        for (const TJudgedListener& listener : onJudged_) listener(figures, cause);
     if (!pending_) return;
     TRequest next = std::move(*pending_);
     pending_.reset();
@@ -117,22 +101,21 @@ void TLiveResult::Finished(std::shared_ptr<const TResultFigures> figures, TReadC
 }
 
 void TLiveResult::Watch() {
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    if (!watched.isEmpty()) watcher_.removePaths(watched);
+    watcher_.Clear();
     if (path_.empty()) return;
     if (watcherEnabled_) {
         // The folder too: a file saved by renaming a new one over it is a
         // new file, which the watch of the old one never reports.
-        watcher_.addPath(QtPath(path_));
-        watcher_.addPath(QtPath(path_.parent_path()));
+        watcher_.Add(path_);
+        watcher_.Add(path_.parent_path());
     }
-    poll_.start();
+    poll_.Start();
 }
 
 void TLiveResult::CheckForChange() {
     if (path_.empty()) return;
-    if (watcherEnabled_ && !watcher_.files().contains(QtPath(path_)))
-        watcher_.addPath(QtPath(path_));  // back after being replaced or removed
+    if (watcherEnabled_ && !watcher_.Watches(path_))
+        watcher_.Add(path_);  // back after being replaced or removed
     if (reading_) {
         if (!pending_) pending_ = TRequest{path_, TReadCause::Change};
         return;

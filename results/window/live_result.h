@@ -8,19 +8,21 @@
 // reads another file; until that read succeeds, the file read before stays
 // the watched one, so a bad choice in File / Open leaves the window as it
 // was. Reads never overlap: a request made during one runs after it, the
-// newest request winning.
+// newest request winning. The reads run on a thread of their own and come
+// back to the GUI thread through the platform layer's mailbox; the watcher
+// and the timers are the layer's too.
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
-#include <QFileSystemWatcher>
-#include <QObject>
-#include <QTimer>
-
+#include "platform/event_loop.h"
+#include "platform/file_watcher.h"
 #include "results/window/result_data.h"
 
 namespace quelt {
@@ -28,13 +30,26 @@ namespace quelt {
 // Why a file was read.
 enum class TReadCause { Open, Reload, Change };
 
-class TLiveResult : public QObject {
-    Q_OBJECT
+class TLiveResult {
   public:
     static constexpr int kDefaultPollMs = 2000;
 
-    explicit TLiveResult(QObject* parent = nullptr);
-    ~TLiveResult() override;  // waits for a read in progress
+    // A file has been read; `data` holds the table or the failure. A large
+    // file opened gives a preview (not Complete) first.
+    using TReadListener =
+        std::function<void(std::shared_ptr<const TResultData> data, TReadCause cause)>;
+    // The figures of the table given by Read just before; the read has ended.
+    using TJudgedListener =
+        std::function<void(std::shared_ptr<const TResultFigures> figures, TReadCause cause)>;
+
+    TLiveResult();
+    ~TLiveResult();  // waits for a read in progress
+    TLiveResult(const TLiveResult&) = delete;
+    TLiveResult& operator=(const TLiveResult&) = delete;
+
+    // Listeners are told in the order they were added.
+    void AddReadListener(TReadListener listener) { onRead_.push_back(std::move(listener)); }
+    void AddJudgedListener(TJudgedListener listener) { onJudged_.push_back(std::move(listener)); }
 
     void Open(const std::filesystem::path& path);
     // Reads the watched file again, changed or not.
@@ -46,15 +61,8 @@ class TLiveResult : public QObject {
 
     // For tests: the poll's period, and the watcher on or off (the poll alone
     // then notices changes).
-    void SetPollInterval(int ms) { poll_.setInterval(ms); }
+    void SetPollInterval(int ms) { poll_.SetInterval(ms); }
     void SetWatcherEnabled(bool enabled);
-
-  signals:
-    // A file has been read; `data` holds the table or the failure. A large
-    // file opened gives a preview (not Complete) first.
-    void Read(std::shared_ptr<const TResultData> data, TReadCause cause);
-    // The figures of the table given by Read just before; the read has ended.
-    void Judged(std::shared_ptr<const TResultFigures> figures, TReadCause cause);
 
   private:
     struct TRequest {
@@ -81,12 +89,15 @@ class TLiveResult : public QObject {
     // Every Open makes the reads before it stale; the worker reads it too,
     // to skip the figures of a stale table.
     std::atomic<std::uint64_t> generation_ = 0;
-    std::thread worker_;
-    QFileSystemWatcher watcher_;
+    std::vector<TReadListener> onRead_;
+    std::vector<TJudgedListener> onJudged_;
+    TFileWatcher watcher_;
     bool watcherEnabled_ = true;
     bool fileReported_ = false;  // the watcher named the file itself
-    QTimer settle_;              // a writer's bursts of changes become one read
-    QTimer poll_;
+    TTimer settle_;              // a writer's bursts of changes become one read
+    TTimer poll_;
+    TGuiMailbox mailbox_;  // outlives the worker, which is joined first
+    std::thread worker_;
 };
 
 }  // namespace quelt

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -100,20 +101,22 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
     table_ = new TTableView(tabs_->Handle(), kTableFrozenFirstColumn | kTableRowNumbers);
     table_->SetModel(tableModel_.get());
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    charts_ = new TResultCharts(tabs_->Handle());
     tabs_->AddTab(table_, "&Table");
     tabs_->AddTab(BuildSummaryTab(), "S&ummary");
-    tabs_->AddTab(charts_, "C&harts");
+    tabs_->AddTab(BuildChartsTab(), "C&harts");
     setCentralWidget(tabs_->Handle());
     status_ = &StatusBarOf(this);
     watchPane_ = status_->AddPane("watchState");
     filePane_ = status_->AddPane("fileState");
     BuildMenus();
 
-    connect(watch_.get(), &TWatchRunner::Changed, this, &TResultsWindow::WatchChanged);
-    connect(watch_.get(), &TWatchRunner::Ended, this, &TResultsWindow::WatchChanged);
-    connect(&live_, &TLiveResult::Read, this, &TResultsWindow::OnRead);
-    connect(&live_, &TLiveResult::Judged, this, &TResultsWindow::OnJudged);
+    watch_->SetOnChanged([this] { WatchChanged(); });
+    watch_->SetOnEnded([this] { WatchChanged(); });
+    live_.AddReadListener([this](std::shared_ptr<const TResultData> data, TReadCause cause) {
+        OnRead(std::move(data), cause);
+    });
+    live_.AddJudgedListener([this](std::shared_ptr<const TResultFigures> figures,
+                                   TReadCause cause) { OnJudged(std::move(figures), cause); });
     tabs_->SetOnChanged([this](int tab) { charts_->SetActive(tab == kChartsTab); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TResultsWindow::TableColumnChanged);
@@ -129,6 +132,8 @@ TResultsWindow::TResultsWindow(TServices& services, QWidget* parent)
 
 TResultsWindow::~TResultsWindow() {
     watch_.reset();
+    // The charts let go of their canvas while it is there.
+    charts_.reset();
     // The views go before the models they show.
     delete tabs_->Handle();
 }
@@ -149,6 +154,41 @@ QWidget* TResultsWindow::BuildSummaryTab() {
     layout->addWidget(summary_, 1);
     connect(outFirst_, &QCheckBox::toggled, this, &TResultsWindow::SetOutOfToleranceFirst);
     return page;
+}
+
+QWidget* TResultsWindow::BuildChartsTab() {
+    auto* page = new QWidget(tabs_->Handle());
+    chartColumns_ = new QComboBox(page);
+    chartNote_ = new QLabel(page);
+    charts_ = std::make_unique<TResultCharts>(page);
+    auto* label = new QLabel(tr("&Column:"), page);
+    label->setBuddy(chartColumns_);
+    chartColumns_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    chartColumns_->setObjectName(QStringLiteral("chartColumn"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(label);
+    top->addWidget(chartColumns_);
+    top->addWidget(chartNote_, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addWidget(charts_->ViewHandle(), 1);
+    connect(chartColumns_, &QComboBox::activated, this,
+            [this](int index) { charts_->SetColumn(index); });
+    charts_->SetOnChanged([this] { ShowChartsState(); });
+    return page;
+}
+
+void TResultsWindow::ShowChartsState() {
+    QStringList titles;
+    for (const std::string& title : charts_->ColumnTitles()) titles << Q(title);
+    QStringList shown;
+    for (int i = 0; i < chartColumns_->count(); ++i) shown << chartColumns_->itemText(i);
+    if (titles != shown) {
+        chartColumns_->clear();
+        chartColumns_->addItems(titles);
+    }
+    chartColumns_->setCurrentIndex(charts_->Column());
+    chartNote_->setText(Q(charts_->Note()));
 }
 
 void TResultsWindow::BuildMenus() {
@@ -228,7 +268,7 @@ void TResultsWindow::CmSaveChartAs() {
     const std::optional<std::string> chosen = services_.FileSave(this, request);
     if (!chosen) return;
     tabs_->SetCurrentTab(kChartsTab);  // the charts are drawn while shown
-    if (!charts_->SavePng(QStringFromPath(*chosen)))
+    if (!charts_->SavePng(std::filesystem::path(*chosen)))
         services_.MessageBox(this, "Error Writing Chart File", "Error", TButtons::Ok, TIcon::None);
 }
 

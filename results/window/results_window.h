@@ -36,6 +36,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QSettings;
 class QTableView;
@@ -85,7 +86,7 @@ class TResultsWindow : public QMainWindow {
     TStatusBar& StatusBar() const { return *status_; }
     TTableView* Table() const { return table_; }
     TTableView* SummaryView() const { return summary_; }
-    TResultCharts* Charts() const { return charts_; }
+    TResultCharts* Charts() const { return charts_.get(); }
     TResultTableModel& TableModel() const { return *tableModel_; }
     TSummaryModel& SummaryModel() const { return *summaryModel_; }
     QAction* OutOfToleranceFirstAction() const { return outFirstAction_; }
@@ -124,6 +125,9 @@ class TResultsWindow : public QMainWindow {
 
     void BuildMenus();
     QWidget* BuildSummaryTab();
+    QWidget* BuildChartsTab();
+    // The charts' column list and note follow the charts.
+    void ShowChartsState();
     void OnRead(const std::shared_ptr<const TResultData>& data, TReadCause cause);
     void OnJudged(const std::shared_ptr<const TResultFigures>& figures, TReadCause cause);
     void ReportFailure(const TResultData& data, TReadCause cause);
@@ -159,7 +163,9 @@ class TResultsWindow : public QMainWindow {
     TTableView* summary_ = nullptr;
     QCheckBox* outFirst_ = nullptr;
     QLabel* summaryInfo_ = nullptr;
-    TResultCharts* charts_ = nullptr;
+    std::unique_ptr<TResultCharts> charts_;
+    QComboBox* chartColumns_ = nullptr;
+    QLabel* chartNote_ = nullptr;
     QAction* outFirstAction_ = nullptr;
     QAction* reloadAction_ = nullptr;
     QAction* spreadsheetAction_ = nullptr;

@@ -48,16 +48,14 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
         TWatchRunner* runner = &runner_;
         const unsigned generation = generation_;
         const bool started = started_;
-        // Dropped by Qt should the runner be gone; the runner joins this
-        // thread before it goes, so `runner` is valid whenever the call runs.
-        QMetaObject::invokeMethod(
-            runner,
+        // Dropped should the runner be gone; the runner joins this thread
+        // before it goes, so `runner` is valid whenever the call runs.
+        runner->mailbox_.Post(
             [runner, generation, state = std::move(state), ended, started]() mutable {
                 if (generation != runner->generation_) return;
                 runner->started_ = started;
                 runner->Report(std::move(state), ended);
-            },
-            Qt::QueuedConnection);
+            });
     }
 
   private:
@@ -68,11 +66,10 @@ class TWatchRunner::TOutlets : public TWatchOutlets {
     bool started_ = false;
 };
 
-TWatchRunner::TWatchRunner(QObject* parent) : QObject(parent) {}
-
 TWatchRunner::~TWatchRunner() {
     // Whoever listens may be halfway gone.
-    blockSignals(true);
+    onChanged_ = nullptr;
+    onEnded_ = nullptr;
     Stop();
 }
 
@@ -113,13 +110,16 @@ void TWatchRunner::Join() {
         ended_ = true;
         ++generation_;
         if (state_.End == TWatchEnd::Watching) state_.End = TWatchEnd::Stopped;
-        emit Ended();
+        if (onEnded_) onEnded_();
     }
 }
 
 void TWatchRunner::Report(TWatchState state, bool ended) {
     state_ = std::move(state);
-    if (!ended) return emit Changed();
+    if (!ended) {
+        if (onChanged_) onChanged_();
+        return;
+    }
     Join();  // the thread is at its end
 }
 

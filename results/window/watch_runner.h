@@ -3,23 +3,30 @@
 // own, for a window. The watch's outlets come back to the window's thread as
 // queued calls, each with a copy of the watch's state, so the window never
 // touches the watch itself; the window stops it through the stop flag alone.
+// The queued calls go through the platform layer's mailbox of the GUI thread.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include <QObject>
-
 #include "extract/watch.h"
+#include "platform/event_loop.h"
 
 namespace quelt {
 
-class TWatchRunner : public QObject {
-    Q_OBJECT
+class TWatchRunner {
   public:
-    explicit TWatchRunner(QObject* parent = nullptr);
-    ~TWatchRunner() override;  // stops and joins
+    TWatchRunner() = default;
+    ~TWatchRunner();  // stops and joins
+    TWatchRunner(const TWatchRunner&) = delete;
+    TWatchRunner& operator=(const TWatchRunner&) = delete;
+
+    // The state changed (a row, a folder gone or back, a message).
+    void SetOnChanged(std::function<void()> onChanged) { onChanged_ = std::move(onChanged); }
+    // The watch ended; State().End says why.
+    void SetOnEnded(std::function<void()> onEnded) { onEnded_ = std::move(onEnded); }
 
     // Starts a watch with `settings`; a watch already running is stopped
     // first. The paths should be whole: the program's current folder may
@@ -42,12 +49,6 @@ class TWatchRunner : public QObject {
     const TWatchState& State() const { return state_; }
     const TWatchSettings& Settings() const { return settings_; }
 
-  signals:
-    // The state changed (a row, a folder gone or back, a message).
-    void Changed();
-    // The watch ended; State().End says why.
-    void Ended();
-
   private:
     class TOutlets;
     void Report(TWatchState state, bool ended);
@@ -59,6 +60,8 @@ class TWatchRunner : public QObject {
     bool ended_ = true;
     bool started_ = false;
     unsigned generation_ = 0;  // of the watch whose reports are taken
+    std::function<void()> onChanged_, onEnded_;
+    TGuiMailbox mailbox_;  // outlives the thread, which is joined first
     std::thread thread_;
 };
 

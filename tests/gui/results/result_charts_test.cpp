@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/qt/canvas_widget.h"
 #include "platform/testing/gui_test.h"
+#include "results/chart/chart_stack.h"
 #include "results/window/result_charts.h"
 #include "tests/gui/results/results_test_support.h"
 
@@ -51,8 +51,16 @@ class ResultCharts : public ::testing::Test {
         charts.SetActive(true);
     }
 
+    // The canvas shown at 800 x 600, on a window of its own.
+    void ShowView() {
+        host.resize(800, 600);
+        charts.ViewHandle()->resize(800, 600);
+        host.show();
+    }
+
     TResultsScratch scratch;
-    TResultCharts charts;
+    QWidget host;
+    TResultCharts charts{&host};
 };
 
 TEST_F(ResultCharts, RunChartOfActAgainstNominalAndLimits) {
@@ -88,12 +96,6 @@ TEST_F(ResultCharts, ColumnsWithoutLimitsHaveNoLines) {
     EXPECT_EQ(charts.RunChart().Points().Values, (P{{1, 5.020}, {4, 5.010}}));
 }
 
-bool Noted(const TResultCharts& charts, const QString& text) {
-    for (QLabel* label : charts.findChildren<QLabel*>())
-        if (label->text() == text) return true;
-    return false;
-}
-
 TEST_F(ResultCharts, LimitsThatChangeFromRowToRowAreStepped) {
     Show(
         "File Name,ADR:1 SY:X ACT,ADR:1 SY:X NOM,ADR:1 SY:X UTOL\r\n"
@@ -102,7 +104,7 @@ TEST_F(ResultCharts, LimitsThatChangeFromRowToRowAreStepped) {
     EXPECT_EQ(charts.RunChart().UpperLine(),
               (P{{0.5, 10.02}, {2.5, 10.02}, {2.5, 10.03}, {3.5, 10.03}}));
     EXPECT_EQ(OutPoints(charts.RunChart().Points()), (P{{3, 10.04}}));
-    EXPECT_TRUE(Noted(charts, "The limits vary from row to row."));
+    EXPECT_EQ(charts.Note(), "The limits vary from row to row.");
     // The histogram has no limits to show then.
     EXPECT_FALSE(charts.Histogram().Marks().HasUpper);
 }
@@ -110,7 +112,7 @@ TEST_F(ResultCharts, LimitsThatChangeFromRowToRowAreStepped) {
 TEST_F(ResultCharts, AColumnWithoutNumbersSaysSo) {
     Show("File Name,ADR:1 SY:X ACT\r\np1.dat,\r\np2.dat, \r\n", 0);
     EXPECT_TRUE(charts.RunChart().Points().Values.empty());
-    EXPECT_TRUE(Noted(charts, "No numbers in this column."));
+    EXPECT_EQ(charts.Note(), "No numbers in this column.");
 }
 
 TEST_F(ResultCharts, HistogramBinsEndOnTheLimitsAndANumberOnALimitIsWithin) {
@@ -147,21 +149,32 @@ void MoveTo(QWidget* widget, QPointF at) {
 
 TEST_F(ResultCharts, HoveringOverAPointNamesItsFile) {
     Show(kResult, 0);
-    charts.resize(800, 600);
-    charts.show();
+    ShowView();
     EXPECT_EQ(
-        charts.PointTip(1).split('\n').mid(0, 3),
+        QString::fromStdString(charts.PointTip(1)).split('\n').mid(0, 3),
         QStringList({"b.dat (row 2)", "ADR:10 SY:X ACT 25.032", "Out of tolerance (ACT 25.032)"}));
     // The canvas lays the chart out as it paints it; the pointer near d.dat's point.
     testing::PumpUntil([&] { return charts.RunChart().Frame().HasRoom(); });
     ASSERT_TRUE(charts.RunChart().Frame().HasRoom());
     const platform::TPoint d = charts.RunChart().Frame().ToPixel(4, 24.975);
-    MoveTo(charts.RunView(), QPointF(d.X - 3, d.Y + 2));
-    EXPECT_EQ(QToolTip::text(), charts.PointTip(3)) << QToolTip::text().toStdString();
+    MoveTo(charts.ViewHandle(), QPointF(d.X - 3, d.Y + 2));
+    EXPECT_EQ(QToolTip::text().toStdString(), charts.PointTip(3));
     EXPECT_TRUE(QToolTip::text().startsWith("d.dat (row 4)\nADR:10 SY:X ACT 24.975\n"));
     // Away from every point: no tip.
-    MoveTo(charts.RunView(), QPointF(d.X - 60, charts.RunChart().Frame().Plot().Y + 3));
+    MoveTo(charts.ViewHandle(), QPointF(d.X - 60, charts.RunChart().Frame().Plot().Y + 3));
     EXPECT_TRUE(testing::PumpUntil([] { return !QToolTip::isVisible(); }, 2000));
+    // Over a bin of the histogram, in the canvas's lower half: the histogram
+    // answers for its own part of the canvas.
+    const chart::THistogramChart& histogram = charts.Histogram();
+    ASSERT_TRUE(histogram.Frame().HasRoom());
+    const chart::TBins& bins = histogram.Bins();
+    const platform::TRect lower = chart::TChartStack::LowerHalf(
+        {double(charts.ViewHandle()->width()), double(charts.ViewHandle()->height())});
+    const platform::TPoint bin = histogram.Frame().ToPixel(bins.First + bins.Width / 2, 0.5);
+    MoveTo(charts.ViewHandle(), QPointF(bin.X, bin.Y + lower.Y));
+    EXPECT_EQ(QToolTip::text().toStdString(), histogram.TipAt(bin));
+    EXPECT_TRUE(QToolTip::text().endsWith(": " + QString::number(bins.Counts[0])))
+        << QToolTip::text().toStdString();
 }
 
 TEST_F(ResultCharts, ANewReadingKeepsTheColumn) {
@@ -184,30 +197,28 @@ TEST_F(ResultCharts, ChartsAreDrawnOnlyWhileShown) {
 
 TEST_F(ResultCharts, ThePictureSavedShowsBothCharts) {
     Show(kResult, 0);
-    charts.resize(800, 600);
-    charts.show();
-    testing::PumpUntil([&] { return charts.HistogramView()->isVisible(); });
-    ASSERT_TRUE(charts.SavePng(QString::fromStdString(scratch.Text("charts.png"))));
+    ShowView();
+    QWidget* view = charts.ViewHandle();
+    testing::PumpUntil([&] { return view->isVisible(); });
+    ASSERT_TRUE(charts.SavePng(scratch.Path("charts.png")));
     const QImage image(QString::fromStdString(scratch.Text("charts.png")));
     ASSERT_FALSE(image.isNull());
-    // Both canvases, one above the other, with the red of the points out of
-    // tolerance in the upper half and of the bins beyond in the lower.
-    const int runBottom = charts.RunView()->geometry().bottom();
-    EXPECT_GE(image.height(), charts.RunView()->height() + charts.HistogramView()->height());
+    // The whole canvas: the run chart above, the histogram below, with the
+    // red of the points out of tolerance in the upper half and of the bins
+    // beyond in the lower.
+    EXPECT_EQ(image.size(), view->size());
+    const platform::TRect lower =
+        chart::TChartStack::LowerHalf({double(view->width()), double(view->height())});
     bool redAbove = false, redBelow = false;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.red() > 200 && c.green() < 40 && c.blue() < 40)
-                (y < runBottom ? redAbove : redBelow) = true;
+                (y < lower.Y ? redAbove : redBelow) = true;
         }
     EXPECT_TRUE(redAbove);
     EXPECT_TRUE(redBelow);
-    // The canvas alone, through the platform layer.
-    EXPECT_TRUE(charts.RunView()->SavePng(scratch.Path("run.png")));
-    EXPECT_EQ(QImage(QString::fromStdString(scratch.Text("run.png"))).size(),
-              charts.RunView()->size());
-    EXPECT_FALSE(charts.RunView()->SavePng(scratch.Path("no folder/run.png")));
+    EXPECT_FALSE(charts.SavePng(scratch.Path("no folder/charts.png")));
 }
 
 }  // namespace

@@ -304,10 +304,9 @@ TEST_F(ResultsWindow, ALargeFileShowsItsFirstRowsFirst) {
     const std::string large = LargeResult(1200, 150);
     ASSERT_GE(large.size(), kPreviewFrom);
     std::vector<std::pair<bool, std::size_t>> reads;  // complete, rows
-    QObject::connect(&window.Live(), &TLiveResult::Read,
-                     [&](const std::shared_ptr<const TResultData>& data, TReadCause) {
-                         reads.emplace_back(data->Complete, data->Table.RowCount());
-                     });
+    window.Live().AddReadListener([&](std::shared_ptr<const TResultData> data, TReadCause) {
+        reads.emplace_back(data->Complete, data->Table.RowCount());
+    });
     OpenAndWait(scratch.Write("large.txt", large));
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_FALSE(reads[0].first);
@@ -327,7 +326,7 @@ TEST_F(ResultsWindow, AnotherFileOpenedClearsTheSummaryUntilItsOwnIsReady) {
     OpenAndWait(scratch.Write("first.txt", kResult));
     ASSERT_EQ(window.SummaryModel().RowCount(), 8);
     int summaryRows = -1;
-    QObject::connect(&window.Live(), &TLiveResult::Read, [&] {
+    window.Live().AddReadListener([&](std::shared_ptr<const TResultData>, TReadCause) {
         summaryRows = window.SummaryModel().RowCount();  // the window has shown the table
     });
     OpenAndWait(scratch.Write("second.txt", "File Name,ADR:1 SY:X ACT\r\np.dat,1.5\r\n"));
@@ -339,10 +338,8 @@ TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
     const std::string first = scratch.Write("first.txt", LargeResult(2000, 60));
     const std::string second = scratch.Write("second.txt", kResult);
     std::vector<std::filesystem::path> read;
-    QObject::connect(&window.Live(), &TLiveResult::Read,
-                     [&](const std::shared_ptr<const TResultData>& data, TReadCause) {
-                         read.push_back(data->Path);
-                     });
+    window.Live().AddReadListener(
+        [&](std::shared_ptr<const TResultData> data, TReadCause) { read.push_back(data->Path); });
     window.Open(first);
     window.Open(second);
     ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 1; }));
