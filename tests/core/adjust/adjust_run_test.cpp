@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../config/test_files.h"
+#include "tests/core/config/test_files.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {

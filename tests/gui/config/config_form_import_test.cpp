@@ -17,7 +17,7 @@
 
 #include "config/form/import_dialog.h"
 #include "config_form_fixture.h"
-#include "tests/core/engine/engine_test_util.h"
+#include "tests/core/extract/engine_test_util.h"
 #include "tests/support/print_case.h"
 
 namespace quelt::config_test {

@@ -27,12 +27,12 @@
 #include <unistd.h>
 #endif
 
-#include "batch_test_support.h"
 #include "extract/batch_run.h"
 #include "extract/extract.h"
 #include "formats/csv.h"
 #include "formats/workbook/workbook_writer.h"
-#include "scripted_outlets.h"
+#include "tests/core/extract/batch_test_support.h"
+#include "tests/core/extract/scripted_outlets.h"
 #include "tests/support/print_case.h"
 #include "tests/support/tool_launch.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/config_file.h"
-#include "tests/core/engine/engine_test_util.h"
+#include "tests/core/extract/engine_test_util.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "../config/test_files.h"
 #include "adjust/adjust_input.h"
 #include "adjust/adjust_run.h"
+#include "tests/core/config/test_files.h"
 #include "tests/support/print_case.h"
 #include "tests/support/tool_launch.h"
 

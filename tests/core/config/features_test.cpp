@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "io/text_stream.h"
-#include "tests/core/engine/engine_test_util.h"
+#include "tests/core/extract/engine_test_util.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 

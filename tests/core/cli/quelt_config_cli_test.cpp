@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/core/engine/engine_test_util.h"
+#include "tests/core/extract/engine_test_util.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_launch.h"

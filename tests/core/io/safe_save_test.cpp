@@ -13,7 +13,7 @@
 
 #include "io/os.h"
 
-#include "test_files.h"
+#include "tests/core/config/test_files.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {

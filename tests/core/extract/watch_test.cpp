@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "io/safe_save.h"
-#include "tests/core/batch/batch_test_support.h"
+#include "tests/core/extract/batch_test_support.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {

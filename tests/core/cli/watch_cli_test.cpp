@@ -22,7 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/core/batch/batch_test_support.h"
+#include "tests/core/extract/batch_test_support.h"
 #include "tests/support/tool_launch.h"
 
 namespace quelt {
