@@ -1,6 +1,6 @@
 // The charts of a column: the run chart's points and its limit lines, the
 // histogram's bins against the limits, the hover text on the canvas, saving
-// as PNG. (How the charts are drawn: tests/core/chart.)
+// as PNG. (How the charts are drawn: tests/core/results/chart.)
 
 #include <QApplication>
 #include <QImage>
