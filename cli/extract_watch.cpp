@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "cli/tool_entry.h"
 #include "extract/batch_run.h"
 #include "extract/file_list.h"
 #include "extract/watch.h"
@@ -14,8 +15,6 @@
 
 namespace quelt::cli {
 namespace {
-
-constexpr std::string_view kTool = "quelt-extract: ";
 
 constexpr const char* kWatchFooter =
     "\n\n"
@@ -33,23 +32,6 @@ constexpr const char* kWatchEndFooter =
     " An error of the config or result file\n"
     "ends it with exit code 1; started again, a watch goes on where it ended. A watch\n"
     "holds RESULT's lock as long as it runs.";
-
-// "quelt-extract: TEXT: DETAIL: REASON", the parts that are there. Control
-// characters of names are escaped on the terminal, as in a run.
-void PutMessage(std::string_view text, std::string_view detail, std::string_view reason = {}) {
-    std::string line(kTool);
-    line.append(TerminalText(text));
-    for (const std::string_view part : {detail, reason}) {
-        if (part.empty()) continue;
-        line.append(": ");
-        line.append(TerminalText(part));
-    }
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    // Out at once: the Windows C runtime buffers standard error on a file or
-    // a pipe, where a watch's messages would wait for its end.
-    std::fflush(stderr);
-}
 
 // The watch's state on one redrawn line of standard error, on a terminal
 // only: "Watching 2 folders, 17 rows, last part-0017.dat".
@@ -116,7 +98,7 @@ class TWatchCliOutlets final : public TWatchOutlets {
   private:
     void Put(std::string_view text, std::string_view detail, std::string_view reason = {}) {
         line_.Clear();
-        PutMessage(text, detail, reason);
+        cli::Message(text, detail, reason);
         Redraw();
     }
 
@@ -173,7 +155,7 @@ int RunWatch(const TWatchOptions& options, const TWatchCommand& command) {
     }
     line.Clear();
     const TWatchEnd end = watch.State().End;
-    if (end == TWatchEnd::Stopped) PutMessage(BatchMessageText(TBatchMessage::Stopped), {});
+    if (end == TWatchEnd::Stopped) Message(BatchMessageText(TBatchMessage::Stopped), {});
     return ExitCode(end);
 }
 

@@ -510,7 +510,6 @@ bool ExpandData(std::string& featuresData, std::string& newData,
 }
 
 int Run(const os::TArguments& arguments) {
-    os::ReportFileSizeLimit();
     CLI::App app{kDescription, "quelt-config"};
     // An argument beginning with '/' is a path, on Windows too; the
     // subcommands take this from the app.

@@ -56,7 +56,6 @@ constexpr bool InMessageOrder() {
 static_assert(InMessageOrder(), "one text per message, in the order of TBatchMessage");
 
 // The one cell of the row of a data file without header line, before its name.
-constexpr std::string_view kBadHeaderRow = kErrorRowPrefix;
 
 // The header cells a config gives, as the engine hands them to a writer.
 class THeaderCells final : public TResultWriter {
@@ -359,8 +358,8 @@ bool TBatchRun::HeaderMatches() {
         return false;
     }
     for (const std::string& cell : held_.FirstCells) {
-        const bool errorRow = cell.starts_with(kBadHeaderRow);
-        present_.insert(os::NameKey(errorRow ? cell.substr(kBadHeaderRow.size()) : cell));
+        const bool errorRow = cell.starts_with(kErrorRowPrefix);
+        present_.insert(os::NameKey(errorRow ? cell.substr(kErrorRowPrefix.size()) : cell));
     }
     return true;
 }
@@ -494,7 +493,7 @@ void TBatchRun::AskAboutBadFile() {
         report_.StoppedAtQuestion = true;
         return PostNext(kCmEndBatch);
     }
-    text_.assign(kBadHeaderRow);
+    text_.assign(kErrorRowPrefix);
     text_.append(findRecord_.Name);
     result_->ErrorRow(text_);
     if (!RowWritten()) return;

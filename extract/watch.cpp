@@ -99,7 +99,6 @@ class TRowText final : public TResultWriter {
 };
 
 // The one cell of the row of a data file without header line, before its name.
-constexpr std::string_view kBadHeaderRow = kErrorRowPrefix;
 
 }  // namespace
 
@@ -426,8 +425,9 @@ void TWatch::ReplaceRows(const std::vector<TReady>& changed) {
     std::unordered_map<std::string, std::size_t> rowOf;
     for (std::size_t i = 0; i < held.FirstCells.size(); ++i) {
         const std::string& cell = held.FirstCells[i];
-        const bool errorRow = cell.starts_with(kBadHeaderRow);
-        rowOf.try_emplace(os::NameKey(errorRow ? cell.substr(kBadHeaderRow.size()) : cell), i + 1);
+        const bool errorRow = cell.starts_with(kErrorRowPrefix);
+        rowOf.try_emplace(os::NameKey(errorRow ? cell.substr(kErrorRowPrefix.size()) : cell),
+                          i + 1);
     }
 
     struct TReplacement {
@@ -456,7 +456,7 @@ void TWatch::ReplaceRows(const std::vector<TReady>& changed) {
                 state_.End = TWatchEnd::BadHeader;
                 return;
             }
-            row.ErrorRow(std::string(kBadHeaderRow) + file.Name);
+            row.ErrorRow(std::string(kErrorRowPrefix) + file.Name);
         }
         if (file.Unended) FileNote(TBatchMessage::TakenUnended, file.Name);
         const std::size_t at = found->second;

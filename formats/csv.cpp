@@ -48,11 +48,10 @@ constexpr std::size_t kHeadBytes = 256;
 // Each format's test of the first bytes of a file; one more format is one
 // more function in kResultHeads.
 bool IsCsvHead(std::string_view head) {
-    constexpr std::string_view kFirstCell = kFileNameTitle;
-    if (head.substr(0, kFirstCell.size()) != kFirstCell) return false;
+    if (head.substr(0, kFileNameTitle.size()) != kFileNameTitle) return false;
     // The first cell ends there: another cell or the line end follows.
-    return head.size() == kFirstCell.size() ||
-           std::string_view(",\r\n").find(head[kFirstCell.size()]) != std::string_view::npos;
+    return head.size() == kFileNameTitle.size() ||
+           std::string_view(",\r\n").find(head[kFileNameTitle.size()]) != std::string_view::npos;
 }
 
 constexpr bool (*kResultHeads[])(std::string_view) = {IsCsvHead};

@@ -34,10 +34,6 @@ const char* ToUtf8(std::string_view bytes, std::string& out) {
     return out.c_str();
 }
 
-std::size_t CharacterCount(std::string_view text) {
-    return utf8::CharacterCount(text);
-}
-
 std::string NumberFormat(int decimals) {
     return decimals <= 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
 }

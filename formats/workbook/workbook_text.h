@@ -16,9 +16,6 @@ namespace quelt::workbook {
 // Windows machines), a NUL byte as U+FFFD. Returns out.c_str().
 const char* ToUtf8(std::string_view bytes, std::string& out);
 
-// Characters of UTF-8 text, for column widths.
-std::size_t CharacterCount(std::string_view text);
-
 // The number format that shows `decimals` decimals: "0", "0.0", "0.00", ...
 std::string NumberFormat(int decimals);
 // The same as a percentage: "0%", "0.0%", ...

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "io/os.h"
-#include "io/safe_save.h"
-#include "results/report.h"
-#include "results/row_judge.h"
 #include "formats/workbook/row_pipe.h"
 #include "formats/workbook/workbook_text.h"
+#include "io/os.h"
+#include "io/safe_save.h"
+#include "io/utf8.h"
+#include "results/report.h"
+#include "results/row_judge.h"
 
 namespace quelt {
 
@@ -231,7 +232,7 @@ void TWorkbookWriter::Header(std::span<const std::string_view> cells) {
         workbook::TJobCell& cell = job->Cells.emplace_back();
         cell.Column = static_cast<std::uint32_t>(i);
         cell.Text = job->AddText(workbook::ToUtf8(cells[i], b.Text));
-        const std::size_t width = workbook::CharacterCount(b.Text);
+        const std::size_t width = utf8::CharacterCount(b.Text);
         cell.Number = WidthOf(width);
         if (i == 0) b.NameWidth = std::max(b.NameWidth, width);
     }
@@ -302,7 +303,7 @@ void TWorkbookWriter::TBook::AddRow(std::span<const std::string_view> cells) {
             workbook::TJobCell& cell = job->Cells.emplace_back();
             cell.Column = col;
             cell.Text = job->AddText(workbook::ToUtf8(cells[i], Text));
-            if (i == 0) NameWidth = std::max(NameWidth, workbook::CharacterCount(Text));
+            if (i == 0) NameWidth = std::max(NameWidth, utf8::CharacterCount(Text));
             continue;
         }
         while (out != Out.end() && out->Column < i - 1) ++out;
@@ -373,7 +374,7 @@ bool TWorkbookWriter::Close() {
 void TWorkbookWriter::TBook::SummaryCell(lxw_row_t row, lxw_col_t col, std::string_view text,
                                          bool right, std::vector<std::size_t>& widths) {
     if (col >= widths.size()) widths.resize(col + 1u, 0);
-    widths[col] = std::max(widths[col], workbook::CharacterCount(text));
+    widths[col] = std::max(widths[col], utf8::CharacterCount(text));
     if (text.empty()) return;
     std::int64_t value = 0;
     std::uint8_t tag = 0;
@@ -419,7 +420,7 @@ void TWorkbookWriter::TBook::WriteSummary() {
     for (std::size_t c = 0; c < table.Headings.size(); ++c) {
         const auto col = static_cast<lxw_col_t>(c);
         widths.resize(std::max(widths.size(), c + 1), 0);
-        widths[c] = std::max(widths[c], workbook::CharacterCount(table.Headings[c]));
+        widths[c] = std::max(widths[c], utf8::CharacterCount(table.Headings[c]));
         String(Summary, row, col, table.Headings[c], Bold);
     }
     for (const std::vector<std::string>& cells : table.Rows) {
