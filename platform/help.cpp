@@ -10,14 +10,11 @@
 namespace quelt {
 namespace {
 
-// Paths in the local 8-bit encoding: bytes on POSIX, UTF-8 on Windows.
+// Paths in the local 8-bit encoding: the bytes themselves on POSIX, UTF-8
+// on Windows; read as UTF-8, either comes out right.
 std::filesystem::path PathOf(const std::string& bytes) {
-#ifdef _WIN32
     return std::filesystem::path(
         std::u8string(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()));
-#else
-    return std::filesystem::path(bytes);
-#endif
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/win32/wide.h"
+#include "platform/win32/text.h"
 
 namespace quelt::win32 {
 
@@ -15,7 +15,7 @@ std::vector<std::string> TakeDroppedFiles(HDROP drop) {
         std::wstring path(length + 1, L'\0');
         DragQueryFileW(drop, i, path.data(), length + 1);
         path.resize(length);
-        if (!path.empty()) paths.push_back(Utf8Of(path));
+        if (!path.empty()) paths.push_back(PathFromWide(path));
     }
     DragFinish(drop);
     return paths;
@@ -33,7 +33,7 @@ bool HandleDropFiles(HDROP dropped,
 HDROP MakeDropFiles(const std::vector<std::string>& paths, POINT at) {
     std::wstring names;
     for (const std::string& path : paths) {
-        names += Wide(path);
+        names += WideFromPath(path);
         names += L'\0';
     }
     names += L'\0';

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+#include <ole2.h>
 #include <shellapi.h>
 
 #include <atomic>
@@ -18,7 +20,7 @@
 #include <utility>
 
 #include "platform/win32/message_loop.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace win32 {
@@ -322,11 +324,13 @@ TApplication::TApplication(int&, char**, const std::string&) : state_(std::make_
     // code page survive.
     int count = 0;
     if (LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i) state_->Arguments.push_back(win32::Utf8Of(words[i]));
+        for (int i = 1; i < count; ++i) state_->Arguments.push_back(win32::Utf8FromWide(words[i]));
         LocalFree(words);
     }
     // Single-threaded COM for the file dialogs and the shell, OLE for drops.
     OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     win32::GuiMessageWindow();
 }
 

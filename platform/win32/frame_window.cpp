@@ -5,12 +5,13 @@
 
 #include <windows.h>
 
+#include <map>
 #include <vector>
 
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/message_loop.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/text.h"
 #include "platform/win32/window.h"
 
 namespace quelt {
@@ -25,6 +26,8 @@ class TFrameWindow::TWidget {
 
     HWND Window() const { return window_; }
     HMENU Menu() const { return window_ ? GetMenu(window_) : nullptr; }
+    // The record of `command`'s item, nullptr when the menu has none.
+    TWin32MenuItem* Item(int command);
 
   private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -35,6 +38,7 @@ class TFrameWindow::TWidget {
     const TMenuTemplate* template_;
     HWND window_ = nullptr;
     HACCEL accelerators_ = nullptr;
+    std::map<int, TWin32MenuItem> items_;
 };
 
 namespace {
@@ -76,7 +80,7 @@ TFrameWindow::TWidget::TWidget(TFrameWindow& owner, const std::string& caption,
     RegisterFrameClass();
     std::vector<ACCEL> accelerators;
     HMENU bar = menu ? win32::BuildMenuBar(*menu, &accelerators) : nullptr;
-    window_ = CreateWindowExW(0, kFrameClass, win32::Wide(caption).c_str(), WS_OVERLAPPEDWINDOW,
+    window_ = CreateWindowExW(0, kFrameClass, win32::WideFromUtf8(caption).c_str(), WS_OVERLAPPEDWINDOW,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
                               bar, GetModuleHandleW(nullptr), nullptr);
     if (!window_) {
@@ -103,6 +107,17 @@ TFrameWindow::TWidget::~TWidget() {
         ::DestroyWindow(window_);
     }
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
+}
+
+TWin32MenuItem* TFrameWindow::TWidget::Item(int command) {
+    HMENU holder = win32::MenuHolding(Menu(), command);
+    if (!holder) {
+        items_.erase(command);
+        return nullptr;
+    }
+    TWin32MenuItem& item = items_[command];
+    item = {holder, command};
+    return &item;
 }
 
 LRESULT CALLBACK TFrameWindow::TWidget::Proc(HWND window, UINT message, WPARAM wParam,
@@ -218,7 +233,7 @@ void TFrameWindow::SetOnClosed(std::function<void()> onClosed) {
 }
 
 TMenuItemHandle TFrameWindow::MenuAction(int command) const {
-    return win32::MenuHolding(widget_->Menu(), command);
+    return widget_->Item(command);
 }
 
 void TFrameWindow::RemoveMenuItem(int command) {

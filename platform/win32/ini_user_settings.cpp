@@ -17,7 +17,7 @@
 #include "io/safe_save.h"
 #include "platform/user_settings.h"
 #include "platform/win32/ini_format.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
@@ -43,13 +43,13 @@ std::string DefaultUserSettingsFile() {
     PWSTR folder = nullptr;
     std::string out;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder)))
-        out = win32::Utf8Of(folder);
+        out = win32::Utf8FromWide(folder);
     CoTaskMemFree(folder);
     if (out.empty()) {
         // Without a profile: the folder the environment names, else the
         // current one.
         wchar_t buffer[MAX_PATH] = {};
-        if (GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH) > 0) out = win32::Utf8Of(buffer);
+        if (GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH) > 0) out = win32::Utf8FromWide(buffer);
     }
     if (!out.empty() && out.back() != '\\') out += '\\';
     return out + "quelt\\quelt.ini";

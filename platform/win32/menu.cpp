@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/win32/wide.h"
+#include "platform/win32/text.h"
 
 namespace quelt::win32 {
 namespace {
@@ -123,7 +123,7 @@ HMENU BuildMenuBar(const TMenuTemplate& menu, std::vector<ACCEL>* accelerators) 
                 AppendMenuW(popupMenu, MF_SEPARATOR, 0, nullptr);
                 continue;
             }
-            const std::wstring text = Wide(item.Text);
+            const std::wstring text = WideFromUtf8(item.Text);
             if (item.Submenu) {
                 AppendMenuW(popupMenu, MF_POPUP | MF_GRAYED,
                             reinterpret_cast<UINT_PTR>(CreatePopupMenu()), text.c_str());
@@ -142,7 +142,7 @@ HMENU BuildMenuBar(const TMenuTemplate& menu, std::vector<ACCEL>* accelerators) 
             }
         }
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popupMenu),
-                    Wide(popup.Text).c_str());
+                    WideFromUtf8(popup.Text).c_str());
     }
     return bar;
 }
@@ -196,7 +196,7 @@ void SetSubmenuItems(HMENU bar, int command, const std::vector<TMenuEntry>& entr
     while (GetMenuItemCount(submenu) > 0) DeleteMenu(submenu, 0, MF_BYPOSITION);
     for (const TMenuEntry& entry : entries)
         AppendMenuW(submenu, MF_STRING, static_cast<UINT_PTR>(entry.Command),
-                    Wide(entry.Text).c_str());
+                    WideFromUtf8(entry.Text).c_str());
     EnableMenuItem(MenuHolding(bar, command), static_cast<UINT>(command),
                    MF_BYCOMMAND | (entries.empty() ? MF_GRAYED : MF_ENABLED));
 }
@@ -236,7 +236,7 @@ std::vector<std::string> MenuItemTexts(HMENU menu) {
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i)
         texts.push_back(InfoOf(menu, i).Separator ? std::string("-")
-                                                  : Utf8Of(TextOf(menu, static_cast<UINT>(i))));
+                                                  : Utf8FromWide(TextOf(menu, static_cast<UINT>(i))));
     return texts;
 }
 

@@ -12,6 +12,18 @@
 #include "platform/dialog_template.h"
 #include "platform/menu.h"
 
+namespace quelt {
+
+// What TMenuItemHandle points to on Win32: an item of a menu bar, as the
+// pop-up menu that holds it and its command number. The window whose menu
+// it is keeps the record.
+struct TWin32MenuItem {
+    HMENU Menu = nullptr;
+    int Command = 0;
+};
+
+}  // namespace quelt
+
 namespace quelt::win32 {
 
 // A menu bar with the pop-up menus of `menu`, in order; '&' marks a

@@ -11,7 +11,7 @@
 
 #include "io/os.h"
 #include "platform/settings.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
@@ -20,7 +20,7 @@ std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
     PWSTR folder = nullptr;
     std::filesystem::path out;
     if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &folder)) && folder)
-        out = os::PathFromBytes(win32::Utf8Of(folder));
+        out = os::PathFromBytes(win32::Utf8FromWide(folder));
     CoTaskMemFree(folder);
     return out;
 }
@@ -36,14 +36,14 @@ std::filesystem::path ProgramFolder() {
         }
         name.resize(name.size() * 2);
     }
-    return os::PathFromBytes(win32::Utf8Of(name)).parent_path();
+    return os::PathFromBytes(win32::Utf8FromWide(name)).parent_path();
 }
 
 std::filesystem::path WindowsFolder() {
     wchar_t buffer[MAX_PATH] = {};
     const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return {};
-    return os::PathFromBytes(win32::Utf8Of(buffer));
+    return os::PathFromBytes(win32::Utf8FromWide(buffer));
 }
 
 }  // namespace

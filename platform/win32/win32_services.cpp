@@ -15,7 +15,7 @@
 #include "platform/file_dialog.h"
 #include "platform/help.h"
 #include "platform/settings.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/text.h"
 
 namespace quelt::win32 {
 namespace {
@@ -86,9 +86,9 @@ std::wstring SystemFileFilter(std::string_view filter) {
         const std::string_view patterns =
             filter.substr(textEnd + 1, patternEnd - textEnd - 1);
         if (text.empty() && patterns.empty()) break;  // the closing empty pair
-        out += Wide(text);
+        out += WideFromUtf8(text);
         out += L'\0';
-        out += Wide(patterns);
+        out += WideFromUtf8(patterns);
         out += L'\0';
         pos = patternEnd + 1;
     }
@@ -99,7 +99,7 @@ std::wstring SystemFileFilter(std::string_view filter) {
 std::vector<std::string> PathsOfSelection(const wchar_t* buffer) {
     std::vector<std::string> parts;
     for (const wchar_t* part = buffer; *part; part += wcslen(part) + 1)
-        parts.push_back(Utf8Of(part));
+        parts.push_back(PathFromWide(part));
     if (parts.size() <= 1) return parts;
     std::vector<std::string> paths;
     const std::string& folder = parts.front();
@@ -116,7 +116,7 @@ std::wstring FileUrl(const std::string& path, const std::string& anchor) {
     DWORD length = static_cast<DWORD>(url.size());
     if (UrlCreateFromPathW(full.wstring().c_str(), url.data(), &length, 0) < 0) return {};
     url.resize(length);
-    if (!anchor.empty()) url += L'#' + Wide(anchor);
+    if (!anchor.empty()) url += L'#' + WideFromUtf8(anchor);
     return url;
 }
 
@@ -173,7 +173,7 @@ TAnswer TWin32Services::MessageBox(TWindowHandle owner, const std::string& text,
             flags |= MB_ICONSTOP;
             break;
     }
-    switch (::MessageBoxW(ownerWindow, Wide(text).c_str(), Wide(caption).c_str(), flags)) {
+    switch (::MessageBoxW(ownerWindow, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), flags)) {
         case IDOK:
             return TAnswer::Ok;
         case IDYES:
@@ -193,10 +193,10 @@ TAnswer TWin32Services::MessageBox(TWindowHandle owner, const std::string& text,
 std::optional<std::string> TWin32Services::RunFileDialog(HWND owner, const TFileRequest& request,
                                                          TFileDialogKind kind) {
     const std::wstring filter = SystemFileFilter(request.Filter);
-    const std::wstring title = Wide(request.Title);
-    const std::wstring defaultExt = Wide(request.DefaultExt);
+    const std::wstring title = WideFromUtf8(request.Title);
+    const std::wstring defaultExt = WideFromUtf8(request.DefaultExt);
     const std::string folder = IsFolder(request.Folder) ? request.Folder : CurrentFolder();
-    const std::wstring initialFolder = Wide(folder);
+    const std::wstring initialFolder = WideFromPath(folder);
     // Room for many names of a multiple selection, and for long paths.
     std::vector<wchar_t> buffer(kind == TFileDialogKind::Open && (request.Options & kMultiSelect)
                                     ? 1u << 18
@@ -229,7 +229,7 @@ std::optional<std::string> TWin32Services::RunFileDialog(HWND owner, const TFile
         if (paths.empty()) return std::nullopt;
         return FormatFileSelection(paths);
     }
-    const std::string path = Utf8Of(buffer.data());
+    const std::string path = PathFromWide(buffer.data());
     if (path.empty()) return std::nullopt;
     return path;
 }
@@ -256,7 +256,7 @@ void TWin32Services::Help(TWindowHandle owner, const std::string& helpFile, THel
     if (problem.empty()) {
         const bool html = IsHtmlHelpFile(helpFile);
         const std::wstring target =
-            html ? FileUrl(helpFile, HelpAnchor(command, context)) : Wide(helpFile);
+            html ? FileUrl(helpFile, HelpAnchor(command, context)) : WideFromPath(helpFile);
         if (OpenHelp && OpenHelp(ownerWindow, target, html)) return;
         problem = "No viewer could open the help file \"" + helpFile + "\".";
     }
