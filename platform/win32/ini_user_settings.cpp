@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -18,6 +15,7 @@
 #include "platform/user_settings.h"
 #include "platform/win32/ini_format.h"
 #include "platform/win32/text.h"
+#include "platform/win32/window.h"
 
 namespace quelt {
 namespace {
@@ -40,19 +38,9 @@ TRead ReadIni(const std::string& file, win32::TIniText& ini) {
 }  // namespace
 
 std::string DefaultUserSettingsFile() {
-    PWSTR folder = nullptr;
-    std::string out;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder)))
-        out = win32::Utf8FromWide(folder);
-    CoTaskMemFree(folder);
-    if (out.empty()) {
-        // Without a profile: the folder the environment names, else the
-        // current one.
-        wchar_t buffer[MAX_PATH] = {};
-        if (GetEnvironmentVariableW(L"APPDATA", buffer, MAX_PATH) > 0) out = win32::Utf8FromWide(buffer);
-    }
-    if (!out.empty() && out.back() != '\\') out += '\\';
-    return out + "quelt\\quelt.ini";
+    std::string folder = win32::RoamingAppDataFolder();
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder + "quelt\\quelt.ini";
 }
 
 TIniUserSettings::TIniUserSettings(std::string file)

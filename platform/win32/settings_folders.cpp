@@ -1,29 +1,18 @@
-// SettingsFolders() on Win32: the user's own application data, the
-// program's folder and the Windows folder, where the private-profile call
-// of older programs looked for its files.
+// SettingsFolders() on Win32: quelt's folder in the user's own application
+// data (%APPDATA%\quelt), the program's folder and the Windows folder, where
+// the private-profile call of older programs looked for its files.
 
 #include <windows.h>
-
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <string>
 
 #include "io/os.h"
 #include "platform/settings.h"
 #include "platform/win32/text.h"
+#include "platform/win32/window.h"
 
 namespace quelt {
 namespace {
-
-std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR folder = nullptr;
-    std::filesystem::path out;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &folder)) && folder)
-        out = os::PathFromBytes(win32::Utf8FromWide(folder));
-    CoTaskMemFree(folder);
-    return out;
-}
 
 std::filesystem::path ProgramFolder() {
     std::wstring name(MAX_PATH, L'\0');
@@ -51,7 +40,7 @@ std::filesystem::path WindowsFolder() {
 std::vector<std::filesystem::path> SettingsFolders() {
     std::vector<std::filesystem::path> folders;
     for (std::filesystem::path folder :
-         {KnownFolder(FOLDERID_RoamingAppData) / "quelt", ProgramFolder(), WindowsFolder()})
+         {os::PathFromBytes(win32::RoamingAppDataFolder()) / "quelt", ProgramFolder(), WindowsFolder()})
         if (!folder.empty() && folder.is_absolute() && folder != "quelt")
             folders.push_back(std::move(folder));
     return folders;

@@ -3,7 +3,12 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
+#include <filesystem>
+
+#include "platform/win32/text.h"
 #include "platform/win32/window.h"
 
 namespace quelt {
@@ -29,6 +34,22 @@ bool SetIconOf(HWND window, const TIconTemplate& icon) {
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon ? bigIcon : smallIcon));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon ? smallIcon : bigIcon));
     return true;
+}
+
+std::string RoamingAppDataFolder() {
+    std::wstring value(32768, L'\0');
+    const DWORD length =
+        GetEnvironmentVariableW(L"APPDATA", value.data(), static_cast<DWORD>(value.size()));
+    if (length > 0 && length < value.size()) {
+        value.resize(length);
+        if (std::filesystem::path(value).is_absolute()) return PathFromWide(value);
+    }
+    PWSTR folder = nullptr;
+    std::string out;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder)) && folder)
+        out = PathFromWide(folder);
+    CoTaskMemFree(folder);
+    return out;
 }
 
 }  // namespace win32

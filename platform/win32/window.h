@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/dialog_template.h"
 
 namespace quelt::win32 {
@@ -16,5 +18,10 @@ bool DestroysOnClose(HWND window);
 // numbered icon.Number of the program's own module (the .exe's resources
 // hold the program's icons by their numbers); false when it has none.
 bool SetIconOf(HWND window, const TIconTemplate& icon);
+
+// The user's roaming application data folder (UTF-8): %APPDATA% when the
+// environment names an absolute folder (a test, a portable set-up point it
+// elsewhere), else the known folder; "" when there is neither.
+std::string RoamingAppDataFolder();
 
 }  // namespace quelt::win32
