@@ -74,6 +74,29 @@ if(QUELT_WINDOWS_TOOLS_DIR)
   set_tests_properties(windows_wine_server_end PROPERTIES FIXTURES_CLEANUP quelt_wine)
 endif()
 
+# The Win32 GUI tests, cross-built by the Windows build: every *_test.exe
+# under QUELT_WINDOWS_GUI_TESTS_DIR runs under Wine on one virtual screen
+# with a prefix of its own (scripts/wine-gui.sh), which a setup test makes
+# first. One program at a time, as a user at one screen: focus and the
+# active window are the screen's, not the program's.
+set(QUELT_WINDOWS_GUI_TESTS_DIR "" CACHE PATH
+    "Folder of the cross-built Win32 GUI test programs (*_test.exe) run under Wine")
+if(QUELT_WINDOWS_GUI_TESTS_DIR)
+  set(QUELT_WINE_GUI_FOLDER ${CMAKE_BINARY_DIR}/wine-gui)
+  set(wine_gui ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh)
+  add_test(NAME windows_gui_screen COMMAND ${wine_gui} start ${QUELT_WINE_GUI_FOLDER})
+  set_tests_properties(windows_gui_screen PROPERTIES FIXTURES_SETUP quelt_wine_gui TIMEOUT 300)
+  add_test(NAME windows_gui_screen_end COMMAND ${wine_gui} stop ${QUELT_WINE_GUI_FOLDER})
+  set_tests_properties(windows_gui_screen_end PROPERTIES FIXTURES_CLEANUP quelt_wine_gui)
+  file(GLOB_RECURSE programs CONFIGURE_DEPENDS ${QUELT_WINDOWS_GUI_TESTS_DIR}/*_test.exe)
+  foreach(program ${programs})
+    get_filename_component(name ${program} NAME_WE)
+    add_test(NAME windows.gui.${name} COMMAND ${wine_gui} run ${QUELT_WINE_GUI_FOLDER} ${program})
+    set_tests_properties(windows.gui.${name} PROPERTIES FIXTURES_REQUIRED quelt_wine_gui
+      RESOURCE_LOCK quelt_wine_gui_screen TIMEOUT 300)
+  endforeach()
+endif()
+
 # quelt_cli_test_on_windows(<test target>)
 # Registers the CLI test binary once more, as windows.<suite>.<case>, with
 # the environment that points tests/support/tool_launch.h at the Windows tools.

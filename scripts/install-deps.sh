@@ -11,7 +11,8 @@
 #            Windows build: mingw-w64 cross-builds the command-line tools
 #            (make windows-tools, make package-windows), Wine runs them and
 #            the unpacked zip in the tests, groff-base renders the zip's man
-#            pages as text, unzip unpacks it
+#            pages as text, unzip unpacks it; googletest's sources build the
+#            Win32 GUI tests, which run under Wine on Xvfb
 set -euo pipefail
 
 group=${1:-test}
@@ -35,7 +36,7 @@ test_packages=(
   mawk python3-pandas time
   fakeroot desktop-file-utils groff-base lintian
   libreoffice-calc-nogui unzip poppler-utils
-  g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 case $group in
