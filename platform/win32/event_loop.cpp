@@ -142,8 +142,8 @@ HWND GuiMessageWindow() {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kMessageWindowClass;
     RegisterClassExW(&windowClass);
-    HWND window = CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
     const std::lock_guard<std::mutex> lock(queue.Lock);
     queue.Window = window;
     // Calls queued before the window existed.

@@ -25,8 +25,7 @@ struct TStamp {
     ULONGLONG Size = 0;
     FILETIME Written = {};
     bool operator==(const TStamp& o) const {
-        return Exists == o.Exists && Size == o.Size &&
-               CompareFileTime(&Written, &o.Written) == 0;
+        return Exists == o.Exists && Size == o.Size && CompareFileTime(&Written, &o.Written) == 0;
     }
 };
 
@@ -109,7 +108,8 @@ struct TFileWatcher::TState {
                 Mailbox.Post([this, folder] { Heard(folder); });
                 if (!FindNextChangeNotification(handles[index])) break;
             }
-            for (std::size_t i = 1; i < handles.size(); ++i) FindCloseChangeNotification(handles[i]);
+            for (std::size_t i = 1; i < handles.size(); ++i)
+                FindCloseChangeNotification(handles[i]);
         });
     }
 

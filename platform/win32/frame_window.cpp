@@ -5,10 +5,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <map>
 #include <vector>
 
-#include "platform/win32/complex_controls.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/text.h"
@@ -32,7 +33,7 @@ class TFrameWindow::TWidget {
   private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void ShowHint(int command);
+    void ShowHint(int command, bool menuOpen);
 
     TFrameWindow& owner_;
     const TMenuTemplate* template_;
@@ -60,15 +61,17 @@ void RegisterFrameClass() {
     (void)registered;
 }
 
-// The status bars among the window's children, which show menu hints.
-void ShowInStatusBars(HWND window, std::string_view text) {
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (TStatusBar* bar = StatusBarOfControl(child)) {
-            if (text.empty())
-                bar->ClearMessage();
-            else
-                bar->ShowMessage(text);
-        }
+// Menu hints show as the status bar's simple text, the status bar's own
+// display for the time a menu is open: its message and panes come back as
+// they were when the menu closes.
+void ShowInStatusBars(HWND window, std::string_view text, bool menuOpen) {
+    for (HWND child = FindWindowExW(window, nullptr, STATUSCLASSNAMEW, nullptr); child;
+         child = FindWindowExW(window, child, STATUSCLASSNAMEW, nullptr)) {
+        SendMessageW(child, SB_SIMPLE, menuOpen ? TRUE : FALSE, 0);
+        if (!menuOpen) continue;
+        const std::wstring wide = win32::WideFromUtf8(text);
+        SendMessageW(child, SB_SETTEXTW, SB_SIMPLEID | SBT_NOBORDERS,
+                     reinterpret_cast<LPARAM>(wide.c_str()));
     }
 }
 
@@ -80,9 +83,9 @@ TFrameWindow::TWidget::TWidget(TFrameWindow& owner, const std::string& caption,
     RegisterFrameClass();
     std::vector<ACCEL> accelerators;
     HMENU bar = menu ? win32::BuildMenuBar(*menu, &accelerators) : nullptr;
-    window_ = CreateWindowExW(0, kFrameClass, win32::WideFromUtf8(caption).c_str(), WS_OVERLAPPEDWINDOW,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
-                              bar, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, kFrameClass, win32::WideFromUtf8(caption).c_str(),
+                              WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, parent, bar, GetModuleHandleW(nullptr), nullptr);
     if (!window_) {
         if (bar) DestroyMenu(bar);
         return;
@@ -127,10 +130,11 @@ LRESULT CALLBACK TFrameWindow::TWidget::Proc(HWND window, UINT message, WPARAM w
     return self->Handle(message, wParam, lParam);
 }
 
-void TFrameWindow::TWidget::ShowHint(int command) {
-    ShowInStatusBars(window_, template_ && command != 0
-                                  ? win32::MenuHintOf(*template_, command)
-                                  : std::string_view());
+void TFrameWindow::TWidget::ShowHint(int command, bool menuOpen) {
+    ShowInStatusBars(
+        window_,
+        template_ && command != 0 ? win32::MenuHintOf(*template_, command) : std::string_view(),
+        menuOpen);
 }
 
 LRESULT TFrameWindow::TWidget::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -145,10 +149,12 @@ LRESULT TFrameWindow::TWidget::Handle(UINT message, WPARAM wParam, LPARAM lParam
             }
             break;
         case WM_MENUSELECT:
-            ShowHint(win32::SelectedMenuCommand(wParam, lParam));
+            // HIWORD 0xFFFF with no menu: the menu closed.
+            ShowHint(win32::SelectedMenuCommand(wParam, lParam),
+                     !(HIWORD(wParam) == 0xFFFF && lParam == 0));
             return 0;
         case WM_EXITMENULOOP:
-            ShowHint(0);
+            ShowHint(0, false);
             break;
         case WM_CLOSE: {
             if (!owner_.CanClose()) return 0;

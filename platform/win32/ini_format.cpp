@@ -26,8 +26,7 @@ std::string EscapedName(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size();) {
         const utf8::TDecoded decoded = utf8::Decode(name.substr(i));
-        const char32_t c =
-            decoded.Length ? decoded.Code : static_cast<unsigned char>(name[i]);
+        const char32_t c = decoded.Length ? decoded.Code : static_cast<unsigned char>(name[i]);
         i += decoded.Length ? decoded.Length : 1;
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
             c == '_' || c == '-' || c == '.') {
@@ -119,8 +118,7 @@ void AppendEscaped(std::string& out, std::string_view value) {
                 }
         }
     }
-    if (needsQuotes ||
-        (out.size() > start && (out[start] == ' ' || out.back() == ' '))) {
+    if (needsQuotes || (out.size() > start && (out[start] == ' ' || out.back() == ' '))) {
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), '"');
         out += '"';
     }
@@ -128,8 +126,7 @@ void AppendEscaped(std::string& out, std::string_view value) {
 
 // A value as the file keeps it: one that starts with '@' gets another.
 std::string Marked(std::string_view value) {
-    return (!value.empty() && value.front() == '@') ? "@" + std::string(value)
-                                                    : std::string(value);
+    return (!value.empty() && value.front() == '@') ? "@" + std::string(value) : std::string(value);
 }
 
 std::string Unmarked(std::string value) {
@@ -178,7 +175,7 @@ std::vector<std::string> ValuesOfIniText(std::string_view text) {
             if (i >= text.size()) break;
             const char e = text[i++];
             static constexpr std::pair<char, char> kEscapes[] = {
-                {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'},   {'t', '\t'},
+                {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
                 {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
             bool simple = false;
             for (const auto& [code, meaning] : kEscapes)
@@ -191,7 +188,8 @@ std::vector<std::string> ValuesOfIniText(std::string_view text) {
                 char32_t code = 0;
                 if (e == 'x') {
                     while (i < text.size() && IsHexDigit(static_cast<unsigned char>(text[i]))) {
-                        const char h = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i++])));
+                        const char h =
+                            static_cast<char>(std::tolower(static_cast<unsigned char>(text[i++])));
                         code = code * 16 + static_cast<char32_t>(h <= '9' ? h - '0' : h - 'a' + 10);
                     }
                     utf8::Append(current, code);

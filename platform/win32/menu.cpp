@@ -23,11 +23,11 @@ struct TKeyName {
 };
 
 constexpr std::array<TKeyName, 20> kKeyNames = {{
-    {"Del", VK_DELETE},      {"Delete", VK_DELETE}, {"Ins", VK_INSERT},  {"Insert", VK_INSERT},
-    {"Home", VK_HOME},       {"End", VK_END},       {"PgUp", VK_PRIOR},  {"PgDn", VK_NEXT},
-    {"PgDown", VK_NEXT},     {"Up", VK_UP},         {"Down", VK_DOWN},   {"Left", VK_LEFT},
-    {"Right", VK_RIGHT},     {"Esc", VK_ESCAPE},    {"Escape", VK_ESCAPE}, {"Enter", VK_RETURN},
-    {"Return", VK_RETURN},   {"Tab", VK_TAB},       {"Space", VK_SPACE}, {"Backspace", VK_BACK},
+    {"Del", VK_DELETE},    {"Delete", VK_DELETE}, {"Ins", VK_INSERT},    {"Insert", VK_INSERT},
+    {"Home", VK_HOME},     {"End", VK_END},       {"PgUp", VK_PRIOR},    {"PgDn", VK_NEXT},
+    {"PgDown", VK_NEXT},   {"Up", VK_UP},         {"Down", VK_DOWN},     {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},   {"Esc", VK_ESCAPE},    {"Escape", VK_ESCAPE}, {"Enter", VK_RETURN},
+    {"Return", VK_RETURN}, {"Tab", VK_TAB},       {"Space", VK_SPACE},   {"Backspace", VK_BACK},
 }};
 
 // The virtual key of `name`, 0 for none.
@@ -235,8 +235,9 @@ std::vector<std::string> MenuItemTexts(HMENU menu) {
     std::vector<std::string> texts;
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i)
-        texts.push_back(InfoOf(menu, i).Separator ? std::string("-")
-                                                  : Utf8FromWide(TextOf(menu, static_cast<UINT>(i))));
+        texts.push_back(InfoOf(menu, i).Separator
+                            ? std::string("-")
+                            : Utf8FromWide(TextOf(menu, static_cast<UINT>(i))));
     return texts;
 }
 

@@ -17,7 +17,8 @@ namespace {
 std::filesystem::path ProgramFolder() {
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0) return {};
         if (length < name.size()) {
             name.resize(length);
@@ -39,8 +40,8 @@ std::filesystem::path WindowsFolder() {
 
 std::vector<std::filesystem::path> SettingsFolders() {
     std::vector<std::filesystem::path> folders;
-    for (std::filesystem::path folder :
-         {os::PathFromBytes(win32::RoamingAppDataFolder()) / "quelt", ProgramFolder(), WindowsFolder()})
+    for (std::filesystem::path folder : {os::PathFromBytes(win32::RoamingAppDataFolder()) / "quelt",
+                                         ProgramFolder(), WindowsFolder()})
         if (!folder.empty() && folder.is_absolute() && folder != "quelt")
             folders.push_back(std::move(folder));
     return folders;

@@ -83,8 +83,7 @@ std::wstring SystemFileFilter(std::string_view filter) {
         std::size_t patternEnd = filter.find('|', textEnd + 1);
         if (patternEnd == std::string_view::npos) patternEnd = filter.size();
         const std::string_view text = filter.substr(pos, textEnd - pos);
-        const std::string_view patterns =
-            filter.substr(textEnd + 1, patternEnd - textEnd - 1);
+        const std::string_view patterns = filter.substr(textEnd + 1, patternEnd - textEnd - 1);
         if (text.empty() && patterns.empty()) break;  // the closing empty pair
         out += WideFromUtf8(text);
         out += L'\0';
@@ -173,7 +172,8 @@ TAnswer TWin32Services::MessageBox(TWindowHandle owner, const std::string& text,
             flags |= MB_ICONSTOP;
             break;
     }
-    switch (::MessageBoxW(ownerWindow, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(), flags)) {
+    switch (::MessageBoxW(ownerWindow, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
+                          flags)) {
         case IDOK:
             return TAnswer::Ok;
         case IDYES:
@@ -198,10 +198,9 @@ std::optional<std::string> TWin32Services::RunFileDialog(HWND owner, const TFile
     const std::string folder = IsFolder(request.Folder) ? request.Folder : CurrentFolder();
     const std::wstring initialFolder = WideFromPath(folder);
     // Room for many names of a multiple selection, and for long paths.
-    std::vector<wchar_t> buffer(kind == TFileDialogKind::Open && (request.Options & kMultiSelect)
-                                    ? 1u << 18
-                                    : 1u << 15,
-                                L'\0');
+    std::vector<wchar_t> buffer(
+        kind == TFileDialogKind::Open && (request.Options & kMultiSelect) ? 1u << 18 : 1u << 15,
+        L'\0');
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
@@ -265,8 +264,8 @@ void TWin32Services::Help(TWindowHandle owner, const std::string& helpFile, THel
 
 void TWin32Services::BeginWaitCursor() {
     if (waitDepth++ == 0 && !waitHook)
-        waitHook = SetWindowsHookExW(WH_CALLWNDPROCRET, KeepWaitCursor, nullptr,
-                                     GetCurrentThreadId());
+        waitHook =
+            SetWindowsHookExW(WH_CALLWNDPROCRET, KeepWaitCursor, nullptr, GetCurrentThreadId());
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
 }
 

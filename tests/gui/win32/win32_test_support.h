@@ -58,8 +58,7 @@ inline HWND ThreadWindowNamed(const std::wstring& caption) {
 // `timeoutMs`. The object must live until the window has come and gone.
 class TWhenOpens {
   public:
-    TWhenOpens(const std::string& caption, std::function<void(HWND)> action,
-               int timeoutMs = 10000)
+    TWhenOpens(const std::string& caption, std::function<void(HWND)> action, int timeoutMs = 10000)
         : caption_(WideFromUtf8(caption)),
           action_(std::move(action)),
           deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)),
