@@ -10,6 +10,8 @@ namespace {
 
 // Subclass ids of the backend's own control behaviour.
 constexpr UINT_PTR kPushButtonSubclass = 1;
+// The property that marks the push buttons made here.
+constexpr const wchar_t* kPushButtonMark = L"quelt.pushbutton";
 
 // Rows a drop-down list shows when it opens.
 constexpr int kDropDownRows = 12;
@@ -77,6 +79,7 @@ LRESULT CALLBACK PushButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(hwnd, PushButtonProc, kPushButtonSubclass);
+            RemovePropW(hwnd, kPushButtonMark);
             break;
         default:
             break;
@@ -87,7 +90,9 @@ LRESULT CALLBACK PushButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 HWND MakePushButton(const TControlTemplate& c, const TControlSite& site) {
     const DWORD style = c.Kind == TControlKind::DefPushButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     HWND button = Create(WC_BUTTONW, c, site, style, 0, TextOf(c));
-    if (button) SetWindowSubclass(button, PushButtonProc, kPushButtonSubclass, 0);
+    if (!button) return button;
+    SetWindowSubclass(button, PushButtonProc, kPushButtonSubclass, 0);
+    SetPropW(button, kPushButtonMark, reinterpret_cast<HANDLE>(1));
     return button;
 }
 
@@ -181,8 +186,7 @@ HWND MakeControl(const TControlTemplate& c, const TControlSite& site) {
 }
 
 bool IsPushButton(HWND control) {
-    DWORD_PTR data = 0;
-    return control && GetWindowSubclass(control, PushButtonProc, kPushButtonSubclass, &data);
+    return control && GetPropW(control, kPushButtonMark) != nullptr;
 }
 
 std::wstring ClassOf(HWND control) {

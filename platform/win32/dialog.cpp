@@ -12,7 +12,8 @@
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/dialog_window.h"
-#include "platform/win32/dialog_menu.h"
+#include "platform/win32/menu.h"
+#include "platform/win32/message_loop.h"
 #include "platform/win32/suggestion_list.h"
 #include "platform/win32/text.h"
 
@@ -202,6 +203,11 @@ int TDialog::Execute() {
     SetForegroundWindow(hwnd);
     if (focus && IsWindow(focus)) ::SetFocus(focus);
 
+    // The dialog's keys, in this loop and in every other that runs while the
+    // dialog is open (a nested one's, a test's).
+    win32::SetMessageFilter(hwnd, [this, hwnd](MSG& msg) {
+        return window_ && (window_->PreTranslate(msg) || IsDialogMessageW(hwnd, &msg));
+    });
     const LPARAM run = GetWindowLongPtrW(hwnd, GWLP_USERDATA);
     while (window_ && window_->Running() && GetWindowLongPtrW(hwnd, GWLP_USERDATA) == run) {
         MSG msg;
@@ -213,18 +219,17 @@ int TDialog::Execute() {
             break;
         }
         if (got < 0) break;
-        if (window_ && window_->PreTranslate(msg)) continue;
-        if (window_ && IsDialogMessageW(hwnd, &msg)) continue;
+        if (win32::PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    win32::SetMessageFilter(hwnd, {});
     const int result = window_ ? window_->Result() : kIdCancel;
     // The owner is enabled first, so that it is the window activated next.
     if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-    if (window_) {
-        ShowWindow(hwnd, SW_HIDE);
-        CleanupWindow();
-    }
+    // (Destroyed, not hidden first: the controls are still there for
+    // CleanupWindow, and the window goes in one step.)
+    if (window_) CleanupWindow();
     Teardown();
     return result;
 }
@@ -266,7 +271,7 @@ void TDialog::MakeWindow() {
 TWindowHandle TDialog::AddMenuAndClient() {
     HWND hwnd = window_->Hwnd();
     if (template_.Menu) {
-        backend_->Menu = BuildMenuBar(*template_.Menu);
+        backend_->Menu = win32::BuildMenuBar(*template_.Menu);
         if (backend_->Menu) SetMenu(hwnd, backend_->Menu);
     }
     return hwnd;
@@ -340,7 +345,8 @@ void TDialog::PlaceWindow(TWindowHandle client) {
     MapDialogRect(hwnd, &size);
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
-    AdjustWindowRectExForDpi(&size, style, backend_->Menu != nullptr, exStyle, GetDpiForWindow(hwnd));
+    AdjustWindowRectExForDpi(&size, style, backend_->Menu != nullptr, exStyle,
+                             GetDpiForWindow(hwnd));
     SetWindowPos(hwnd, nullptr, 0, 0, size.right - size.left, size.bottom - size.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (backend_->Menu) {
@@ -778,7 +784,7 @@ void TDialog::SetCompletions(int id, const std::vector<std::string>& values) {
 
 void TDialog::SetSubmenu(int command, const std::vector<TMenuEntry>& entries) {
     if (!window_ || !backend_->Menu) return;
-    SetSubmenuItems(backend_->Menu, command, entries);
+    win32::SetSubmenuItems(backend_->Menu, command, entries);
     DrawMenuBar(window_->Hwnd());
 }
 
@@ -851,7 +857,8 @@ TRect TDialog::DesktopRect() const {
 
 void TDialog::MoveWindow(int x, int y) {
     if (window_)
-        SetWindowPos(window_->Hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window_->Hwnd(), nullptr, x, y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace quelt

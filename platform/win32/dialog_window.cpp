@@ -105,12 +105,15 @@ void TDialogWindow::Command(int id, int code, HWND control) {
             if (code == LBN_SELCHANGE) owner_.DispatchNotify(id, TNotify::SelChange);
             if (code == LBN_DBLCLK) owner_.DispatchNotify(id, TNotify::DoubleClick);
             break;
-        case TControlKind::DropDownList:
-            // The user's choice: from the open list, or by keys on the closed box.
-            if (code == CBN_SELENDOK ||
-                (code == CBN_SELCHANGE && !SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)))
+        case TControlKind::DropDownList: {
+            // The user's choice: from the open list (CBN_SELENDOK while it is
+            // still open), or by keys on the closed box (CBN_SELCHANGE; the
+            // CBN_SELENDOK that may come with it is no choice of its own).
+            const bool open = SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
+            if ((code == CBN_SELENDOK && open) || (code == CBN_SELCHANGE && !open))
                 owner_.Dispatch(id);
             break;
+        }
         default:
             break;
     }

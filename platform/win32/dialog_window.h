@@ -61,6 +61,7 @@ class TDialogWindow {
     INT_PTR Notify(const NMHDR& header);
     void DropFiles(HDROP drop);
     void MoveFocus(HWND from, bool back);
+
   public:
     // A search field's clear button shows while the field holds text
     // (search_field.cpp).

@@ -24,11 +24,10 @@ std::wstring Folded(std::wstring text) {
 TSuggestionList::TSuggestionList(HWND edit) : edit_(edit) {
     // A pop-up owned by the dialog that is never activated, so the dialog
     // keeps the focus and the keyboard.
-    list_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, WC_LISTBOXW, L"",
-                            WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS |
-                                LBS_NOINTEGRALHEIGHT,
-                            0, 0, 10, 10, GetAncestor(edit, GA_ROOT), nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+    list_ = CreateWindowExW(
+        WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, WC_LISTBOXW, L"",
+        WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 0,
+        0, 10, 10, GetAncestor(edit, GA_ROOT), nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(list_, WM_SETFONT, SendMessageW(edit, WM_GETFONT, 0, 0), FALSE);
     SetWindowSubclass(edit_, EditProc, kEditSubclass, reinterpret_cast<DWORD_PTR>(this));
     SetWindowSubclass(list_, ListProc, kListSubclass, reinterpret_cast<DWORD_PTR>(this));
@@ -95,8 +94,8 @@ void TSuggestionList::Close() {
 
 bool TSuggestionList::Key(WPARAM key) {
     if (!IsOpen()) return false;
-    const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 &&
-                       GetKeyState(VK_SHIFT) >= 0;
+    const bool plain =
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
     constexpr int kPage = std::max(1, kVisibleRows - 1);
     switch (key) {
         case VK_UP:
