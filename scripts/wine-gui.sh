@@ -11,7 +11,8 @@
 # Debian's wine64 (/usr/lib/wine).
 set -euo pipefail
 command=$1
-folder=$2
+mkdir -p "$2"
+folder=$(cd "$2" && pwd)  # Wine takes only an absolute prefix
 shift 2
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver

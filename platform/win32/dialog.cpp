@@ -68,7 +68,7 @@ TMessageFont MessageFont() {
 }
 
 DWORD WindowStyleOf(const TDialogTemplate& t) {
-    DWORD style = WS_POPUP | DS_SETFONT | WS_CLIPCHILDREN;
+    DWORD style = WS_POPUP | DS_SETFONT;
     if (t.Style & kWsCaption) style |= WS_CAPTION;
     if (t.Style & kWsSysMenu) style |= WS_SYSMENU;
     if (t.Style & kWsModalFrame) style |= DS_MODALFRAME;
