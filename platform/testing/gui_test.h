@@ -10,9 +10,9 @@
 // application and arms the modal watchdog around every test.
 //
 // The calls on a control of `dialog` do nothing (and return empty values)
-// when the dialog is closed or has no such control; those on a table or a
-// menu item that does not exist throw std::logic_error, so that the test
-// fails where it looked.
+// when the dialog is closed or has no such control; those on a list box, a
+// table, a tabs control or a menu item that does not exist throw
+// std::logic_error, so that the test fails where it looked.
 
 #include <cstdint>
 #include <functional>
@@ -202,7 +202,7 @@ void AddTableRowToSelection(const TDialog& dialog, int id, int row);
 
 // One item of a menu as shown: "-" for a separator.
 struct TMenuItemView {
-    int Command = 0;  // 0 for a separator and a pop-up
+    int Command = 0;  // 0 for a separator and for items of no command
     std::string Text;
     bool Enabled = true;
     bool Checked = false;
