@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the pictures of the forms as the Windows program draws them, at 100%
 # and 150% (Wine's LogPixels 96 and 144), into docs/windows/: the Process,
-# Configuration and Config Adjust forms, each on a virtual screen of its own
-# under Wine. Needs the Windows build (make windows-tools).
+# Configuration and Config Adjust forms, the About box, the Options dialog
+# and Import Features on examples/part1.dat, each scale on a virtual screen
+# of its own under Wine. Needs the Windows build (make windows-tools).
 #
 #   scripts/windows-screenshots.sh [BUILD=build-windows]
 set -euo pipefail
@@ -16,6 +17,7 @@ for scale in 100:96 150:144; do
   dpi=${scale##*:}
   screen="$build/wine-shots-$percent"
   scripts/wine-gui.sh start "$screen" "$dpi"
-  scripts/wine-gui.sh run "$screen" "$build/tests/gui/win32/win32_screenshots.exe" "Z:$out" "$percent"
+  scripts/wine-gui.sh run "$screen" "$build/tests/gui/win32/win32_screenshots.exe" "Z:$out" "$percent" \
+    "Z:$(pwd)/examples/part1.dat"
   scripts/wine-gui.sh stop "$screen"
 done

@@ -1,10 +1,11 @@
 // Takes the pictures of the forms as the Win32 backend draws them, for the
 // documentation: the Process form filled in, the Configuration form with a
 // config file loaded and a line picked, the Config Adjust form, the About
-// box and the Options dialog. Run under Wine on a screen at the DPI wanted
+// box, the Options dialog and the Import Features dialog on a data file.
+// Run under Wine on a screen at the DPI wanted
 // (scripts/windows-screenshots.sh):
 //
-//   win32_screenshots OUTPUT_FOLDER SUFFIX
+//   win32_screenshots OUTPUT_FOLDER SUFFIX DATA_FILE
 //
 // writes OUTPUT_FOLDER/process-SUFFIX.png and so on.
 
@@ -21,10 +22,14 @@
 #include <string>
 
 #include "adjust/form/adjust_form.h"
+#include "app/about.h"
+#include "app/options.h"
 #include "app/process.h"
 #include "config/form/config_form.h"
+#include "config/form/import_dialog.h"
 #include "platform/event_loop.h"
 #include "platform/services.h"
+#include "platform/win32/dialog_window.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/text.h"
 #include "resources/resource_ids.h"
@@ -122,8 +127,8 @@ constexpr const char* kExample =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SUFFIX\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER SUFFIX DATA_FILE\n", argv[0]);
         return 2;
     }
     const std::filesystem::path out = argv[1];
@@ -172,6 +177,45 @@ int main(int argc, char** argv) {
             form.SetText(res::kAdjustAmount, "100");
             Shoot(form, out / ("adjust-" + suffix + ".png"), ok);
         });
+    }
+    {
+        TShotServices services;
+        quelt::TAbout form(services, nullptr);
+        WhenOpen(form, [&] { Shoot(form, out / ("about-" + suffix + ".png"), ok); });
+    }
+    {
+        TShotServices services;
+        quelt::TOptions form(services, nullptr);
+        WhenOpen(form, [&] { Shoot(form, out / ("options-" + suffix + ".png"), ok); });
+    }
+    {
+        // Import Features of the Configuration form on the data file: the
+        // picture is taken from within the import dialog's own loop.
+        TShotServices services;
+        services.Chosen = argv[3];
+        quelt::TConfig form(services, nullptr);
+        bool shown = false;
+        quelt::TTimer look([&] {
+            auto* dialog =
+                dynamic_cast<quelt::TImportDialog*>(quelt::DialogOfWindow(GetActiveWindow()));
+            if (!dialog) return;
+            shown = true;
+            constexpr int kAct = 0, kDev = 4;
+            dialog->ToggleColumn(kAct);
+            for (std::size_t row : {0, 3}) dialog->SetTicked(row, kDev, true);
+            Shoot(*dialog, out / ("import-" + suffix + ".png"), ok);
+        });
+        look.SetInterval(200);
+        look.SetSingleShot(true);
+        WhenOpen(form, [&] {
+            look.Start();
+            form.Dispatch(res::kCmFileImportFeatures);
+            form.EndDialog(quelt::kIdCancel);
+        });
+        if (!shown) {
+            std::fprintf(stderr, "the Import Features dialog did not open on %s\n", argv[3]);
+            ok = false;
+        }
     }
     Gdiplus::GdiplusShutdown(token);
     return ok ? 0 : 1;
