@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/drop.h"
 #include "platform/win32/text.h"
+#include "resources/templates.h"
 #include "tests/gui/win32/dialog_test_support.h"
 
 namespace quelt {
@@ -262,6 +264,58 @@ TEST_F(Win32Dialog, ElidedPathLeavesOutTheMiddleToFitOnOneLine) {
         EXPECT_EQ(GetWindowLongPtrW(C(kStatus), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
         dialog_.SetElidedPathText(kStatus, "a.cfg");
         EXPECT_EQ(dialog_.GetText(kStatus), "a.cfg");
+    });
+}
+
+// What a screen reader asks a control for: its name and description.
+struct TAccessible {
+    std::wstring Name;
+    std::wstring Description;
+    bool Answered = false;
+};
+
+TAccessible AccessibleOf(HWND control) {
+    TAccessible a;
+    // (oleacc.dll taken at run time: its import library and uuid's both
+    // define IID_IAccessible.)
+    using TFromWindow = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+    HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+    const auto fromWindow = oleacc ? reinterpret_cast<TFromWindow>(reinterpret_cast<void*>(
+                                         GetProcAddress(oleacc, "AccessibleObjectFromWindow")))
+                                   : nullptr;
+    IAccessible* object = nullptr;
+    if (!fromWindow ||
+        FAILED(fromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                          reinterpret_cast<void**>(&object))) ||
+        !object)
+        return a;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &text)) && text) a.Name = text;
+    SysFreeString(text);
+    text = nullptr;
+    if (object->get_accDescription(self, &text) == S_OK && text) {
+        a.Description = text;
+        a.Answered = true;
+    }
+    SysFreeString(text);
+    object->Release();
+    return a;
+}
+
+TEST_F(Win32Dialog, ScreenReadersHearLabelsNamesAndDescriptions) {
+    Run([&] {
+        // A field is named by the label before it, a static by its text.
+        EXPECT_EQ(AccessibleOf(C(kPath)).Name, L"Path");
+        dialog_.SetText(kStatus, "Ready");
+        EXPECT_EQ(AccessibleOf(C(kStatus)).Name, L"Ready");
+        dialog_.SetAccessibleDescription(kStatus, "C:\\whole\\path.cfg");
+        const TAccessible status = AccessibleOf(C(kStatus));
+        if (!status.Answered) GTEST_SKIP() << "this system's oleacc gives no descriptions";
+        EXPECT_EQ(status.Description, L"C:\\whole\\path.cfg");
     });
 }
 
@@ -639,6 +693,70 @@ TEST_F(Win32Dialog, SuggestionsOfferWhatHoldsTheTypedTextAndKeysMoveThroughThem)
         EXPECT_EQ(dialog_.GetText(kPath), "C:\\data\\Part1.cfg");
     });
     EXPECT_EQ(pressed, 1);
+}
+
+// ---- Every form of the program: nothing clipped ----------------------------
+
+// The text a control shows fits it, at the screen's DPI (the tests also run
+// at 150%): a label's lines within its height, a button's text within its
+// face, a check box's beside its box.
+TEST(Win32Forms, EveryTextFitsItsControl) {
+    TScriptedServices services;
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    for (const TDialogTemplate* t : res::AllDialogTemplates()) {
+        TScriptedDialog dialog(services, *t);
+        dialog.Script = [&] {
+            for (std::size_t i = 0; i < t->Controls.size(); ++i) {
+                const TControlTemplate& c = t->Controls[i];
+                HWND control = dialog.ControlAt(i);
+                const std::wstring text = win32::WindowTextOf(control);
+                if (text.empty()) continue;
+                RECT room{};
+                GetClientRect(control, &room);
+                HDC dc = GetDC(control);
+                const HGDIOBJ old = SelectObject(
+                    dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+                const auto sized = [&](int width, UINT flags) {
+                    RECT r{0, 0, width, 0};
+                    DrawTextW(dc, text.c_str(), -1, &r, flags | DT_CALCRECT);
+                    return r;
+                };
+                const int check = MulDiv(13 + 4, dpi, 96);
+                const int margin = MulDiv(8, dpi, 96);
+                RECT need{};
+                int width = room.right;
+                int height = room.bottom;
+                switch (c.Kind) {
+                    case K::Static:
+                        need = sized(room.right,
+                                     DT_WORDBREAK | ((c.Style & kNoPrefix) ? DT_NOPREFIX : 0));
+                        break;
+                    case K::PushButton:
+                    case K::DefPushButton:
+                        need = sized(room.right, DT_SINGLELINE);
+                        width -= margin;
+                        break;
+                    case K::CheckBox:
+                    case K::RadioButton:
+                        need = sized(room.right, DT_SINGLELINE);
+                        width -= check;
+                        break;
+                    default:
+                        break;
+                }
+                SelectObject(dc, old);
+                ReleaseDC(control, dc);
+                EXPECT_LE(need.right, width)
+                    << t->Caption << ": " << c.Text << " at " << dpi << " DPI";
+                EXPECT_LE(need.bottom, height)
+                    << t->Caption << ": " << c.Text << " at " << dpi << " DPI";
+            }
+            dialog.EndDialog(1);
+        };
+        dialog.Execute();
+    }
 }
 
 }  // namespace
