@@ -34,7 +34,7 @@ using platform::TFont;
 using platform::TPoint;
 using platform::TRect;
 using platform::TSize;
-using win32::WideFromUtf8;
+using win32::WideFromContent;
 
 constexpr wchar_t kCanvasClass[] = L"QueltCanvas";
 constexpr wchar_t kCanvasProperty[] = L"QueltCanvasView";
@@ -69,7 +69,8 @@ class TGdiplusCanvas : public platform::TCanvas {
     TGdiplusCanvas(gp::Graphics& graphics, TSize size, HFONT font)
         : graphics_(graphics), size_(size), format_(gp::StringFormat::GenericTypographic()) {
         GetObjectW(font, sizeof font_, &font_);
-        format_.SetFormatFlags(format_.GetFormatFlags() | gp::StringFormatFlagsMeasureTrailingSpaces |
+        format_.SetFormatFlags(format_.GetFormatFlags() |
+                               gp::StringFormatFlagsMeasureTrailingSpaces |
                                gp::StringFormatFlagsNoWrap);
         screen_ = GetDC(nullptr);
     }
@@ -125,7 +126,7 @@ class TGdiplusCanvas : public platform::TCanvas {
 
     TSize MeasureText(std::string_view text, const TFont& font) const override {
         const gp::Font& f = FontOf(font);
-        const std::wstring wide = WideFromUtf8(text);
+        const std::wstring wide = WideFromContent(text);
         gp::RectF bounds;
         if (!wide.empty())
             graphics_.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), &f,
@@ -134,7 +135,7 @@ class TGdiplusCanvas : public platform::TCanvas {
     }
 
     void Text(TPoint topLeft, std::string_view text, const TFont& font, TColor color) override {
-        const std::wstring wide = WideFromUtf8(text);
+        const std::wstring wide = WideFromContent(text);
         if (wide.empty()) return;
         gp::SolidBrush brush(ColorOf(color));
         graphics_.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &FontOf(font),
@@ -198,15 +199,15 @@ class TCanvasWindow : public platform::TCanvasView {
         StartGdiplus();
         win32::RegisterControlClass(kCanvasClass, Proc);
         const HINSTANCE instance = GetModuleHandleW(nullptr);
-        CreateWindowExW(0, kCanvasClass, WideFromUtf8(name).c_str(), WS_CHILD | WS_VISIBLE,
+        CreateWindowExW(0, kCanvasClass, WideFromContent(name).c_str(), WS_CHILD | WS_VISIBLE,
                         pixels.left, pixels.top, pixels.right - pixels.left,
                         pixels.bottom - pixels.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
         if (!window_) return;
-        tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                               instance, nullptr);
+        tip_ =
+            CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
         SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, win32::Scaled(500, win32::DpiOf(window_)));
         TOOLINFOW info = Tool();
         info.lpszText = tipText_.data();
@@ -330,9 +331,9 @@ class TCanvasWindow : public platform::TCanvasView {
     void MouseAt(UINT message, WPARAM w, LPARAM l) {
         const POINT at = {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
         if (message == WM_MOUSEMOVE) {
-            const std::string tip = drawing_ ? drawing_->TipAt({double(at.x), double(at.y)})
-                                             : std::string();
-            std::wstring wide = WideFromUtf8(tip);
+            const std::string tip =
+                drawing_ ? drawing_->TipAt({double(at.x), double(at.y)}) : std::string();
+            std::wstring wide = WideFromContent(tip);
             if (wide != tipText_) {
                 tipText_ = std::move(wide);
                 if (tipText_.empty()) SendMessageW(tip_, TTM_POP, 0, 0);
@@ -375,7 +376,7 @@ TCanvasControl MakeCanvasView(TWindowHandle parent, std::string_view name) {
 void SetAccessibleName(TWindowHandle control, std::string_view name) {
     // The window's text is the name the system's accessibility proxy gives
     // a control of its own class.
-    if (control) SetWindowTextW(control, WideFromUtf8(name).c_str());
+    if (control) SetWindowTextW(control, WideFromContent(name).c_str());
 }
 
 }  // namespace quelt

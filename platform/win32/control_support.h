@@ -7,35 +7,14 @@
 #include <string>
 #include <string_view>
 
-
 #include <windows.h>
+
+#include "platform/win32/text.h"
 
 namespace quelt::win32 {
 
-inline std::wstring WideFromUtf8(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (length <= 0) {
-        std::wstring latin1;
-        latin1.reserve(text.size());
-        for (const char c : text) latin1.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-        return latin1;
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
-    return wide;
-}
-
-inline std::string Utf8FromWide(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-    return utf8;
-}
+// Content text (UTF-8, else Latin-1 as a whole) to and from UTF-16:
+// WideFromContent and Utf8FromWide of platform/win32/text.h.
 
 // The text of window `window` in UTF-8.
 inline std::string WindowTextUtf8(HWND window) {

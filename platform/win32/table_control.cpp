@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include <commctrl.h>
-#include <windowsx.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
+#include <windowsx.h>
 
 #include "platform/dialog_template.h"
 #include "platform/win32/complex_controls.h"
@@ -16,7 +16,7 @@ namespace quelt {
 namespace {
 
 using win32::Scaled;
-using win32::WideFromUtf8;
+using win32::WideFromContent;
 
 constexpr wchar_t kHostClass[] = L"QueltTable";
 constexpr wchar_t kPaneClass[] = L"QueltTablePane";
@@ -76,13 +76,12 @@ TTableControl::TTableControl(HWND parent, int id, const RECT& pixels, unsigned s
                             0, 0, 0, 0, host_, reinterpret_cast<HMENU>(kListId), instance, nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     if (style & (kTableFrozenFirstColumn | kTableRowNumbers)) {
-        pane_ = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                0, 0, 0, 0, host_, nullptr, instance, nullptr);
-        fixed_ = CreateWindowExW(0, WC_LISTVIEWW, L"",
-                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA |
-                                     LVS_SINGLESEL,
-                                 0, 0, 0, 0, pane_, reinterpret_cast<HMENU>(kFixedId), instance,
-                                 nullptr);
+        pane_ = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                0, 0, host_, nullptr, instance, nullptr);
+        fixed_ =
+            CreateWindowExW(0, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, 0,
+                            0, 0, 0, pane_, reinterpret_cast<HMENU>(kFixedId), instance, nullptr);
         ListView_SetExtendedListViewStyle(fixed_, LVS_EX_DOUBLEBUFFER);
         SetWindowPos(pane_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -97,10 +96,9 @@ TTableControl::TTableControl(HWND parent, int id, const RECT& pixels, unsigned s
         TOOLINFOW info{};
         info.cbSize = TTTOOLINFOW_V2_SIZE;
         info.uFlags = flags;
-        info.hwnd = flags & TTF_IDISHWND ? window == fixed_ || GetParent(window) == fixed_
-                                               ? fixed_
-                                               : list_
-                                         : window;
+        info.hwnd = flags & TTF_IDISHWND
+                        ? window == fixed_ || GetParent(window) == fixed_ ? fixed_ : list_
+                        : window;
         info.uId = tool;
         info.rect = {0, 0, 32767, 32767};
         info.lpszText = LPSTR_TEXTCALLBACKW;
@@ -140,7 +138,8 @@ TTableControl* TTableControl::Of(HWND window) {
 
 LRESULT CALLBACK TTableControl::HostProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<TTableControl*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        auto* self =
+            static_cast<TTableControl*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
         self->host_ = window;
         SetPropW(window, kTableProperty, self);
         return DefWindowProcW(window, message, w, l);
@@ -507,13 +506,13 @@ void TTableControl::DrawCell(HDC dc, const RECT& rect, int row, int column, bool
         text.left = box.right + Padding();
     }
     if (!cell.Text.empty() && text.right > text.left) {
-        const std::wstring wide = WideFromUtf8(cell.Text);
+        const std::wstring wide = WideFromContent(cell.Text);
         SelectObject(dc, fonts_[(cell.Bold ? 1 : 0) + (cell.Italic ? 2 : 0)]);
         SetTextColor(dc, fore);
         SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
-                      AlignFlags(cell.Align));
+        DrawTextW(
+            dc, wide.c_str(), static_cast<int>(wide.size()), &text,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | AlignFlags(cell.Align));
     }
     if (current && focused) {
         RECT focus = inner;
@@ -568,7 +567,8 @@ void TTableControl::DisplayInfo(NMLVDISPINFOW& info, bool fixed) {
                      ? fixedColumns_[static_cast<std::size_t>(column)]
                      : -2;
     if (!model_ || row < 0 || row >= rows_ || column < -1 || column >= columns_) return;
-    dispText_ = column < 0 ? std::to_wstring(row + 1) : WideFromUtf8(model_->Cell(row, column).Text);
+    dispText_ =
+        column < 0 ? std::to_wstring(row + 1) : WideFromContent(model_->Cell(row, column).Text);
     lstrcpynW(info.item.pszText, dispText_.c_str(), info.item.cchTextMax);
 }
 
@@ -591,8 +591,8 @@ void TTableControl::MouseAt(HWND window, UINT message, WPARAM w, LPARAM l) {
         } else {
             HDHITTESTINFO hit{};
             hit.pt = at;
-            column = static_cast<int>(SendMessageW(window, HDM_HITTEST, 0,
-                                                   reinterpret_cast<LPARAM>(&hit)));
+            column = static_cast<int>(
+                SendMessageW(window, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
             if (GetParent(window) == fixed_)
                 column = column >= 0 && column < static_cast<int>(fixedColumns_.size())
                              ? fixedColumns_[static_cast<std::size_t>(column)]
@@ -616,9 +616,9 @@ void TTableControl::ToolTipText(NMTTDISPINFOW& info) {
     tipText_.clear();
     if (model_ && tipColumn_ >= 0 && tipColumn_ < columns_) {
         if (tipOnHeader_)
-            tipText_ = WideFromUtf8(model_->Column(tipColumn_).ToolTip);
+            tipText_ = WideFromContent(model_->Column(tipColumn_).ToolTip);
         else if (tipRow_ >= 0 && tipRow_ < rows_)
-            tipText_ = WideFromUtf8(model_->CellToolTip(tipRow_, tipColumn_));
+            tipText_ = WideFromContent(model_->CellToolTip(tipRow_, tipColumn_));
     }
     info.lpszText = tipText_.data();
     info.szText[0] = L'\0';
@@ -651,7 +651,8 @@ void TTableControl::SetFonts(HFONT font) {
     averageChar_ = metrics.tmAveCharWidth;
     SelectObject(dc, old);
     ReleaseDC(host_, dc);
-    const int height = std::max<int>(metrics.tmHeight + Scaled(4, dpi_), CheckSize() + Scaled(4, dpi_));
+    const int height =
+        std::max<int>(metrics.tmHeight + Scaled(4, dpi_), CheckSize() + Scaled(4, dpi_));
     if (rowHeightImages_) ImageList_Destroy(rowHeightImages_);
     rowHeightImages_ = ImageList_Create(1, height, ILC_COLOR32, 1, 0);
     for (HWND list : {list_, fixed_})
@@ -684,7 +685,7 @@ void TTableControl::MakeCheckImages() {
 void TTableControl::SetCaption(HWND list, int index, int column) {
     TTableColumn caption;
     if (column >= 0) caption = model_->Column(column);
-    std::wstring text = WideFromUtf8(caption.Text);
+    std::wstring text = WideFromContent(caption.Text);
     LVCOLUMNW lv{};
     lv.mask = LVCF_TEXT | LVCF_FMT;
     lv.fmt = column < 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
@@ -916,12 +917,12 @@ void TTableControl::FitColumns(int room) {
         const TTableColumn caption = model_->Column(c);
         SelectObject(dc, font_);
         // The caption's text, its check box and the room Windows keeps around them.
-        int width = TextWidth(dc, WideFromUtf8(caption.Text)) + 2 * padding +
+        int width = TextWidth(dc, WideFromContent(caption.Text)) + 2 * padding +
                     (caption.Check != TCheck::None ? check + Padding() : 0);
         for (int row = top; row < end; ++row) {
             const TTableCell cell = model_->Cell(row, c);
             SelectObject(dc, fonts_[(cell.Bold ? 1 : 0) + (cell.Italic ? 2 : 0)]);
-            width = std::max(width, TextWidth(dc, WideFromUtf8(cell.Text)) + padding +
+            width = std::max(width, TextWidth(dc, WideFromContent(cell.Text)) + padding +
                                         (cell.Check != TCheck::None ? check : 0));
         }
         const bool checks = rows_ > 0 && model_->Cell(0, c).Check != TCheck::None;
@@ -1037,8 +1038,8 @@ bool TTableControl::Key(WPARAM key) {
         case VK_LEFT:
         case VK_RIGHT: {
             if (row < 0) return false;
-            const int column =
-                std::clamp(currentColumn_ + (key == VK_LEFT ? -1 : 1), 0, std::max(columns_ - 1, 0));
+            const int column = std::clamp(currentColumn_ + (key == VK_LEFT ? -1 : 1), 0,
+                                          std::max(columns_ - 1, 0));
             if (column != currentColumn_) {
                 currentColumn_ = column;
                 EnsureColumnVisible(column);

@@ -25,7 +25,7 @@ namespace {
 
 using win32::Scaled;
 using win32::Utf8FromWide;
-using win32::WideFromUtf8;
+using win32::WideFromContent;
 
 constexpr wchar_t kTabsClass[] = L"QueltTabs";
 constexpr wchar_t kTabsProperty[] = L"QueltTabsControl";
@@ -39,9 +39,9 @@ class TTabsControl : public TTabs {
     TTabsControl(HWND parent, int id, const RECT& pixels) : dpi_(win32::DpiOf(parent)) {
         win32::RegisterControlClass(kTabsClass, Proc);
         const HINSTANCE instance = GetModuleHandleW(nullptr);
-        CreateWindowExW(WS_EX_CONTROLPARENT, kTabsClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                        pixels.left, pixels.top, pixels.right - pixels.left,
-                        pixels.bottom - pixels.top, parent,
+        CreateWindowExW(WS_EX_CONTROLPARENT, kTabsClass, L"",
+                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, pixels.left, pixels.top,
+                        pixels.right - pixels.left, pixels.bottom - pixels.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
         if (!host_) return;
         tabs_ = CreateWindowExW(0, WC_TABCONTROLW, L"",
@@ -62,12 +62,12 @@ class TTabsControl : public TTabs {
                           (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) |
                               WS_CHILD | WS_CLIPSIBLINGS);
         SetParent(window, host_);
-        std::wstring wide = WideFromUtf8(text);
+        std::wstring wide = WideFromContent(text);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = wide.data();
-        const int index = static_cast<int>(SendMessageW(tabs_, TCM_INSERTITEMW, pages_.size(),
-                                                        reinterpret_cast<LPARAM>(&item)));
+        const int index = static_cast<int>(
+            SendMessageW(tabs_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item)));
         if (index < 0) return -1;
         pages_.insert(pages_.begin() + index, window);
         texts_.insert(texts_.begin() + index, std::string(text));
@@ -111,7 +111,7 @@ class TTabsControl : public TTabs {
         const wchar_t upper = static_cast<wchar_t>(
             reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(key))));
         for (std::size_t t = 0; t < texts_.size(); ++t) {
-            const std::wstring text = WideFromUtf8(texts_[t]);
+            const std::wstring text = WideFromContent(texts_[t]);
             for (std::size_t i = 0; i + 1 < text.size(); ++i) {
                 if (text[i] != L'&') continue;
                 if (text[i + 1] == L'&') {
@@ -193,7 +193,8 @@ class TTabsControl : public TTabs {
         GetClientRect(tabs_, &area);
         SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
         for (HWND page : pages_)
-            SetWindowPos(page, HWND_TOP, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
+            SetWindowPos(page, HWND_TOP, area.left, area.top,
+                         std::max<LONG>(area.right - area.left, 0),
                          std::max<LONG>(area.bottom - area.top, 0), SWP_NOACTIVATE);
     }
 
@@ -285,7 +286,7 @@ class TStatusBarControl : public TStatusBar {
     }
 
     void SetPartText(int part, const std::string& text) {
-        const std::wstring wide = WideFromUtf8(text);
+        const std::wstring wide = WideFromContent(text);
         SendMessageW(bar_, SB_SETTEXTW, static_cast<WPARAM>(part),
                      reinterpret_cast<LPARAM>(wide.c_str()));
     }
@@ -302,7 +303,7 @@ class TStatusBarControl : public TStatusBar {
         std::vector<int> widths;
         int total = 0;
         for (const TPane& pane : panes_) {
-            const std::wstring wide = WideFromUtf8(pane.Text);
+            const std::wstring wide = WideFromContent(pane.Text);
             SIZE size{};
             GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
             const int width = std::max<int>(size.cx + Scaled(16, dpi), Scaled(40, dpi));
