@@ -53,7 +53,7 @@ void RegisterFrameClass() {
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = kFrameClass;
         windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window below
         return RegisterClassExW(&windowClass) != 0;
