@@ -34,6 +34,10 @@ function(quelt_add_test name)
   if(NOT MSVC)
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  # On Win32 a GUI test carries the program's manifest (common controls 6).
+  if(T_GUI AND QUELT_WIN32_MANIFEST_RC)
+    target_sources(${name} PRIVATE ${QUELT_WIN32_MANIFEST_RC})
+  endif()
   if(T_GUI)
     quelt_discover_tests(${name} LIST ${name}_TESTS
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORMTHEME="

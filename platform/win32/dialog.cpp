@@ -192,8 +192,10 @@ int TDialog::Execute() {
     SetupWindow();
     HWND hwnd = window_->Hwnd();
     HWND owner = OwnerWindow(backend_->Parent);
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    if (owner && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        backend_->DisabledOwner = owner;
+    }
 
     // The focus the form chose (or the first TAB stop) survives the window's
     // activation, which would otherwise put it where the dialog manager likes.
@@ -225,8 +227,7 @@ int TDialog::Execute() {
     }
     win32::SetMessageFilter(hwnd, {});
     const int result = window_ ? window_->Result() : kIdCancel;
-    // The owner is enabled first, so that it is the window activated next.
-    if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+    TDialogWindow::EnableOwner(*this);
     // (Destroyed, not hidden first: the controls are still there for
     // CleanupWindow, and the window goes in one step.)
     if (window_) CleanupWindow();
@@ -442,10 +443,14 @@ bool TDialog::CloseWindow(int result) {
     return true;
 }
 
+// As the dialog manager ends a run: the owner is enabled again (first, so
+// that it is the window activated next) and the window hidden at once; the
+// loop, woken, then returns.
 void TDialog::EndDialog(int result) {
     if (!window_ || !window_->Running()) return;
     window_->End(result);
-    // Wakes the loop, which may be waiting for a message.
+    TDialogWindow::EnableOwner(*this);
+    ShowWindow(window_->Hwnd(), SW_HIDE);
     PostMessageW(window_->Hwnd(), WM_NULL, 0, 0);
 }
 
@@ -722,17 +727,55 @@ void TDialog::SetTabStops(int id, std::vector<int> dialogX) {
     InvalidateRect(list, nullptr, TRUE);
 }
 
-// The whole path is the static's text (and so its name to a screen reader);
-// the static leaves out the path's middle when it does not fit.
+namespace {
+
+// `text` with its middle left out (an ellipsis in its place) so that it
+// fits `width` pixels in `font`; whole when it fits.
+std::wstring ElidedMiddle(HWND w, const std::wstring& text, int width) {
+    HDC dc = GetDC(w);
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(w, WM_GETFONT, 0, 0)));
+    const auto fits = [&](const std::wstring& s) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, s.c_str(), static_cast<int>(s.size()), &size);
+        return size.cx <= width;
+    };
+    const auto cut = [&](std::size_t kept) {
+        const std::size_t left = (kept + 1) / 2;
+        return text.substr(0, left) + L"\u2026" + text.substr(text.size() - kept / 2);
+    };
+    std::wstring shown = text;
+    if (!fits(text)) {
+        std::size_t low = 0, high = text.size() - 1;  // the most characters kept that fit
+        while (low < high) {
+            const std::size_t mid = (low + high + 1) / 2;
+            if (fits(cut(mid)))
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        shown = cut(low);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return shown;
+}
+
+}  // namespace
+
+// One line, the path's middle left out when it does not fit; the form
+// names the whole path to a screen reader (SetAccessibleDescription).
 void TDialog::SetElidedPathText(int id, std::string_view path) {
     HWND label = Control(id);
     if (!label || ClassOf(label) != L"STATIC") return;
     LONG_PTR style = GetWindowLongPtrW(label, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(SS_TYPEMASK | SS_ELLIPSISMASK)) | SS_LEFTNOWORDWRAP |
-            SS_PATHELLIPSIS | SS_NOPREFIX;
+            SS_NOPREFIX;
     SetWindowLongPtrW(label, GWL_STYLE, style);
-    const std::wstring whole = win32::WideFromPath(path);
-    if (win32::WindowTextOf(label) != whole) win32::SetWindowTextWide(label, whole);
+    RECT client{};
+    GetClientRect(label, &client);
+    const std::wstring shown = ElidedMiddle(label, win32::WideFromPath(path), client.right);
+    if (win32::WindowTextOf(label) != shown) win32::SetWindowTextWide(label, shown);
     InvalidateRect(label, nullptr, TRUE);
 }
 

@@ -89,7 +89,8 @@ void TDialogWindow::Command(int id, int code, HWND control) {
         case TControlKind::DefPushButton:
         case TControlKind::CheckBox:
         case TControlKind::RadioButton:
-            if (code == BN_CLICKED) owner_.Dispatch(id);
+            // (A disabled button sends nothing, whoever clicks it.)
+            if (code == BN_CLICKED && IsWindowEnabled(control)) owner_.Dispatch(id);
             break;
         case TControlKind::Edit:
         case TControlKind::ComboBox:
@@ -146,6 +147,29 @@ void TDialogWindow::DropFiles(HDROP drop) {
     }
     DragFinish(drop);
     if (!paths.empty() && owner_.CanDrop(paths)) owner_.Drop(paths);
+}
+
+void TDialogWindow::EnableOwner(TDialog& dialog) {
+    HWND& owner = dialog.backend_->DisabledOwner;
+    if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    owner = nullptr;
+}
+
+std::vector<std::wstring> TDialogWindow::LineTips(const TDialog& dialog, int id) {
+    std::vector<std::wstring> tips;
+    const auto lines = dialog.backend_->ItemTips.find(id);
+    if (lines != dialog.backend_->ItemTips.end()) tips = lines->second;
+    tips.resize(static_cast<std::size_t>(dialog.GetCount(id)));
+    return tips;
+}
+
+const TSuggestionList* TDialogWindow::SuggestionsOf(const TDialog& dialog, int id) {
+    const auto list = dialog.backend_->Suggestions.find(id);
+    return list == dialog.backend_->Suggestions.end() ? nullptr : list->second.get();
+}
+
+bool TDialogWindow::TakesDrop(const TDialog& dialog, const std::vector<std::string>& paths) {
+    return !paths.empty() && dialog.CanDrop(paths);
 }
 
 int TDialogWindow::IdOf(HWND control) const {

@@ -69,6 +69,16 @@ class TDialogWindow {
     // The tip of the list-box line under the pointer (SetItemToolTip).
     INT_PTR ItemTipText(const NMHDR& header);
 
+    // Enables the owner that `dialog`'s run disabled.
+    static void EnableOwner(TDialog& dialog);
+
+    // For the test driver: the tips of list box `id`'s lines, the
+    // suggestion list of edit `id` (nullptr for none), whether the dialog
+    // takes files dropped on it.
+    static std::vector<std::wstring> LineTips(const TDialog& dialog, int id);
+    static const TSuggestionList* SuggestionsOf(const TDialog& dialog, int id);
+    static bool TakesDrop(const TDialog& dialog, const std::vector<std::string>& paths);
+
   private:
     int IdOf(HWND control) const;
 
@@ -80,6 +90,8 @@ class TDialogWindow {
 
 struct TDialog::TBackendState {
     HWND Parent = nullptr;
+    // The owner this run disabled, to enable again when it ends.
+    HWND DisabledOwner = nullptr;
     // The default push button's id, 0 for none.
     int DefaultId = 0;
     // What the dialog's own font measures: pixels per 4 dialog units across

@@ -29,6 +29,7 @@ class TSuggestionList {
     // regard to case, in the order given.
     void SetValues(std::vector<std::wstring> values);
 
+    const std::vector<std::wstring>& Values() const { return values_; }
     bool IsOpen() const;
     // The values the open list shows, top to bottom; empty when closed.
     std::vector<std::wstring> Shown() const;

@@ -250,12 +250,18 @@ TEST_F(Win32Dialog, EditsNotifyEveryChange) {
     EXPECT_EQ(changes, 3);
 }
 
-TEST_F(Win32Dialog, ElidedPathKeepsTheWholePathAsText) {
+TEST_F(Win32Dialog, ElidedPathLeavesOutTheMiddleToFitOnOneLine) {
     Run([&] {
         const std::string path = "C:\\a\\very\\long\\folder\\name\\that\\does\\not\\fit\\part.cfg";
         dialog_.SetElidedPathText(kStatus, path);
-        EXPECT_EQ(dialog_.GetText(kStatus), path);
-        EXPECT_EQ(GetWindowLongPtrW(C(kStatus), GWL_STYLE) & SS_ELLIPSISMASK, SS_PATHELLIPSIS);
+        const std::string shown = dialog_.GetText(kStatus);
+        EXPECT_LT(shown.size(), path.size());
+        EXPECT_EQ(shown.substr(0, 2), "C:");
+        EXPECT_TRUE(shown.ends_with(".cfg")) << shown;
+        EXPECT_NE(shown.find("\xE2\x80\xA6"), std::string::npos);
+        EXPECT_EQ(GetWindowLongPtrW(C(kStatus), GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP);
+        dialog_.SetElidedPathText(kStatus, "a.cfg");
+        EXPECT_EQ(dialog_.GetText(kStatus), "a.cfg");
     });
 }
 
