@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/win32/complex_controls.h"
 #include "platform/win32/menu.h"
 #include "platform/win32/message_loop.h"
 #include "platform/win32/text.h"
@@ -53,7 +54,7 @@ void RegisterFrameClass() {
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = kFrameClass;
         windowClass.lpfnWndProc = DefWindowProcW;  // replaced per window below
         return RegisterClassExW(&windowClass) != 0;
@@ -93,14 +94,16 @@ TFrameWindow::TWidget::TWidget(TFrameWindow& owner, const std::string& caption,
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWidget::Proc));
     accelerators_ = win32::MakeAcceleratorTable(accelerators);
-    if (accelerators_) {
-        HWND window = window_;
-        HACCEL table = accelerators_;
-        // The keys work while the window (or a control in it) is active.
-        win32::SetMessageFilter(window, [window, table](MSG& msg) {
-            return TranslateAcceleratorW(window, table, &msg) != 0;
-        });
-    }
+    HWND window = window_;
+    HACCEL table = accelerators_;
+    // The keys work while the window (or a control in it) is active: the
+    // menu's accelerators, and Alt+letter for a tab of the client area
+    // before the menu bar's.
+    win32::SetMessageFilter(window, [window, table](MSG& msg) {
+        if (table && TranslateAcceleratorW(window, table, &msg)) return true;
+        return msg.message == WM_SYSCHAR &&
+               ChooseTabByMnemonic(msg.hwnd, static_cast<wchar_t>(msg.wParam));
+    });
 }
 
 TFrameWindow::TWidget::~TWidget() {
@@ -168,6 +171,10 @@ LRESULT TFrameWindow::TWidget::Handle(UINT message, WPARAM wParam, LPARAM lParam
             if (destroy && IsWindow(window)) ::DestroyWindow(window);
             return 0;
         }
+        case WM_SIZE:
+            // The status bar at the foot, the tabs over the rest.
+            LayOutFrameClient(window);
+            break;
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window, nullptr, suggested->left, suggested->top,

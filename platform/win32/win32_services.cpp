@@ -5,7 +5,6 @@
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlwapi.h>
-#include <wininet.h>
 #undef MessageBox
 
 #include <filesystem>
@@ -108,15 +107,42 @@ std::vector<std::string> PathsOfSelection(const wchar_t* buffer) {
 }
 
 std::wstring FileUrl(const std::string& path, const std::string& anchor) {
+    std::filesystem::path full = os::PathFromBytes(path);
     std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(os::PathFromBytes(path), ec);
-    if (ec) full = os::PathFromBytes(path);
-    std::wstring url(INTERNET_MAX_URL_LENGTH, L'\0');
-    DWORD length = static_cast<DWORD>(url.size());
-    if (UrlCreateFromPathW(full.wstring().c_str(), url.data(), &length, 0) < 0) return {};
-    url.resize(length);
-    if (!anchor.empty()) url += L'#' + WideFromUtf8(anchor);
-    return url;
+    // A share (\\server\share) is absolute, whatever the library says.
+    if (!full.is_absolute() && !path.starts_with("\\\\")) {
+        const std::filesystem::path absolute = std::filesystem::absolute(full, ec);
+        if (!ec) full = absolute;
+    }
+    std::string name = PathFromWide(full.wstring());
+    // "\\?\C:\..." and "\\?\UNC\server\..." are the long forms of the same.
+    if (name.starts_with("\\\\?\\UNC\\"))
+        name = "\\\\" + name.substr(8);
+    else if (name.starts_with("\\\\?\\"))
+        name = name.substr(4);
+    std::string url = "file://";
+    std::size_t start = 0;
+    if (name.starts_with("\\\\")) {
+        start = 2;  // a share: the server is the URL's host
+    } else {
+        url += '/';
+    }
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = start; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '\\' || c == '/') {
+            url += '/';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-' || c == '.' || c == '_' || c == '~' || c == ':') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0xF];
+        }
+    }
+    if (!anchor.empty()) url += '#' + anchor;
+    return WideFromUtf8(url);
 }
 
 std::wstring BrowserCommandLine(const std::wstring& url) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/frame_window.h"
+#include "platform/status_bar.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/win32/menu.h"
 #include "platform/window.h"
@@ -24,6 +27,7 @@ namespace {
 
 using testing::TScriptedServices;
 using testing_support::PrintTo;
+using win32::Utf8FromWide;
 using win32::testing::PumpFor;
 using win32::testing::PumpUntil;
 using TTexts = std::vector<std::string>;
@@ -246,6 +250,32 @@ TEST(Win32FrameWindow, MenuSelectNamesTheHighlightedCommand) {
     EXPECT_EQ(win32::MenuHintOf(res::kConfigMenuTemplate, res::kCmFileOpen), "Opens a config file");
     EXPECT_EQ(win32::MenuHintOf(res::kConfigMenuTemplate, res::kCmConfigExit), "");
     DestroyMenu(bar);
+}
+
+// While a menu is open its highlighted item's hint stands in the status
+// bar; once it closes, the status bar's own message is back.
+TEST(Win32FrameWindow, MenuHintsShowInTheStatusBarWhileTheMenuIsOpen) {
+    TScriptedServices services;
+    TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
+    TStatusBar& status = StatusBarOf(window.Window());
+    status.ShowMessage("Ready");
+    HWND bar = FindWindowExW(window.Window(), nullptr, STATUSCLASSNAMEW, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const auto simpleText = [&] {
+        wchar_t text[256] = {};
+        SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+        return Utf8FromWide(text);
+    };
+    SendMessageW(window.Window(), WM_MENUSELECT, MAKEWPARAM(res::kCmFunctionsResults, MF_HILITE),
+                 reinterpret_cast<LPARAM>(PopupOf(window, 0)));
+    EXPECT_TRUE(SendMessageW(bar, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ(simpleText(), "Shows a result file's tolerances, statistics and charts");
+    SendMessageW(window.Window(), WM_MENUSELECT, MAKEWPARAM(res::kCmFunctionsProcess, MF_HILITE),
+                 reinterpret_cast<LPARAM>(PopupOf(window, 0)));
+    EXPECT_EQ(simpleText(), "");  // an item without a hint
+    SendMessageW(window.Window(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_FALSE(SendMessageW(bar, SB_ISSIMPLE, 0, 0));
+    EXPECT_EQ(status.Message(), "Ready");
 }
 
 TEST(Win32FrameWindow, IconComesFromTheProgramsResources) {
