@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objidl.h>  // before gdiplus.h, which needs it
 #include <gdiplus.h>
 #include <windowsx.h>
 
@@ -24,6 +25,7 @@
 #include "platform/canvas_view.h"
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/control_support.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
@@ -169,13 +171,15 @@ class TGdiplusCanvas : public platform::TCanvas {
     mutable std::map<std::pair<double, bool>, std::unique_ptr<gp::Font>> fonts_;
 };
 
-// Sets `graphics` up as every canvas draws: antialiased, pixel centres at
-// half pixels as the canvas's coordinates have them, on white.
+// Sets `graphics` up as every canvas draws: antialiased, on white, and
+// pixel (i, j) the square from (i, j) to (i + 1, j + 1) as the canvas has
+// it, where GDI+ puts a pixel's centre on whole coordinates.
 void Prepare(gp::Graphics& graphics) {
     graphics.SetSmoothingMode(gp::SmoothingModeAntiAlias);
-    graphics.SetPixelOffsetMode(gp::PixelOffsetModeHalf);
+    graphics.SetPixelOffsetMode(gp::PixelOffsetModeNone);
     graphics.SetTextRenderingHint(gp::TextRenderingHintAntiAliasGridFit);
     graphics.Clear(gp::Color(255, 255, 255, 255));
+    graphics.TranslateTransform(-0.5f, -0.5f);
 }
 
 bool PngEncoder(CLSID& clsid) {
@@ -299,6 +303,11 @@ class TCanvasWindow : public platform::TCanvasView {
             case WM_MOUSELEAVE:
                 self->MouseAt(message, w, l);
                 return 0;
+            case WM_DESTROY:
+                // The tooltip is owned by the top-level window, not a child.
+                if (self->tip_) DestroyWindow(self->tip_);
+                self->tip_ = nullptr;
+                return 0;
             case WM_NCDESTROY:
                 RemovePropW(window, kCanvasProperty);
                 delete self;
@@ -328,6 +337,7 @@ class TCanvasWindow : public platform::TCanvasView {
     // The drawing is asked what lies under the pointer as it moves; the tip
     // shows once the pointer rests, and goes where the drawing has none.
     void MouseAt(UINT message, WPARAM w, LPARAM l) {
+        if (!tip_) return;
         const POINT at = {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
         if (message == WM_MOUSEMOVE) {
             const std::string tip = drawing_ ? drawing_->TipAt({double(at.x), double(at.y)})

@@ -11,12 +11,13 @@
 #include "platform/dialog_template.h"
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/control_support.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
 
 using win32::Scaled;
-using win32::WideFromUtf8;
+using win32::WideFromContent;
 
 constexpr wchar_t kHostClass[] = L"QueltTable";
 constexpr wchar_t kPaneClass[] = L"QueltTablePane";
@@ -176,6 +177,11 @@ LRESULT CALLBACK TTableControl::HostProc(HWND window, UINT message, WPARAM w, LP
             self->SetFonts(self->font_);
             self->LayOut();
             return 0;
+        case WM_DESTROY:
+            // The tooltip is owned by the top-level window, not a child.
+            if (self->tip_) DestroyWindow(self->tip_);
+            self->tip_ = nullptr;
+            return 0;
         case WM_NCDESTROY:
             RemovePropW(window, kTableProperty);
             delete self;
@@ -265,7 +271,7 @@ LRESULT CALLBACK TTableControl::ListProc(HWND window, UINT message, WPARAM w, LP
             break;
     }
     const LRESULT result = DefSubclassProc(window, message, w, l);
-    self->AfterMessage();
+    self->AfterMessage(false);
     return result;
 }
 
@@ -335,20 +341,23 @@ LRESULT CALLBACK TTableControl::FixedProc(HWND window, UINT message, WPARAM w, L
             break;
     }
     const LRESULT result = DefSubclassProc(window, message, w, l);
-    self->AfterMessage();
+    self->AfterMessage(header && GetParent(window) == self->fixed_);
     return result;
 }
 
 // After any message to the list views or their headers: the fixed columns
 // stay on the main list view's rows, as wide as its column 0, and the pane
 // fits the list view's client area (scroll bars come and go).
-void TTableControl::AfterMessage() {
+void TTableControl::AfterMessage(bool fromFixedHeader) {
     if (!list_ || !fixed_ || syncing_) return;
     ++syncing_;
     RECT client{};
     GetClientRect(list_, &client);
     const bool frozenWidthChanged =
-        (style_ & kTableFrozenFirstColumn) && columns_ > 0 && !fixedColumns_.empty() &&
+        fromFixedHeader && (style_ & kTableFrozenFirstColumn) && columns_ > 0 &&
+        static_cast<int>(fixedColumns_.size()) ==
+            Header_GetItemCount(ListView_GetHeader(fixed_)) &&
+        !fixedColumns_.empty() &&
         ListView_GetColumnWidth(fixed_, static_cast<int>(fixedColumns_.size()) - 1) !=
             ListView_GetColumnWidth(list_, 0);
     if (frozenWidthChanged) {
@@ -507,7 +516,7 @@ void TTableControl::DrawCell(HDC dc, const RECT& rect, int row, int column, bool
         text.left = box.right + Padding();
     }
     if (!cell.Text.empty() && text.right > text.left) {
-        const std::wstring wide = WideFromUtf8(cell.Text);
+        const std::wstring wide = WideFromContent(cell.Text);
         SelectObject(dc, fonts_[(cell.Bold ? 1 : 0) + (cell.Italic ? 2 : 0)]);
         SetTextColor(dc, fore);
         SetBkMode(dc, TRANSPARENT);
@@ -568,7 +577,7 @@ void TTableControl::DisplayInfo(NMLVDISPINFOW& info, bool fixed) {
                      ? fixedColumns_[static_cast<std::size_t>(column)]
                      : -2;
     if (!model_ || row < 0 || row >= rows_ || column < -1 || column >= columns_) return;
-    dispText_ = column < 0 ? std::to_wstring(row + 1) : WideFromUtf8(model_->Cell(row, column).Text);
+    dispText_ = column < 0 ? std::to_wstring(row + 1) : WideFromContent(model_->Cell(row, column).Text);
     lstrcpynW(info.item.pszText, dispText_.c_str(), info.item.cchTextMax);
 }
 
@@ -616,9 +625,9 @@ void TTableControl::ToolTipText(NMTTDISPINFOW& info) {
     tipText_.clear();
     if (model_ && tipColumn_ >= 0 && tipColumn_ < columns_) {
         if (tipOnHeader_)
-            tipText_ = WideFromUtf8(model_->Column(tipColumn_).ToolTip);
+            tipText_ = WideFromContent(model_->Column(tipColumn_).ToolTip);
         else if (tipRow_ >= 0 && tipRow_ < rows_)
-            tipText_ = WideFromUtf8(model_->CellToolTip(tipRow_, tipColumn_));
+            tipText_ = WideFromContent(model_->CellToolTip(tipRow_, tipColumn_));
     }
     info.lpszText = tipText_.data();
     info.szText[0] = L'\0';
@@ -684,7 +693,7 @@ void TTableControl::MakeCheckImages() {
 void TTableControl::SetCaption(HWND list, int index, int column) {
     TTableColumn caption;
     if (column >= 0) caption = model_->Column(column);
-    std::wstring text = WideFromUtf8(caption.Text);
+    std::wstring text = WideFromContent(caption.Text);
     LVCOLUMNW lv{};
     lv.mask = LVCF_TEXT | LVCF_FMT;
     lv.fmt = column < 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
@@ -706,6 +715,12 @@ void TTableControl::SetCaption(HWND list, int index, int column) {
 
 void TTableControl::LoadColumns() {
     if (!list_) return;
+    ++syncing_;
+    RebuildColumns();
+    --syncing_;
+}
+
+void TTableControl::RebuildColumns() {
     const int columns = model_ ? model_->ColumnCount() : 0;
     int have = Header_GetItemCount(ListView_GetHeader(list_));
     while (have > columns) ListView_DeleteColumn(list_, --have);
@@ -916,12 +931,12 @@ void TTableControl::FitColumns(int room) {
         const TTableColumn caption = model_->Column(c);
         SelectObject(dc, font_);
         // The caption's text, its check box and the room Windows keeps around them.
-        int width = TextWidth(dc, WideFromUtf8(caption.Text)) + 2 * padding +
+        int width = TextWidth(dc, WideFromContent(caption.Text)) + 2 * padding +
                     (caption.Check != TCheck::None ? check + Padding() : 0);
         for (int row = top; row < end; ++row) {
             const TTableCell cell = model_->Cell(row, c);
             SelectObject(dc, fonts_[(cell.Bold ? 1 : 0) + (cell.Italic ? 2 : 0)]);
-            width = std::max(width, TextWidth(dc, WideFromUtf8(cell.Text)) + padding +
+            width = std::max(width, TextWidth(dc, WideFromContent(cell.Text)) + padding +
                                         (cell.Check != TCheck::None ? check : 0));
         }
         const bool checks = rows_ > 0 && model_->Cell(0, c).Check != TCheck::None;

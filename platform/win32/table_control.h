@@ -31,6 +31,7 @@ class TTableControl : public TTable {
     // fixed columns), for tests.
     HWND ListView() const { return list_; }
     HWND FixedView() const { return fixed_; }
+    HWND ToolTip() const { return tip_; }
     // The area of cell (row, column) in the main list view's client
     // coordinates, as it is drawn; and the check box within it.
     RECT CellRect(int row, int column) const;
@@ -73,11 +74,12 @@ class TTableControl : public TTable {
     void DisplayInfo(NMLVDISPINFOW& info, bool fixed);
     void ToolTipText(NMTTDISPINFOW& info);
 
-    void AfterMessage();
+    void AfterMessage(bool fromFixedHeader);
     void MouseAt(HWND window, UINT message, WPARAM w, LPARAM l);
     void SetFonts(HFONT font);
     void MakeCheckImages();
     void LoadColumns();
+    void RebuildColumns();
     void SetCaption(HWND list, int index, int column);
     void LayOut();
     void SyncFixedRows();

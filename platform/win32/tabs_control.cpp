@@ -19,12 +19,12 @@
 #include "platform/tabs.h"
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/control_support.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
 
 using win32::Scaled;
-using win32::Utf8FromWide;
 using win32::WideFromUtf8;
 
 constexpr wchar_t kTabsClass[] = L"QueltTabs";

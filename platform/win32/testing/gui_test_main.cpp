@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
