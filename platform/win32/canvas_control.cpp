@@ -18,8 +18,9 @@
 
 #include <commctrl.h>
 #include <objidl.h>  // before gdiplus.h, which needs it
-#include <gdiplus.h>
 #include <windowsx.h>
+
+#include <gdiplus.h>
 
 #include "platform/canvas.h"
 #include "platform/canvas_view.h"
@@ -71,7 +72,8 @@ class TGdiplusCanvas : public platform::TCanvas {
     TGdiplusCanvas(gp::Graphics& graphics, TSize size, HFONT font)
         : graphics_(graphics), size_(size), format_(gp::StringFormat::GenericTypographic()) {
         GetObjectW(font, sizeof font_, &font_);
-        format_.SetFormatFlags(format_.GetFormatFlags() | gp::StringFormatFlagsMeasureTrailingSpaces |
+        format_.SetFormatFlags(format_.GetFormatFlags() |
+                               gp::StringFormatFlagsMeasureTrailingSpaces |
                                gp::StringFormatFlagsNoWrap);
         screen_ = GetDC(nullptr);
     }
@@ -207,10 +209,10 @@ class TCanvasWindow : public platform::TCanvasView {
                         pixels.bottom - pixels.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
         if (!window_) return;
-        tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                               instance, nullptr);
+        tip_ =
+            CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance, nullptr);
         SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, win32::Scaled(500, win32::DpiOf(window_)));
         TOOLINFOW info = Tool();
         info.lpszText = tipText_.data();
@@ -340,8 +342,8 @@ class TCanvasWindow : public platform::TCanvasView {
         if (!tip_) return;
         const POINT at = {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
         if (message == WM_MOUSEMOVE) {
-            const std::string tip = drawing_ ? drawing_->TipAt({double(at.x), double(at.y)})
-                                             : std::string();
+            const std::string tip =
+                drawing_ ? drawing_->TipAt({double(at.x), double(at.y)}) : std::string();
             std::wstring wide = WideFromUtf8(tip);
             if (wide != tipText_) {
                 tipText_ = std::move(wide);

@@ -2,8 +2,8 @@
 
 #include <map>
 #include <mutex>
-#include <string>
 #include <set>
+#include <string>
 
 namespace quelt::win32 {
 

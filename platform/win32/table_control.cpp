@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include <commctrl.h>
-#include <windowsx.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
+#include <windowsx.h>
 
 #include "platform/dialog_template.h"
 #include "platform/win32/complex_controls.h"
@@ -77,13 +77,12 @@ TTableControl::TTableControl(HWND parent, int id, const RECT& pixels, unsigned s
                             0, 0, 0, 0, host_, reinterpret_cast<HMENU>(kListId), instance, nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     if (style & (kTableFrozenFirstColumn | kTableRowNumbers)) {
-        pane_ = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                                0, 0, 0, 0, host_, nullptr, instance, nullptr);
-        fixed_ = CreateWindowExW(0, WC_LISTVIEWW, L"",
-                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA |
-                                     LVS_SINGLESEL,
-                                 0, 0, 0, 0, pane_, reinterpret_cast<HMENU>(kFixedId), instance,
-                                 nullptr);
+        pane_ = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                0, 0, host_, nullptr, instance, nullptr);
+        fixed_ =
+            CreateWindowExW(0, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, 0,
+                            0, 0, 0, pane_, reinterpret_cast<HMENU>(kFixedId), instance, nullptr);
         ListView_SetExtendedListViewStyle(fixed_, LVS_EX_DOUBLEBUFFER);
         SetWindowPos(pane_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -98,10 +97,9 @@ TTableControl::TTableControl(HWND parent, int id, const RECT& pixels, unsigned s
         TOOLINFOW info{};
         info.cbSize = TTTOOLINFOW_V2_SIZE;
         info.uFlags = flags;
-        info.hwnd = flags & TTF_IDISHWND ? window == fixed_ || GetParent(window) == fixed_
-                                               ? fixed_
-                                               : list_
-                                         : window;
+        info.hwnd = flags & TTF_IDISHWND
+                        ? window == fixed_ || GetParent(window) == fixed_ ? fixed_ : list_
+                        : window;
         info.uId = tool;
         info.rect = {0, 0, 32767, 32767};
         info.lpszText = LPSTR_TEXTCALLBACKW;
@@ -141,7 +139,8 @@ TTableControl* TTableControl::Of(HWND window) {
 
 LRESULT CALLBACK TTableControl::HostProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<TTableControl*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+        auto* self =
+            static_cast<TTableControl*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
         self->host_ = window;
         SetPropW(window, kTableProperty, self);
         return DefWindowProcW(window, message, w, l);
@@ -355,8 +354,7 @@ void TTableControl::AfterMessage(bool fromFixedHeader) {
     GetClientRect(list_, &client);
     const bool frozenWidthChanged =
         fromFixedHeader && (style_ & kTableFrozenFirstColumn) && columns_ > 0 &&
-        static_cast<int>(fixedColumns_.size()) ==
-            Header_GetItemCount(ListView_GetHeader(fixed_)) &&
+        static_cast<int>(fixedColumns_.size()) == Header_GetItemCount(ListView_GetHeader(fixed_)) &&
         !fixedColumns_.empty() &&
         ListView_GetColumnWidth(fixed_, static_cast<int>(fixedColumns_.size()) - 1) !=
             ListView_GetColumnWidth(list_, 0);
@@ -420,14 +418,17 @@ LRESULT TTableControl::Notify(NMHDR& header) {
 LRESULT TTableControl::CustomDraw(NMLVCUSTOMDRAW& draw, bool fixed) {
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT: {
-            // Where each column starts, once for the rows of this paint.
+            // Where each column up to the right edge in sight starts, once
+            // for the rows of this paint.
             HWND list = fixed ? fixed_ : list_;
             auto& lefts = fixed ? fixedLefts_ : lefts_;
             const int count = fixed ? static_cast<int>(fixedColumns_.size()) : columns_;
-            lefts.assign(static_cast<std::size_t>(count) + 1, 0);
-            for (int c = 0; c < count; ++c)
-                lefts[static_cast<std::size_t>(c) + 1] =
-                    lefts[static_cast<std::size_t>(c)] + ListView_GetColumnWidth(list, c);
+            RECT client{};
+            GetClientRect(list, &client);
+            const int edge = GetScrollPos(list, SB_HORZ) + client.right;
+            lefts.assign(1, 0);
+            for (int c = 0; c < count && lefts.back() <= edge; ++c)
+                lefts.push_back(lefts.back() + ListView_GetColumnWidth(list, c));
             return model_ ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
         }
         case CDDS_ITEMPREPAINT:
@@ -520,9 +521,9 @@ void TTableControl::DrawCell(HDC dc, const RECT& rect, int row, int column, bool
         SelectObject(dc, fonts_[(cell.Bold ? 1 : 0) + (cell.Italic ? 2 : 0)]);
         SetTextColor(dc, fore);
         SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS |
-                      AlignFlags(cell.Align));
+        DrawTextW(
+            dc, wide.c_str(), static_cast<int>(wide.size()), &text,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | AlignFlags(cell.Align));
     }
     if (current && focused) {
         RECT focus = inner;
@@ -577,7 +578,8 @@ void TTableControl::DisplayInfo(NMLVDISPINFOW& info, bool fixed) {
                      ? fixedColumns_[static_cast<std::size_t>(column)]
                      : -2;
     if (!model_ || row < 0 || row >= rows_ || column < -1 || column >= columns_) return;
-    dispText_ = column < 0 ? std::to_wstring(row + 1) : WideFromContent(model_->Cell(row, column).Text);
+    dispText_ =
+        column < 0 ? std::to_wstring(row + 1) : WideFromContent(model_->Cell(row, column).Text);
     lstrcpynW(info.item.pszText, dispText_.c_str(), info.item.cchTextMax);
 }
 
@@ -600,8 +602,8 @@ void TTableControl::MouseAt(HWND window, UINT message, WPARAM w, LPARAM l) {
         } else {
             HDHITTESTINFO hit{};
             hit.pt = at;
-            column = static_cast<int>(SendMessageW(window, HDM_HITTEST, 0,
-                                                   reinterpret_cast<LPARAM>(&hit)));
+            column = static_cast<int>(
+                SendMessageW(window, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
             if (GetParent(window) == fixed_)
                 column = column >= 0 && column < static_cast<int>(fixedColumns_.size())
                              ? fixedColumns_[static_cast<std::size_t>(column)]
@@ -660,7 +662,8 @@ void TTableControl::SetFonts(HFONT font) {
     averageChar_ = metrics.tmAveCharWidth;
     SelectObject(dc, old);
     ReleaseDC(host_, dc);
-    const int height = std::max<int>(metrics.tmHeight + Scaled(4, dpi_), CheckSize() + Scaled(4, dpi_));
+    const int height =
+        std::max<int>(metrics.tmHeight + Scaled(4, dpi_), CheckSize() + Scaled(4, dpi_));
     if (rowHeightImages_) ImageList_Destroy(rowHeightImages_);
     rowHeightImages_ = ImageList_Create(1, height, ILC_COLOR32, 1, 0);
     for (HWND list : {list_, fixed_})
@@ -690,33 +693,50 @@ void TTableControl::MakeCheckImages() {
         if (list) Header_SetImageList(ListView_GetHeader(list), checkImages_);
 }
 
+// Sets what a caption shows, sending the list view only what changed:
+// a table of many columns refreshes its captions after every check click.
 void TTableControl::SetCaption(HWND list, int index, int column) {
     TTableColumn caption;
     if (column >= 0) caption = model_->Column(column);
-    std::wstring text = WideFromContent(caption.Text);
-    LVCOLUMNW lv{};
-    lv.mask = LVCF_TEXT | LVCF_FMT;
-    lv.fmt = column < 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    lv.pszText = text.data();
-    ListView_SetColumn(list, index, &lv);
-    const HWND header = ListView_GetHeader(list);
-    HDITEMW item{};
-    item.mask = HDI_FORMAT;
-    Header_GetItem(header, index, &item);
-    item.mask = HDI_FORMAT | HDI_IMAGE;
-    item.fmt &= ~HDF_IMAGE;
-    item.iImage = 0;
-    if (caption.Check != TCheck::None) {
-        item.fmt |= HDF_IMAGE;
-        item.iImage = caption.Check == TCheck::On ? 1 : caption.Check == TCheck::Partial ? 2 : 0;
+    auto& shown = list == list_ ? captions_ : fixedCaptions_;
+    if (index >= static_cast<int>(shown.size())) shown.resize(static_cast<std::size_t>(index) + 1);
+    TShownCaption& was = shown[static_cast<std::size_t>(index)];
+    if (!was.Set || was.Text != caption.Text) {
+        std::wstring text = WideFromContent(caption.Text);
+        LVCOLUMNW lv{};
+        lv.mask = LVCF_TEXT | LVCF_FMT;
+        lv.fmt = column < 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        lv.pszText = text.data();
+        ListView_SetColumn(list, index, &lv);
     }
-    Header_SetItem(header, index, &item);
+    // A new column shows no check box until it has one.
+    if ((was.Set || caption.Check != TCheck::None) &&
+        (!was.Set || was.Check != caption.Check || was.Text != caption.Text)) {
+        const HWND header = ListView_GetHeader(list);
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        Header_GetItem(header, index, &item);
+        item.mask = HDI_FORMAT | HDI_IMAGE;
+        item.fmt &= ~HDF_IMAGE;
+        item.iImage = 0;
+        if (caption.Check != TCheck::None) {
+            item.fmt |= HDF_IMAGE;
+            item.iImage = caption.Check == TCheck::On        ? 1
+                          : caption.Check == TCheck::Partial ? 2
+                                                             : 0;
+        }
+        Header_SetItem(header, index, &item);
+    }
+    was = {std::move(caption.Text), caption.Check, true};
 }
 
 void TTableControl::LoadColumns() {
     if (!list_) return;
     ++syncing_;
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     RebuildColumns();
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
     --syncing_;
 }
 
@@ -724,6 +744,7 @@ void TTableControl::RebuildColumns() {
     const int columns = model_ ? model_->ColumnCount() : 0;
     int have = Header_GetItemCount(ListView_GetHeader(list_));
     while (have > columns) ListView_DeleteColumn(list_, --have);
+    captions_.resize(static_cast<std::size_t>(have));
     for (int c = have; c < columns; ++c) {
         LVCOLUMNW lv{};
         lv.mask = LVCF_WIDTH | LVCF_SUBITEM;
@@ -740,6 +761,7 @@ void TTableControl::RebuildColumns() {
     if ((style_ & kTableFrozenFirstColumn) && columns > 0) fixedColumns_.push_back(0);
     while (ListView_DeleteColumn(fixed_, 0)) {
     }
+    fixedCaptions_.clear();
     for (std::size_t f = 0; f < fixedColumns_.size(); ++f) {
         LVCOLUMNW lv{};
         lv.mask = LVCF_WIDTH;
@@ -1052,8 +1074,8 @@ bool TTableControl::Key(WPARAM key) {
         case VK_LEFT:
         case VK_RIGHT: {
             if (row < 0) return false;
-            const int column =
-                std::clamp(currentColumn_ + (key == VK_LEFT ? -1 : 1), 0, std::max(columns_ - 1, 0));
+            const int column = std::clamp(currentColumn_ + (key == VK_LEFT ? -1 : 1), 0,
+                                          std::max(columns_ - 1, 0));
             if (column != currentColumn_) {
                 currentColumn_ = column;
                 EnsureColumnVisible(column);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <windows.h>
+
 #include <uxtheme.h>
 
 #include "platform/table.h"
@@ -61,10 +62,10 @@ class TTableControl : public TTable {
   private:
     static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM w, LPARAM l);
     static LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM w, LPARAM l);
-    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM w, LPARAM l,
-                                     UINT_PTR id, DWORD_PTR self);
-    static LRESULT CALLBACK FixedProc(HWND window, UINT message, WPARAM w, LPARAM l,
-                                      UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                     DWORD_PTR self);
+    static LRESULT CALLBACK FixedProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                      DWORD_PTR self);
 
     LRESULT Notify(NMHDR& header);
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw, bool fixed);
@@ -109,6 +110,13 @@ class TTableControl : public TTable {
     std::vector<int> fixedColumns_;
     // Where each column starts in a row, worked out once per paint.
     std::vector<int> lefts_, fixedLefts_;
+    // What each caption shows, so that only changes go to the list views.
+    struct TShownCaption {
+        std::string Text;
+        TCheck Check = TCheck::None;
+        bool Set = false;
+    };
+    std::vector<TShownCaption> captions_, fixedCaptions_;
     RECT listClient_ = {};
     int syncing_ = 0;
     bool noting_ = true;

@@ -39,9 +39,9 @@ class TTabsControl : public TTabs {
     TTabsControl(HWND parent, int id, const RECT& pixels) : dpi_(win32::DpiOf(parent)) {
         win32::RegisterControlClass(kTabsClass, Proc);
         const HINSTANCE instance = GetModuleHandleW(nullptr);
-        CreateWindowExW(WS_EX_CONTROLPARENT, kTabsClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
-                        pixels.left, pixels.top, pixels.right - pixels.left,
-                        pixels.bottom - pixels.top, parent,
+        CreateWindowExW(WS_EX_CONTROLPARENT, kTabsClass, L"",
+                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, pixels.left, pixels.top,
+                        pixels.right - pixels.left, pixels.bottom - pixels.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
         if (!host_) return;
         tabs_ = CreateWindowExW(0, WC_TABCONTROLW, L"",
@@ -66,8 +66,8 @@ class TTabsControl : public TTabs {
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = wide.data();
-        const int index = static_cast<int>(SendMessageW(tabs_, TCM_INSERTITEMW, pages_.size(),
-                                                        reinterpret_cast<LPARAM>(&item)));
+        const int index = static_cast<int>(
+            SendMessageW(tabs_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item)));
         if (index < 0) return -1;
         pages_.insert(pages_.begin() + index, window);
         texts_.insert(texts_.begin() + index, std::string(text));
@@ -193,7 +193,8 @@ class TTabsControl : public TTabs {
         GetClientRect(tabs_, &area);
         SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
         for (HWND page : pages_)
-            SetWindowPos(page, HWND_TOP, area.left, area.top, std::max<LONG>(area.right - area.left, 0),
+            SetWindowPos(page, HWND_TOP, area.left, area.top,
+                         std::max<LONG>(area.right - area.left, 0),
                          std::max<LONG>(area.bottom - area.top, 0), SWP_NOACTIVATE);
     }
 

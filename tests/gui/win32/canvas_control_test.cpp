@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <objidl.h>  // before gdiplus.h, which needs it
+
 #include <gdiplus.h>
 
 #include "platform/canvas.h"

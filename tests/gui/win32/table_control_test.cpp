@@ -77,8 +77,8 @@ class TCountingModel : public TTableModel {
 class TableControl : public ::testing::Test {
   protected:
     TTableControl& Make(TTableModel& model, unsigned style, int width = 640, int height = 400) {
-        const HWND handle = MakeTableControl(window, 7, {10, 10, 10 + width, 10 + height},
-                                             kBorder | style);
+        const HWND handle =
+            MakeTableControl(window, 7, {10, 10, 10 + width, 10 + height}, kBorder | style);
         EXPECT_NE(handle, nullptr);
         auto* table = static_cast<TTableControl*>(TableOfControl(handle));
         table->SetModel(&model);
@@ -258,7 +258,8 @@ TEST_F(TableControl, FrozenFirstColumnStaysWhileTheOthersScroll) {
     ASSERT_NE(table.FixedView(), nullptr);
     EXPECT_TRUE(IsWindowVisible(table.FixedView()));
     ListView_Scroll(table.ListView(), 100000, 0);
-    SendMessageW(table.FixedView(), WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<unsigned>(-3 * WHEEL_DELTA) << 16), 0);
+    SendMessageW(table.FixedView(), WM_MOUSEWHEEL,
+                 static_cast<WPARAM>(static_cast<unsigned>(-3 * WHEEL_DELTA) << 16), 0);
     Pump();
     EXPECT_LT(table.CellRect(0, 5).left, 0) << "scrolled away";
     const int top = ListView_GetTopIndex(table.ListView());

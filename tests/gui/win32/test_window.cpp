@@ -30,16 +30,25 @@ std::uint32_t Rgb(COLORREF c) {
 
 }  // namespace
 
-TTestWindow::TTestWindow(int width, int height, DWORD style) {
-    window_ = CreateWindowExW(0, TestWindowClass(), L"Controls", style | WS_CLIPCHILDREN, 0, 0,
-                              width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ShowWindow(window_, SW_SHOWNORMAL);
+// One top-level window serves every test in turn: under Wine without a
+// window manager, showing and destroying a top-level window waits for the
+// X server each time.
+TTestWindow::TTestWindow(int width, int height) {
+    static const HWND shared =
+        CreateWindowExW(0, TestWindowClass(), L"Controls", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                        0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = shared;
+    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
     UpdateWindow(window_);
     Pump();
 }
 
+// What a test made in the window goes with it.
 TTestWindow::~TTestWindow() {
-    DestroyWindow(window_);
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    for (HWND child : children) DestroyWindow(child);
     Pump();
 }
 

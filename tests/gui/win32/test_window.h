@@ -10,10 +10,11 @@
 
 namespace quelt::testing {
 
-// A plain top-level window, shown, destroyed with the test.
+// A plain top-level window, shown, of the size asked; its children are
+// destroyed with the test.
 class TTestWindow {
   public:
-    explicit TTestWindow(int width = 800, int height = 600, DWORD style = WS_OVERLAPPEDWINDOW);
+    explicit TTestWindow(int width = 800, int height = 600);
     TTestWindow(const TTestWindow&) = delete;
     TTestWindow& operator=(const TTestWindow&) = delete;
     ~TTestWindow();
