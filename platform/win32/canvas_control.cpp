@@ -17,13 +17,16 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <gdiplus.h>
+#include <objidl.h>  // before gdiplus.h, which needs it
 #include <windowsx.h>
+
+#include <gdiplus.h>
 
 #include "platform/canvas.h"
 #include "platform/canvas_view.h"
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/control_support.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
@@ -34,7 +37,7 @@ using platform::TFont;
 using platform::TPoint;
 using platform::TRect;
 using platform::TSize;
-using win32::WideFromContent;
+using win32::WideFromUtf8;
 
 constexpr wchar_t kCanvasClass[] = L"QueltCanvas";
 constexpr wchar_t kCanvasProperty[] = L"QueltCanvasView";
@@ -126,7 +129,7 @@ class TGdiplusCanvas : public platform::TCanvas {
 
     TSize MeasureText(std::string_view text, const TFont& font) const override {
         const gp::Font& f = FontOf(font);
-        const std::wstring wide = WideFromContent(text);
+        const std::wstring wide = WideFromUtf8(text);
         gp::RectF bounds;
         if (!wide.empty())
             graphics_.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), &f,
@@ -135,7 +138,7 @@ class TGdiplusCanvas : public platform::TCanvas {
     }
 
     void Text(TPoint topLeft, std::string_view text, const TFont& font, TColor color) override {
-        const std::wstring wide = WideFromContent(text);
+        const std::wstring wide = WideFromUtf8(text);
         if (wide.empty()) return;
         gp::SolidBrush brush(ColorOf(color));
         graphics_.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &FontOf(font),
@@ -170,13 +173,15 @@ class TGdiplusCanvas : public platform::TCanvas {
     mutable std::map<std::pair<double, bool>, std::unique_ptr<gp::Font>> fonts_;
 };
 
-// Sets `graphics` up as every canvas draws: antialiased, pixel centres at
-// half pixels as the canvas's coordinates have them, on white.
+// Sets `graphics` up as every canvas draws: antialiased, on white, and
+// pixel (i, j) the square from (i, j) to (i + 1, j + 1) as the canvas has
+// it, where GDI+ puts a pixel's centre on whole coordinates.
 void Prepare(gp::Graphics& graphics) {
     graphics.SetSmoothingMode(gp::SmoothingModeAntiAlias);
-    graphics.SetPixelOffsetMode(gp::PixelOffsetModeHalf);
+    graphics.SetPixelOffsetMode(gp::PixelOffsetModeNone);
     graphics.SetTextRenderingHint(gp::TextRenderingHintAntiAliasGridFit);
     graphics.Clear(gp::Color(255, 255, 255, 255));
+    graphics.TranslateTransform(-0.5f, -0.5f);
 }
 
 bool PngEncoder(CLSID& clsid) {
@@ -199,7 +204,7 @@ class TCanvasWindow : public platform::TCanvasView {
         StartGdiplus();
         win32::RegisterControlClass(kCanvasClass, Proc);
         const HINSTANCE instance = GetModuleHandleW(nullptr);
-        CreateWindowExW(0, kCanvasClass, WideFromContent(name).c_str(), WS_CHILD | WS_VISIBLE,
+        CreateWindowExW(0, kCanvasClass, WideFromUtf8(name).c_str(), WS_CHILD | WS_VISIBLE,
                         pixels.left, pixels.top, pixels.right - pixels.left,
                         pixels.bottom - pixels.top, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
@@ -300,6 +305,11 @@ class TCanvasWindow : public platform::TCanvasView {
             case WM_MOUSELEAVE:
                 self->MouseAt(message, w, l);
                 return 0;
+            case WM_DESTROY:
+                // The tooltip is owned by the top-level window, not a child.
+                if (self->tip_) DestroyWindow(self->tip_);
+                self->tip_ = nullptr;
+                return 0;
             case WM_NCDESTROY:
                 RemovePropW(window, kCanvasProperty);
                 delete self;
@@ -329,11 +339,12 @@ class TCanvasWindow : public platform::TCanvasView {
     // The drawing is asked what lies under the pointer as it moves; the tip
     // shows once the pointer rests, and goes where the drawing has none.
     void MouseAt(UINT message, WPARAM w, LPARAM l) {
+        if (!tip_) return;
         const POINT at = {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
         if (message == WM_MOUSEMOVE) {
             const std::string tip =
                 drawing_ ? drawing_->TipAt({double(at.x), double(at.y)}) : std::string();
-            std::wstring wide = WideFromContent(tip);
+            std::wstring wide = WideFromUtf8(tip);
             if (wide != tipText_) {
                 tipText_ = std::move(wide);
                 if (tipText_.empty()) SendMessageW(tip_, TTM_POP, 0, 0);
@@ -376,7 +387,7 @@ TCanvasControl MakeCanvasView(TWindowHandle parent, std::string_view name) {
 void SetAccessibleName(TWindowHandle control, std::string_view name) {
     // The window's text is the name the system's accessibility proxy gives
     // a control of its own class.
-    if (control) SetWindowTextW(control, WideFromContent(name).c_str());
+    if (control) SetWindowTextW(control, WideFromUtf8(name).c_str());
 }
 
 }  // namespace quelt

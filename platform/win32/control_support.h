@@ -1,28 +1,10 @@
 #pragma once
-// What the complex controls of this folder share: UTF-8 to and from the
-// UTF-16 of Windows, and the size of things at a window's DPI. Content text
-// that is not valid UTF-8 (file content as read) shows as Latin-1, one
-// character per byte, as everywhere in the program.
-
-#include <string>
-#include <string_view>
+// What the complex controls of this folder share: the size of things at a
+// window's DPI, the message font, their window classes.
 
 #include <windows.h>
 
-#include "platform/win32/text.h"
-
 namespace quelt::win32 {
-
-// Content text (UTF-8, else Latin-1 as a whole) to and from UTF-16:
-// WideFromContent and Utf8FromWide of platform/win32/text.h.
-
-// The text of window `window` in UTF-8.
-inline std::string WindowTextUtf8(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return Utf8FromWide(text);
-}
 
 // The DPI of the monitor `window` is on (96 at 100%).
 inline UINT DpiOf(HWND window) {

@@ -11,6 +11,7 @@
 #include "platform/dialog_template.h"
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/control_support.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
@@ -175,6 +176,11 @@ LRESULT CALLBACK TTableControl::HostProc(HWND window, UINT message, WPARAM w, LP
             self->SetFonts(self->font_);
             self->LayOut();
             return 0;
+        case WM_DESTROY:
+            // The tooltip is owned by the top-level window, not a child.
+            if (self->tip_) DestroyWindow(self->tip_);
+            self->tip_ = nullptr;
+            return 0;
         case WM_NCDESTROY:
             RemovePropW(window, kTableProperty);
             delete self;
@@ -264,7 +270,7 @@ LRESULT CALLBACK TTableControl::ListProc(HWND window, UINT message, WPARAM w, LP
             break;
     }
     const LRESULT result = DefSubclassProc(window, message, w, l);
-    self->AfterMessage();
+    self->AfterMessage(false);
     return result;
 }
 
@@ -334,20 +340,22 @@ LRESULT CALLBACK TTableControl::FixedProc(HWND window, UINT message, WPARAM w, L
             break;
     }
     const LRESULT result = DefSubclassProc(window, message, w, l);
-    self->AfterMessage();
+    self->AfterMessage(header && GetParent(window) == self->fixed_);
     return result;
 }
 
 // After any message to the list views or their headers: the fixed columns
 // stay on the main list view's rows, as wide as its column 0, and the pane
 // fits the list view's client area (scroll bars come and go).
-void TTableControl::AfterMessage() {
+void TTableControl::AfterMessage(bool fromFixedHeader) {
     if (!list_ || !fixed_ || syncing_) return;
     ++syncing_;
     RECT client{};
     GetClientRect(list_, &client);
     const bool frozenWidthChanged =
-        (style_ & kTableFrozenFirstColumn) && columns_ > 0 && !fixedColumns_.empty() &&
+        fromFixedHeader && (style_ & kTableFrozenFirstColumn) && columns_ > 0 &&
+        static_cast<int>(fixedColumns_.size()) == Header_GetItemCount(ListView_GetHeader(fixed_)) &&
+        !fixedColumns_.empty() &&
         ListView_GetColumnWidth(fixed_, static_cast<int>(fixedColumns_.size()) - 1) !=
             ListView_GetColumnWidth(list_, 0);
     if (frozenWidthChanged) {
@@ -410,14 +418,17 @@ LRESULT TTableControl::Notify(NMHDR& header) {
 LRESULT TTableControl::CustomDraw(NMLVCUSTOMDRAW& draw, bool fixed) {
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT: {
-            // Where each column starts, once for the rows of this paint.
+            // Where each column up to the right edge in sight starts, once
+            // for the rows of this paint.
             HWND list = fixed ? fixed_ : list_;
             auto& lefts = fixed ? fixedLefts_ : lefts_;
             const int count = fixed ? static_cast<int>(fixedColumns_.size()) : columns_;
-            lefts.assign(static_cast<std::size_t>(count) + 1, 0);
-            for (int c = 0; c < count; ++c)
-                lefts[static_cast<std::size_t>(c) + 1] =
-                    lefts[static_cast<std::size_t>(c)] + ListView_GetColumnWidth(list, c);
+            RECT client{};
+            GetClientRect(list, &client);
+            const int edge = GetScrollPos(list, SB_HORZ) + client.right;
+            lefts.assign(1, 0);
+            for (int c = 0; c < count && lefts.back() <= edge; ++c)
+                lefts.push_back(lefts.back() + ListView_GetColumnWidth(list, c));
             return model_ ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
         }
         case CDDS_ITEMPREPAINT:
@@ -682,34 +693,58 @@ void TTableControl::MakeCheckImages() {
         if (list) Header_SetImageList(ListView_GetHeader(list), checkImages_);
 }
 
+// Sets what a caption shows, sending the list view only what changed:
+// a table of many columns refreshes its captions after every check click.
 void TTableControl::SetCaption(HWND list, int index, int column) {
     TTableColumn caption;
     if (column >= 0) caption = model_->Column(column);
-    std::wstring text = WideFromContent(caption.Text);
-    LVCOLUMNW lv{};
-    lv.mask = LVCF_TEXT | LVCF_FMT;
-    lv.fmt = column < 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    lv.pszText = text.data();
-    ListView_SetColumn(list, index, &lv);
-    const HWND header = ListView_GetHeader(list);
-    HDITEMW item{};
-    item.mask = HDI_FORMAT;
-    Header_GetItem(header, index, &item);
-    item.mask = HDI_FORMAT | HDI_IMAGE;
-    item.fmt &= ~HDF_IMAGE;
-    item.iImage = 0;
-    if (caption.Check != TCheck::None) {
-        item.fmt |= HDF_IMAGE;
-        item.iImage = caption.Check == TCheck::On ? 1 : caption.Check == TCheck::Partial ? 2 : 0;
+    auto& shown = list == list_ ? captions_ : fixedCaptions_;
+    if (index >= static_cast<int>(shown.size())) shown.resize(static_cast<std::size_t>(index) + 1);
+    TShownCaption& was = shown[static_cast<std::size_t>(index)];
+    if (!was.Set || was.Text != caption.Text) {
+        std::wstring text = WideFromContent(caption.Text);
+        LVCOLUMNW lv{};
+        lv.mask = LVCF_TEXT | LVCF_FMT;
+        lv.fmt = column < 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        lv.pszText = text.data();
+        ListView_SetColumn(list, index, &lv);
     }
-    Header_SetItem(header, index, &item);
+    // A new column shows no check box until it has one.
+    if ((was.Set || caption.Check != TCheck::None) &&
+        (!was.Set || was.Check != caption.Check || was.Text != caption.Text)) {
+        const HWND header = ListView_GetHeader(list);
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        Header_GetItem(header, index, &item);
+        item.mask = HDI_FORMAT | HDI_IMAGE;
+        item.fmt &= ~HDF_IMAGE;
+        item.iImage = 0;
+        if (caption.Check != TCheck::None) {
+            item.fmt |= HDF_IMAGE;
+            item.iImage = caption.Check == TCheck::On        ? 1
+                          : caption.Check == TCheck::Partial ? 2
+                                                             : 0;
+        }
+        Header_SetItem(header, index, &item);
+    }
+    was = {std::move(caption.Text), caption.Check, true};
 }
 
 void TTableControl::LoadColumns() {
     if (!list_) return;
+    ++syncing_;
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    RebuildColumns();
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+    --syncing_;
+}
+
+void TTableControl::RebuildColumns() {
     const int columns = model_ ? model_->ColumnCount() : 0;
     int have = Header_GetItemCount(ListView_GetHeader(list_));
     while (have > columns) ListView_DeleteColumn(list_, --have);
+    captions_.resize(static_cast<std::size_t>(have));
     for (int c = have; c < columns; ++c) {
         LVCOLUMNW lv{};
         lv.mask = LVCF_WIDTH | LVCF_SUBITEM;
@@ -726,6 +761,7 @@ void TTableControl::LoadColumns() {
     if ((style_ & kTableFrozenFirstColumn) && columns > 0) fixedColumns_.push_back(0);
     while (ListView_DeleteColumn(fixed_, 0)) {
     }
+    fixedCaptions_.clear();
     for (std::size_t f = 0; f < fixedColumns_.size(); ++f) {
         LVCOLUMNW lv{};
         lv.mask = LVCF_WIDTH;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <windows.h>
+
 #include <uxtheme.h>
 
 #include "platform/table.h"
@@ -31,6 +32,7 @@ class TTableControl : public TTable {
     // fixed columns), for tests.
     HWND ListView() const { return list_; }
     HWND FixedView() const { return fixed_; }
+    HWND ToolTip() const { return tip_; }
     // The area of cell (row, column) in the main list view's client
     // coordinates, as it is drawn; and the check box within it.
     RECT CellRect(int row, int column) const;
@@ -60,10 +62,10 @@ class TTableControl : public TTable {
   private:
     static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM w, LPARAM l);
     static LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM w, LPARAM l);
-    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM w, LPARAM l,
-                                     UINT_PTR id, DWORD_PTR self);
-    static LRESULT CALLBACK FixedProc(HWND window, UINT message, WPARAM w, LPARAM l,
-                                      UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                     DWORD_PTR self);
+    static LRESULT CALLBACK FixedProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                      DWORD_PTR self);
 
     LRESULT Notify(NMHDR& header);
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw, bool fixed);
@@ -73,11 +75,12 @@ class TTableControl : public TTable {
     void DisplayInfo(NMLVDISPINFOW& info, bool fixed);
     void ToolTipText(NMTTDISPINFOW& info);
 
-    void AfterMessage();
+    void AfterMessage(bool fromFixedHeader);
     void MouseAt(HWND window, UINT message, WPARAM w, LPARAM l);
     void SetFonts(HFONT font);
     void MakeCheckImages();
     void LoadColumns();
+    void RebuildColumns();
     void SetCaption(HWND list, int index, int column);
     void LayOut();
     void SyncFixedRows();
@@ -107,6 +110,13 @@ class TTableControl : public TTable {
     std::vector<int> fixedColumns_;
     // Where each column starts in a row, worked out once per paint.
     std::vector<int> lefts_, fixedLefts_;
+    // What each caption shows, so that only changes go to the list views.
+    struct TShownCaption {
+        std::string Text;
+        TCheck Check = TCheck::None;
+        bool Set = false;
+    };
+    std::vector<TShownCaption> captions_, fixedCaptions_;
     RECT listClient_ = {};
     int syncing_ = 0;
     bool noting_ = true;

@@ -19,13 +19,13 @@
 #include "platform/tabs.h"
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/control_support.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
 
 using win32::Scaled;
-using win32::Utf8FromWide;
-using win32::WideFromContent;
+using win32::WideFromUtf8;
 
 constexpr wchar_t kTabsClass[] = L"QueltTabs";
 constexpr wchar_t kTabsProperty[] = L"QueltTabsControl";
@@ -62,7 +62,7 @@ class TTabsControl : public TTabs {
                           (style & ~static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION | WS_THICKFRAME)) |
                               WS_CHILD | WS_CLIPSIBLINGS);
         SetParent(window, host_);
-        std::wstring wide = WideFromContent(text);
+        std::wstring wide = WideFromUtf8(text);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = wide.data();
@@ -111,7 +111,7 @@ class TTabsControl : public TTabs {
         const wchar_t upper = static_cast<wchar_t>(
             reinterpret_cast<UINT_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(key))));
         for (std::size_t t = 0; t < texts_.size(); ++t) {
-            const std::wstring text = WideFromContent(texts_[t]);
+            const std::wstring text = WideFromUtf8(texts_[t]);
             for (std::size_t i = 0; i + 1 < text.size(); ++i) {
                 if (text[i] != L'&') continue;
                 if (text[i + 1] == L'&') {
@@ -286,7 +286,7 @@ class TStatusBarControl : public TStatusBar {
     }
 
     void SetPartText(int part, const std::string& text) {
-        const std::wstring wide = WideFromContent(text);
+        const std::wstring wide = WideFromUtf8(text);
         SendMessageW(bar_, SB_SETTEXTW, static_cast<WPARAM>(part),
                      reinterpret_cast<LPARAM>(wide.c_str()));
     }
@@ -303,7 +303,7 @@ class TStatusBarControl : public TStatusBar {
         std::vector<int> widths;
         int total = 0;
         for (const TPane& pane : panes_) {
-            const std::wstring wide = WideFromContent(pane.Text);
+            const std::wstring wide = WideFromUtf8(pane.Text);
             SIZE size{};
             GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
             const int width = std::max<int>(size.cx + Scaled(16, dpi), Scaled(40, dpi));

@@ -10,6 +10,7 @@
 
 #include "platform/win32/complex_controls.h"
 #include "platform/win32/control_support.h"
+#include "platform/win32/text.h"
 
 namespace quelt {
 namespace {
