@@ -949,6 +949,7 @@ void TTableControl::FitColumns(int room) {
     const HGDIOBJ old = SelectObject(dc, font_);
     const int padding = 2 * Padding() + 1;
     const int check = CheckSize() + Padding();
+    std::vector<int> widths;
     for (int c = 0; c < columns_; ++c) {
         const TTableColumn caption = model_->Column(c);
         SelectObject(dc, font_);
@@ -963,12 +964,42 @@ void TTableControl::FitColumns(int room) {
         }
         const bool checks = rows_ > 0 && model_->Cell(0, c).Check != TCheck::None;
         if (!checks) width += room * averageChar_;
-        ListView_SetColumnWidth(list_, c, width);
+        widths.push_back(width);
     }
     SelectObject(dc, old);
     ReleaseDC(list_, dc);
+    SetColumnWidths(widths);
+}
+
+// The list view moves every later column at each width it is given, which
+// makes giving many columns their widths one by one cost the square of
+// their number: from a few on, the columns are made anew with theirs.
+void TTableControl::SetColumnWidths(const std::vector<int>& widths) {
+    ++syncing_;
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    const int columns = static_cast<int>(widths.size());
+    if (columns <= 16) {
+        for (int c = 0; c < columns; ++c)
+            ListView_SetColumnWidth(list_, c, widths[static_cast<std::size_t>(c)]);
+    } else {
+        const int horizontal = GetScrollPos(list_, SB_HORZ);
+        for (int c = Header_GetItemCount(ListView_GetHeader(list_)); c > 0; --c)
+            ListView_DeleteColumn(list_, c - 1);
+        captions_.clear();
+        for (int c = 0; c < columns; ++c) {
+            LVCOLUMNW lv{};
+            lv.mask = LVCF_WIDTH | LVCF_SUBITEM;
+            lv.cx = widths[static_cast<std::size_t>(c)];
+            lv.iSubItem = c;
+            ListView_InsertColumn(list_, c, &lv);
+            SetCaption(list_, c, c);
+        }
+        ListView_Scroll(list_, horizontal - GetScrollPos(list_, SB_HORZ), 0);
+    }
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    --syncing_;
     LayOut();
-    InvalidateRect(list_, nullptr, FALSE);
+    InvalidateRect(list_, nullptr, TRUE);
 }
 
 int TTableControl::CurrentRow() const {

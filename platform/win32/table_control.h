@@ -82,6 +82,7 @@ class TTableControl : public TTable {
     void LoadColumns();
     void RebuildColumns();
     void SetCaption(HWND list, int index, int column);
+    void SetColumnWidths(const std::vector<int>& widths);
     void LayOut();
     void SyncFixedRows();
     void EnsureColumnVisible(int column);
