@@ -34,6 +34,10 @@ function(quelt_add_test name)
   if(NOT MSVC)
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  # On Win32 a GUI test carries the program's manifest (common controls 6).
+  if(T_GUI AND QUELT_WIN32_MANIFEST_RC)
+    target_sources(${name} PRIVATE ${QUELT_WIN32_MANIFEST_RC})
+  endif()
   if(T_GUI)
     quelt_discover_tests(${name} LIST ${name}_TESTS
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORMTHEME="
@@ -88,12 +92,26 @@ if(QUELT_WINDOWS_GUI_TESTS_DIR)
   set_tests_properties(windows_gui_screen PROPERTIES FIXTURES_SETUP quelt_wine_gui TIMEOUT 300)
   add_test(NAME windows_gui_screen_end COMMAND ${wine_gui} stop ${QUELT_WINE_GUI_FOLDER})
   set_tests_properties(windows_gui_screen_end PROPERTIES FIXTURES_CLEANUP quelt_wine_gui)
+  # The dialogs' own tests (layout in dialog units, texts that fit) run at
+  # 150% as well, on a screen and prefix of their own (LogPixels 144).
+  set(QUELT_WINE_GUI_FOLDER_150 ${CMAKE_BINARY_DIR}/wine-gui-150)
+  add_test(NAME windows_gui_screen_150 COMMAND ${wine_gui} start ${QUELT_WINE_GUI_FOLDER_150} 144)
+  set_tests_properties(windows_gui_screen_150 PROPERTIES FIXTURES_SETUP quelt_wine_gui_150
+    TIMEOUT 300)
+  add_test(NAME windows_gui_screen_150_end COMMAND ${wine_gui} stop ${QUELT_WINE_GUI_FOLDER_150})
+  set_tests_properties(windows_gui_screen_150_end PROPERTIES FIXTURES_CLEANUP quelt_wine_gui_150)
   file(GLOB_RECURSE programs CONFIGURE_DEPENDS ${QUELT_WINDOWS_GUI_TESTS_DIR}/*_test.exe)
   foreach(program ${programs})
     get_filename_component(name ${program} NAME_WE)
     add_test(NAME windows.gui.${name} COMMAND ${wine_gui} run ${QUELT_WINE_GUI_FOLDER} ${program})
     set_tests_properties(windows.gui.${name} PROPERTIES FIXTURES_REQUIRED quelt_wine_gui
       RESOURCE_LOCK quelt_wine_gui_screen TIMEOUT 300)
+    if(name STREQUAL "win32_dialog_test")
+      add_test(NAME windows.gui150.${name}
+               COMMAND ${wine_gui} run ${QUELT_WINE_GUI_FOLDER_150} ${program})
+      set_tests_properties(windows.gui150.${name} PROPERTIES FIXTURES_REQUIRED quelt_wine_gui_150
+        RESOURCE_LOCK quelt_wine_gui_screen_150 TIMEOUT 300)
+    endif()
   endforeach()
 endif()
 

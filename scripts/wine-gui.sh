@@ -11,7 +11,8 @@
 # Debian's wine64 (/usr/lib/wine).
 set -euo pipefail
 command=$1
-folder=$2
+mkdir -p "$2"
+folder=$(cd "$2" && pwd)  # Wine takes only an absolute prefix
 shift 2
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -43,6 +44,9 @@ case $command in
     "$wine" wineboot --init </dev/null >/dev/null 2>&1
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
       </dev/null >/dev/null 2>&1
+    # No window manager runs on the screen: Wine draws the frames itself and
+    # does not wait for one to map or unmap a window.
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     ;;
   stop)
     "$wineserver" -k 2>/dev/null || true

@@ -8,7 +8,7 @@ namespace quelt::win32 {
 namespace {
 
 // wchar_t is 16 bits wide on Windows: the two strings hold the same units.
-std::wstring Wide(const std::u16string& text) {
+std::wstring WideFromUtf8(const std::u16string& text) {
     return std::wstring(text.begin(), text.end());
 }
 
@@ -19,7 +19,7 @@ std::u16string Utf16(std::wstring_view text) {
 }  // namespace
 
 std::wstring WideFromUtf8(std::string_view text) {
-    return Wide(utf8::ToUtf16(text));
+    return WideFromUtf8(utf8::ToUtf16(text));
 }
 
 std::string Utf8FromWide(std::wstring_view text) {

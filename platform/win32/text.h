@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include <windows.h>
+// The layer's own MessageBox (TServices, TDialog) is no Windows macro here.
+#undef MessageBox
 
 namespace quelt::win32 {
 

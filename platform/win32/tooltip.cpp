@@ -55,7 +55,7 @@ void SetControlToolTip(HWND control, std::string_view utf8) {
         if (known) SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
         return;
     }
-    std::wstring text = win32::WideFromUtf8(utf8);
+    std::wstring text = win32::WideFromContent(utf8);
     info.lpszText = text.data();
     SendMessageW(tip, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
                  reinterpret_cast<LPARAM>(&info));
