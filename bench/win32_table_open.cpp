@@ -61,8 +61,8 @@ int wmain() {
         CreateWindowExW(0, L"STATIC", L"Table", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 700,
                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     Pump();
-    std::printf("%-16s %10s %10s %10s %12s\n", "table", "make ms", "model ms", "paint ms",
-                "cells asked");
+    std::printf("%-16s %10s %10s %10s %12s %10s\n", "table", "make ms", "model ms", "paint ms",
+                "cells asked", "fit ms");
     const int sizes[][2] = {{40, 10}, {20000, 10}, {40, 600}, {20000, 600}};
     for (int round = 0; round < 2; ++round)
         for (const auto& size : sizes) {
@@ -77,10 +77,13 @@ int wmain() {
             RedrawWindow(handle, nullptr, nullptr,
                          RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             const auto painted = Clock::now();
+            const long asked = model.asked;
+            quelt::TableOfControl(handle)->FitColumns(2);
+            const auto fitted = Clock::now();
             if (round == 1)
-                std::printf("%6d x %-7d %10.1f %10.1f %10.1f %12ld\n", size[0], size[1],
-                            Ms(start, made), Ms(made, modelled), Ms(modelled, painted),
-                            model.asked);
+                std::printf("%6d x %-7d %10.1f %10.1f %10.1f %12ld %10.1f\n", size[0], size[1],
+                            Ms(start, made), Ms(made, modelled), Ms(modelled, painted), asked,
+                            Ms(painted, fitted));
             DestroyWindow(handle);
             Pump();
         }

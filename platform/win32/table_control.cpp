@@ -44,7 +44,7 @@ void Fill(HDC dc, const RECT& rect, COLORREF color) {
     FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-int TextWidth(HDC dc, const std::wstring& text) {
+int ExtentOf(HDC dc, const std::wstring& text) {
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     return size.cx;
@@ -59,7 +59,7 @@ UINT AlignFlags(TAlign align) {
 // ---- Making and destroying -----------------------------------------------------------
 
 TTableControl::TTableControl(HWND parent, int id, const RECT& pixels, unsigned style)
-    : style_(style), dpi_(win32::DpiOf(parent)) {
+    : style_(style), dpi_(win32::DpiOf(parent)), defaultWidth_(Scaled(kDefaultColumnWidth, dpi_)) {
     win32::RegisterControlClass(kHostClass, HostProc);
     win32::RegisterControlClass(kPaneClass, PaneProc);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -214,9 +214,13 @@ LRESULT CALLBACK TTableControl::ListProc(HWND window, UINT message, WPARAM w, LP
                     PtInRect(&box, hit.pt);
                 if (onCheck || (w & (MK_CONTROL | MK_SHIFT)) == 0) {
                     // The list view's own click would start a drag; the cell
-                    // becomes current here.
+                    // becomes current here, and not the first one on focus.
+                    self->clicking_ = true;
                     SetFocus(window);
+                    self->clicking_ = false;
                     self->ClickCell(hit.iItem, hit.iSubItem, onCheck, w);
+                    if (message == WM_LBUTTONDBLCLK && !onCheck && self->activated_)
+                        self->activated_(hit.iItem, hit.iSubItem);
                     return 0;
                 }
                 self->currentColumn_ = hit.iSubItem;
@@ -233,6 +237,12 @@ LRESULT CALLBACK TTableControl::ListProc(HWND window, UINT message, WPARAM w, LP
         case WM_KEYDOWN:
             if (self->Key(w)) return 0;
             break;
+        case WM_GETDLGCODE:
+            // Enter activates the current cell when the form listens for it.
+            if (self->activated_ && l && reinterpret_cast<const MSG*>(l)->message == WM_KEYDOWN &&
+                reinterpret_cast<const MSG*>(l)->wParam == VK_RETURN)
+                return DefSubclassProc(window, message, w, l) | DLGC_WANTALLKEYS;
+            break;
         case WM_CHAR:
             if (w == L' ') return 0;  // Space ticks; it finds no row by its text
             break;
@@ -247,7 +257,8 @@ LRESULT CALLBACK TTableControl::ListProc(HWND window, UINT message, WPARAM w, LP
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             const LRESULT result = DefSubclassProc(window, message, w, l);
-            if (message == WM_SETFOCUS && self->CurrentRow() < 0 && self->rows_ > 0) {
+            if (message == WM_SETFOCUS && !self->clicking_ && self->CurrentRow() < 0 &&
+                self->rows_ > 0) {
                 // The first check box of the first row (else its first cell)
                 // becomes current, so that Space ticks at once.
                 int column = 0;
@@ -293,7 +304,9 @@ LRESULT CALLBACK TTableControl::FixedProc(HWND window, UINT message, WPARAM w, L
                 LVHITTESTINFO hit{};
                 hit.pt = {GET_X_LPARAM(l), GET_Y_LPARAM(l)};
                 ListView_SubItemHitTest(window, &hit);
+                self->clicking_ = hit.iItem >= 0;
                 if (self->list_) SetFocus(self->list_);
+                self->clicking_ = false;
                 if (self->model_ && hit.iItem >= 0 && hit.iSubItem >= 0 &&
                     hit.iSubItem < static_cast<int>(self->fixedColumns_.size())) {
                     const int column = self->fixedColumns_[static_cast<std::size_t>(hit.iSubItem)];
@@ -310,6 +323,8 @@ LRESULT CALLBACK TTableControl::FixedProc(HWND window, UINT message, WPARAM w, L
                     // A row number picks the row, its current column kept.
                     const int current = column >= 0 ? column : std::max(self->currentColumn_, 0);
                     self->ClickCell(hit.iItem, current, onCheck, w);
+                    if (message == WM_LBUTTONDBLCLK && !onCheck && self->activated_)
+                        self->activated_(hit.iItem, current);
                 }
                 return 0;
             }
@@ -387,6 +402,9 @@ LRESULT TTableControl::Notify(NMHDR& header) {
             if (fixed || !(change.uChanged & LVIF_STATE)) return 0;
             if ((change.uNewState & LVIS_FOCUSED) && currentColumn_ < 0 && columns_ > 0)
                 currentColumn_ = 0;
+            // A row losing the focus: another gains it next (by keys), or the
+            // code that took it notes the selection itself.
+            if ((change.uOldState & LVIS_FOCUSED) && !(change.uNewState & LVIS_FOCUSED)) return 0;
             NoteSelection();
             if (fixed_) InvalidateRect(fixed_, nullptr, FALSE);
             return 0;
@@ -748,7 +766,7 @@ void TTableControl::RebuildColumns() {
     for (int c = have; c < columns; ++c) {
         LVCOLUMNW lv{};
         lv.mask = LVCF_WIDTH | LVCF_SUBITEM;
-        lv.cx = Scaled(kDefaultColumnWidth, dpi_);
+        lv.cx = defaultWidth_;
         lv.iSubItem = c;
         ListView_InsertColumn(list_, c, &lv);
     }
@@ -782,7 +800,7 @@ int TTableControl::RowNumberWidth() const {
     const std::wstring widest(std::to_wstring(std::max(rows_, 1)).size(), L'0');
     HDC dc = GetDC(host_);
     const HGDIOBJ old = SelectObject(dc, fonts_[1] ? fonts_[1] : font_);
-    const int width = TextWidth(dc, widest);
+    const int width = ExtentOf(dc, widest);
     SelectObject(dc, old);
     ReleaseDC(host_, dc);
     return width + 3 * Padding();
@@ -949,26 +967,57 @@ void TTableControl::FitColumns(int room) {
     const HGDIOBJ old = SelectObject(dc, font_);
     const int padding = 2 * Padding() + 1;
     const int check = CheckSize() + Padding();
+    std::vector<int> widths;
     for (int c = 0; c < columns_; ++c) {
         const TTableColumn caption = model_->Column(c);
         SelectObject(dc, font_);
         // The caption's text, its check box and the room Windows keeps around them.
-        int width = TextWidth(dc, WideFromContent(caption.Text)) + 2 * padding +
+        int width = ExtentOf(dc, WideFromContent(caption.Text)) + 2 * padding +
                     (caption.Check != TCheck::None ? check + Padding() : 0);
         for (int row = top; row < end; ++row) {
             const TTableCell cell = model_->Cell(row, c);
             SelectObject(dc, fonts_[(cell.Bold ? 1 : 0) + (cell.Italic ? 2 : 0)]);
-            width = std::max(width, TextWidth(dc, WideFromContent(cell.Text)) + padding +
+            width = std::max(width, ExtentOf(dc, WideFromContent(cell.Text)) + padding +
                                         (cell.Check != TCheck::None ? check : 0));
         }
         const bool checks = rows_ > 0 && model_->Cell(0, c).Check != TCheck::None;
         if (!checks) width += room * averageChar_;
-        ListView_SetColumnWidth(list_, c, width);
+        widths.push_back(width);
     }
     SelectObject(dc, old);
     ReleaseDC(list_, dc);
+    SetColumnWidths(widths);
+}
+
+// The list view moves every later column at each width it is given, which
+// makes giving many columns their widths one by one cost the square of
+// their number: from a few on, the columns are made anew with theirs.
+void TTableControl::SetColumnWidths(const std::vector<int>& widths) {
+    ++syncing_;
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    const int columns = static_cast<int>(widths.size());
+    if (columns <= 16) {
+        for (int c = 0; c < columns; ++c)
+            ListView_SetColumnWidth(list_, c, widths[static_cast<std::size_t>(c)]);
+    } else {
+        const int horizontal = GetScrollPos(list_, SB_HORZ);
+        for (int c = Header_GetItemCount(ListView_GetHeader(list_)); c > 0; --c)
+            ListView_DeleteColumn(list_, c - 1);
+        captions_.clear();
+        for (int c = 0; c < columns; ++c) {
+            LVCOLUMNW lv{};
+            lv.mask = LVCF_WIDTH | LVCF_SUBITEM;
+            lv.cx = widths[static_cast<std::size_t>(c)];
+            lv.iSubItem = c;
+            ListView_InsertColumn(list_, c, &lv);
+            SetCaption(list_, c, c);
+        }
+        ListView_Scroll(list_, horizontal - GetScrollPos(list_, SB_HORZ), 0);
+    }
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    --syncing_;
     LayOut();
-    InvalidateRect(list_, nullptr, FALSE);
+    InvalidateRect(list_, nullptr, TRUE);
 }
 
 int TTableControl::CurrentRow() const {
@@ -1019,7 +1068,9 @@ std::vector<int> TTableControl::SelectedRows() const {
 }
 
 void TTableControl::NoteSelection() {
-    if (!noting_ || !model_) return;
+    if (!noting_) return;
+    ReportCurrent();
+    if (!model_) return;
     const int row = CurrentRow();
     currentKey_ = row >= 0 ? model_->RowKey(row) : -1;
     notedColumn_ = currentColumn_;
@@ -1064,6 +1115,10 @@ bool TTableControl::Key(WPARAM key) {
     if (!model_) return false;
     const int row = CurrentRow();
     switch (key) {
+        case VK_RETURN:
+            if (!activated_) return false;
+            if (row >= 0 && currentColumn_ >= 0) activated_(row, currentColumn_);
+            return true;
         case VK_SPACE:
             if (row >= 0 && currentColumn_ >= 0 && currentColumn_ < columns_ &&
                 model_->Cell(row, currentColumn_).Check != TCheck::None) {
@@ -1088,6 +1143,54 @@ bool TTableControl::Key(WPARAM key) {
         default:
             return false;
     }
+}
+
+void TTableControl::ReportCurrent() {
+    const int row = CurrentRow(), column = CurrentColumn();
+    if (row == reportedRow_ && column == reportedColumn_) return;
+    reportedRow_ = row;
+    reportedColumn_ = column;
+    if (currentChanged_) currentChanged_(row, column);
+}
+
+void TTableControl::Reset() {
+    SetModel(model_);
+}
+
+void TTableControl::SetOnCurrentChanged(std::function<void(int row, int column)> changed) {
+    currentChanged_ = std::move(changed);
+}
+
+void TTableControl::SetOnActivated(std::function<void(int row, int column)> activated) {
+    activated_ = std::move(activated);
+}
+
+int TTableControl::ColumnWidth(int column) const {
+    return list_ && column >= 0 && column < columns_ ? ListView_GetColumnWidth(list_, column) : 0;
+}
+
+void TTableControl::SetColumnWidth(int column, int width) {
+    if (!list_ || column < 0 || column >= columns_) return;
+    ++syncing_;
+    ListView_SetColumnWidth(list_, column, std::max(width, 0));
+    --syncing_;
+    LayOut();
+    InvalidateRect(list_, nullptr, FALSE);
+}
+
+void TTableControl::SetDefaultColumnWidth(int width) {
+    defaultWidth_ = std::max(width, 0);
+    SetColumnWidths(std::vector<int>(static_cast<std::size_t>(columns_), defaultWidth_));
+}
+
+int TTableControl::TextWidth(std::string_view text, bool) const {
+    // The captions are in the cells' font.
+    HDC dc = GetDC(host_);
+    const HGDIOBJ old = SelectObject(dc, font_);
+    const int width = ExtentOf(dc, WideFromContent(text));
+    SelectObject(dc, old);
+    ReleaseDC(host_, dc);
+    return width;
 }
 
 // ---- The makers ------------------------------------------------------------------------

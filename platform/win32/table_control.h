@@ -8,7 +8,9 @@
 // it scrolls; its scroll bar lies outside the pane that shows it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <windows.h>
@@ -48,6 +50,16 @@ class TTableControl : public TTable {
     void SetCurrent(int row, int column) override;
     std::vector<int> SelectedRows() const override;
 
+    // The table's calls the layer is gaining (each becomes an override once
+    // platform/table.h declares it).
+    void Reset();
+    void SetOnCurrentChanged(std::function<void(int row, int column)> changed);
+    void SetOnActivated(std::function<void(int row, int column)> activated);
+    int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+    void SetDefaultColumnWidth(int width);
+    int TextWidth(std::string_view text, bool caption = false) const;
+
     // What a click on cell (row, column) does, as the user's click does it:
     // the cell becomes current (with MK_CONTROL or MK_SHIFT in `modifiers`,
     // the selection grows as a list's does), and a click on its check box
@@ -82,10 +94,12 @@ class TTableControl : public TTable {
     void LoadColumns();
     void RebuildColumns();
     void SetCaption(HWND list, int index, int column);
+    void SetColumnWidths(const std::vector<int>& widths);
     void LayOut();
     void SyncFixedRows();
     void EnsureColumnVisible(int column);
     void NoteSelection();
+    void ReportCurrent();
     void SetCurrentInternal(int row, int column, bool clearSelection);
     int RowHeight() const;
     int ColumnLeft(int column) const;  // in the list view, scrolled
@@ -106,6 +120,9 @@ class TTableControl : public TTable {
     int columns_ = 0;
     int currentColumn_ = -1;
     int averageChar_ = 6;
+    int defaultWidth_ = 0;
+    std::function<void(int, int)> currentChanged_, activated_;
+    int reportedRow_ = -1, reportedColumn_ = -1;
     // The table's columns in the fixed view: -1 for the row numbers, 0.
     std::vector<int> fixedColumns_;
     // Where each column starts in a row, worked out once per paint.
@@ -120,6 +137,7 @@ class TTableControl : public TTable {
     RECT listClient_ = {};
     int syncing_ = 0;
     bool noting_ = true;
+    bool clicking_ = false;
     // The current cell and the selection by row keys, noted as they change:
     // by the time of a reload the model may have moved its rows.
     std::int64_t currentKey_ = -1;

@@ -318,6 +318,48 @@ TEST_F(TableControl, ReloadKeepsTheCurrentCellTheSelectionAndTheScroll) {
     EXPECT_EQ(table.CurrentRow(), 20);
 }
 
+TEST_F(TableControl, TellsTheCurrentCellAndActivationsAsTheyHappen) {
+    TCountingModel model(30, 5);
+    TTableControl& table = Make(model, kTableFrozenFirstColumn);
+    std::vector<std::pair<int, int>> current, activated;
+    table.SetOnCurrentChanged([&](int row, int column) { current.emplace_back(row, column); });
+    table.SetOnActivated([&](int row, int column) { activated.emplace_back(row, column); });
+    Click(table.ListView(), Centre(table.CellRect(4, 1)));
+    SetFocus(table.ListView());
+    PressKey(table.ListView(), VK_RIGHT);
+    PressKey(table.ListView(), VK_DOWN);
+    EXPECT_EQ(current, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {5, 2}}));
+    PressKey(table.ListView(), VK_RETURN);
+    const POINT at = Centre(table.CellRect(7, 3));
+    SendMessageW(table.ListView(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(activated, (std::vector<std::pair<int, int>>{{5, 2}, {7, 3}}));
+    EXPECT_EQ(current.back(), (std::pair<int, int>{7, 3}));
+    model.rows_ = 6;  // the current row is gone
+    table.Reload();
+    EXPECT_EQ(current.back(), (std::pair<int, int>{-1, -1}));
+}
+
+TEST_F(TableControl, ColumnWidthsStayAcrossResetsAndNewColumnsTakeTheDefault) {
+    TCountingModel model(10, 30);
+    TTableControl& table = Make(model, kTableFrozenFirstColumn);
+    table.SetDefaultColumnWidth(70);
+    EXPECT_EQ(table.ColumnWidth(29), 70);
+    table.SetColumnWidth(0, 150);
+    EXPECT_EQ(table.ColumnWidth(0), 150);
+    EXPECT_EQ(ListView_GetColumnWidth(table.FixedView(), 0), 150) << "the frozen column too";
+    table.SetCurrent(3, 2);
+    table.Reset();
+    EXPECT_EQ(table.CurrentRow(), -1);
+    EXPECT_TRUE(table.SelectedRows().empty());
+    EXPECT_EQ(table.ColumnWidth(0), 150);
+    model.columns_ = 32;
+    table.Reload();
+    EXPECT_EQ(table.ColumnWidth(31), 70);
+    EXPECT_EQ(table.ColumnWidth(0), 150);
+    EXPECT_GT(table.TextWidth("a much longer text"), table.TextWidth("short"));
+    EXPECT_EQ(table.TextWidth(""), 0);
+}
+
 TEST_F(TableControl, FitColumnsMakesRoomForTextAndChecks) {
     struct TWide : TCountingModel {
         TWide() : TCountingModel(3, 3) {}
