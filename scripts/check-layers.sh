@@ -15,8 +15,11 @@
 #
 # No file outside platform/qt/ includes a Qt header or a header of
 # platform/qt/: the program sees only the platform layer, and the backend is
-# the only place that knows Qt. The files not there yet are listed once, in
-# qt_not_yet below.
+# the only place that knows Qt. The same holds for the tests: a GUI test goes
+# through the test driver (platform/testing/, whose Qt side is
+# platform/qt/testing/), so that it runs on every backend; only the Qt
+# backend's own tests (tests/gui/qt/) look into Qt. The files not there yet
+# are listed once, in qt_not_yet below.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -70,23 +73,21 @@ for layer in "${!allowed[@]}"; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
 done
-# Still written on Qt directly, each to move onto the platform layer (or,
-# for test and benchmark helpers, into the Qt backend's own test code):
+# Still written on Qt directly, each to move onto the platform layer:
 #   results/window/ (the files named) the Results window's frame, onto the
 #                               frame window
-#   platform/testing/gui_test*  the test driver's Qt side, to platform/qt/
-#   tests/gui/, tests/support/form_fixture.h,
-#   tests/core/package/help_window_test.cpp, bench/gui/
-#                               tests and benchmarks that look into widgets,
-#                               to go through the test driver as they change
+#   tests/gui/results/, bench/gui/
+#                               its tests and benchmarks, which look into its
+#                               widgets, to go through the test driver
 qt_not_yet="results/window/results_window.h results/window/results_window.cpp
-            platform/testing/gui_test.h platform/testing/gui_test.cpp
-            platform/testing/gui_test_main.cpp tests/gui tests/support/form_fixture.h
-            tests/core/package/help_window_test.cpp bench/gui"
+            tests/gui/results bench/gui"
+# The Qt backend's own tests: what only Qt shows (widget classes and looks,
+# accessibility events, Qt's real dialogs, the help viewer).
+qt_backend_tests="tests/gui/qt"
 
 not_yet() {
   local file=${1#./} entry
-  for entry in $qt_not_yet; do
+  for entry in $qt_not_yet $qt_backend_tests; do
     [[ $file == "$entry" || $file == "$entry"/* ]] && return 0
   done
   return 1
@@ -101,6 +102,14 @@ done < <(find . -path ./build -prune -o -path './build-*' -prune -o -path ./plat
            -o \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||' | sort |
            xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<Q|"platform/qt/)' \
              /dev/null || true)
+# The Qt backend's tests are its own: no other test builds on them.
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  [[ $file == tests/gui/qt/* ]] && continue
+  echo "check-layers: $hit: a test outside tests/gui/qt/ uses the Qt backend's tests" >&2
+  status=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"tests/gui/qt/' \
+           --include='*.h' --include='*.cpp' tests bench 2>/dev/null || true)
 while IFS= read -r hit; do
   echo "check-layers: $hit: a result writer in io, whose writers are in formats" >&2
   status=1

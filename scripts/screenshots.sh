@@ -14,8 +14,8 @@ build=${1:-build}
 cd "$(dirname "$0")/.."
 cmake --build "$build" --target quelt-screenshots import_dialog_screenshot quelt-results-screenshots -j"${JOBS:-4}"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
-xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/app/quelt-screenshots" examples docs
-xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/config/import_dialog_screenshot" \
+xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/qt/quelt-screenshots" examples docs
+xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/qt/import_dialog_screenshot" \
   examples/part1.dat docs/screenshot-import.png
 xvfb-run -a -s "-screen 0 1280x800x24" "$build/tests/gui/results/quelt-results-screenshots" \
   examples docs

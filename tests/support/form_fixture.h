@@ -4,15 +4,10 @@
 // Each form's fixture adds what only that form has. Not a test by itself:
 // mix it with ::testing::Test or ::testing::TestWithParam.
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/qt/text.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "tests/support/test_files.h"
@@ -35,11 +30,11 @@ class TFormFixture {
         return dir.Put(name, bytes);
     }
 
-    QLineEdit* Edit(int id) const { return form.template ControlAs<QLineEdit>(id); }
     // What the control shows, as UTF-8.
     std::string Text(int id) const { return form.GetText(id); }
 
-    void Type(int id, std::string_view utf8) const { Edit(id)->setText(QStringFromUtf8(utf8)); }
+    // Puts `utf8` into edit `id` at once, as a paste over its text does.
+    void Type(int id, std::string_view utf8) const { testing::SetEditText(form, id, utf8); }
     void Click(int button) const { testing::Click(form, button); }
 };
 

@@ -2,12 +2,10 @@
 // four texts, leave the same bytes in the config file and its temp file and
 // report the same message.
 
-#include <QProcess>
-#include <QStringList>
-
 #include "adjust/adjust_run.h"
 #include "adjust_form_fixture.h"
 #include "tests/support/print_case.h"
+#include "tests/support/run_program.h"
 
 namespace quelt::adjust_test {
 
@@ -67,14 +65,11 @@ TEST_P(SameAsCli, ConfigAndTempFileBytesAndMessageAgree) {
         EXPECT_EQ(Status() == "Processing Complete", c.message.empty()) << Status();
     });
 
-    QProcess cli;
-    cli.start(QStringLiteral(QUELT_ADJUST_BINARY),
-              {QStringFromPath(cliConfig), QStringFromUtf8(c.start), QStringFromUtf8(c.end),
-               QStringFromUtf8(c.amount)});
-    ASSERT_TRUE(cli.waitForFinished(20000));
-    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cli.exitCode(), c.message.empty() ? 0 : 1);
-    const std::string err = cli.readAllStandardError().toStdString();
+    const testing_support::TProgramRun cli =
+        testing_support::RunProgram({QUELT_ADJUST_BINARY, cliConfig, std::string(c.start),
+                                     std::string(c.end), std::string(c.amount)});
+    EXPECT_EQ(cli.Code, c.message.empty() ? 0 : 1);
+    const std::string& err = cli.Err;
     if (c.message.empty()) {
         EXPECT_TRUE(err.starts_with("quelt-adjust: ")) << err;
         EXPECT_TRUE(

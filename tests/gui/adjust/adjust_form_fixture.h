@@ -2,9 +2,6 @@
 // The Config Adjust form under test: the shared form fixture, and helpers
 // that fill in the fields and run the adjustment.
 
-#include <QDialog>
-#include <QLabel>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>

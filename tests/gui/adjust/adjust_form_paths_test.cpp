@@ -2,15 +2,10 @@
 // config field offers the files last used in it, and a config file dropped
 // on the form fills it.
 
-#include <QLineEdit>
-#include <QTest>
-#include <QWindow>
-
 #include <string>
 #include <vector>
 
 #include "adjust_form_fixture.h"
-#include "platform/qt/suggestion_list.h"
 
 namespace quelt::adjust_test {
 namespace {
@@ -19,13 +14,7 @@ using testing::InFolder;
 
 class AdjustFormPaths : public AdjustFormFixture, public ::testing::Test {
   protected:
-    std::vector<std::string> Completions() const {
-        std::vector<std::string> values;
-        const TSuggestionList* list = SuggestionsOf(Edit(kConfigEdit));
-        if (!list) return values;
-        for (const QString& value : list->Values()) values.push_back(PathFromQString(value));
-        return values;
-    }
+    std::vector<std::string> Completions() const { return testing::Completions(form, kConfigEdit); }
 };
 
 TEST_F(AdjustFormPaths, BrowseOpensWhereItWasLastLeft) {
@@ -35,9 +24,7 @@ TEST_F(AdjustFormPaths, BrowseOpensWhereItWasLastLeft) {
     // Another opening, another form: the same folder.
     services.ExpectFileOpen(InFolder(kBrowseRequest, Path("line 3")), {});
     TAdjust other{services, nullptr};
-    testing::ExecuteWith(other, [&] {
-        QTest::mouseClick(other.ControlAs<QPushButton>(res::kAdjustBrowse), Qt::LeftButton);
-    });
+    testing::ExecuteWith(other, [&] { testing::Click(other, res::kAdjustBrowse); });
 }
 
 // Files picked and files of runs that passed the checks, the latest first.
@@ -65,15 +52,12 @@ TEST_F(AdjustFormPaths, AClickElsewhereLandsWhileFilesAreOffered) {
     const std::string config = Put("part1.cfg", kPart1);
     services.UserSettings().WriteList("AdjustForm/ConfigHistory", {config});
     RunForm([&] {
-        QWindow* window = form.Window()->windowHandle();
-        for (char c : Path("par")) QTest::keyClick(window, c);
-        ASSERT_TRUE(SuggestionsOf(Edit(kConfigEdit))->IsOpen());
-        QWidget* start = Edit(kStartEdit);
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          start->mapTo(form.Window(), start->rect().center()));
-        EXPECT_FALSE(SuggestionsOf(Edit(kConfigEdit))->IsOpen());
+        testing::TypeInWindow(form, Path("par"));
+        ASSERT_TRUE(testing::CompletionsOpen(form, kConfigEdit));
+        testing::ClickInWindow(form, kStartEdit);
+        EXPECT_FALSE(testing::CompletionsOpen(form, kConfigEdit));
         EXPECT_EQ(form.FocusedId(), kStartEdit);
-        QTest::keyClick(window, '7');
+        testing::TypeInWindow(form, "7");
         EXPECT_EQ(Text(kStartEdit), "7");
         EXPECT_EQ(form.GetPathText(kConfigEdit), Path("par"));
     });
@@ -88,16 +72,14 @@ TEST_F(AdjustFormPaths, DroppedConfigFileFillsTheConfigField) {
         form.SetPathText(kConfigEdit, "typed.cfg");
         for (const std::vector<std::string>& refused :
              {std::vector<std::string>{data}, {config, config}, {Path("line 3")}}) {
-            const auto drag = testing::FileDrag(refused);
-            EXPECT_FALSE(testing::DragOnto(Edit(kStartEdit), *drag)) << refused.front();
-            EXPECT_FALSE(testing::DropOnto(form.Window(), *drag)) << refused.front();
+            EXPECT_FALSE(testing::DragFiles(form.Control(kStartEdit), refused)) << refused.front();
+            EXPECT_FALSE(testing::DropFiles(form.Window(), refused)) << refused.front();
         }
         EXPECT_EQ(form.GetPathText(kConfigEdit), "typed.cfg");
         EXPECT_EQ(Text(res::kAdjustDescription), "");
 
-        const auto drag = testing::FileDrag({config});
-        EXPECT_TRUE(testing::DragOnto(Edit(kConfigEdit), *drag));
-        EXPECT_TRUE(testing::DropOnto(Edit(kConfigEdit), *drag));
+        EXPECT_TRUE(testing::DragFiles(form.Control(kConfigEdit), {config}));
+        EXPECT_TRUE(testing::DropFiles(form.Control(kConfigEdit), {config}));
         EXPECT_EQ(form.GetPathText(kConfigEdit), config);
         EXPECT_EQ(Text(res::kAdjustDescription), "Housing A, bore positions");
         EXPECT_EQ(form.FocusedId(), kStartEdit);

@@ -197,7 +197,7 @@ TEST_P(RunFailure, MessageBoxReportsItAndTheFileIsLeftAsItWas) {
         EXPECT_EQ(form.FocusedId(), c.focusToConfig ? kConfigEdit : kAmountEdit);
         EXPECT_TRUE(form.IsOpen());
         ASSERT_FALSE(services.Calls().empty());
-        EXPECT_EQ(services.Calls().back().Owner, static_cast<const QWidget*>(form.Window()));
+        EXPECT_EQ(services.Calls().back().Owner, form.Window());
     });
     if (c.content) {
         EXPECT_EQ(ReadBytes(config), c.content);

@@ -94,7 +94,7 @@ TEST_P(ProcessChecks, FirstFailingCheckIsReportedAndFocused) {
             EXPECT_EQ(ReadBytes(config), kPart1);
             EXPECT_FALSE(Exists(Path("part1.~fg")));
             ASSERT_FALSE(services.Calls().empty());
-            EXPECT_EQ(services.Calls().back().Owner, static_cast<const QWidget*>(form.Window()));
+            EXPECT_EQ(services.Calls().back().Owner, form.Window());
         }
     });
 }
@@ -171,7 +171,7 @@ TEST_F(BrowseTest, DialogIsOwnedByTheForm) {
     RunForm([&] {
         Click(res::kAdjustBrowse);
         ASSERT_EQ(services.Calls().size(), 1u);
-        EXPECT_EQ(services.Calls()[0].Owner, static_cast<const QWidget*>(form.Window()));
+        EXPECT_EQ(services.Calls()[0].Owner, form.Window());
     });
 }
 
@@ -223,7 +223,7 @@ TEST_F(HelpTest, ReadsTheSettingAnewAtEveryPressAndRestyles) {
         services.SetSetting("Application", "HelpDir", longPath);
         Click(res::kAdjustHelp);
         ASSERT_FALSE(services.Calls().empty());
-        EXPECT_EQ(services.Calls().back().Owner, static_cast<const QWidget*>(form.Window()));
+        EXPECT_EQ(services.Calls().back().Owner, form.Window());
     });
 }
 
@@ -258,7 +258,7 @@ TEST_F(OpeningTest, CancelClosesAndEveryOpeningStartsEmpty) {
         Process();
         EXPECT_EQ(Status(), "Processing Complete");
         Click(kIdCancel);
-        EXPECT_FALSE(form.Window()->isVisible());
+        EXPECT_FALSE(testing::IsShown(form.Window()));
     });
     EXPECT_EQ(result, kIdCancel);
 

@@ -3,17 +3,9 @@
 // config files in Configuration forms, as File / Open opens them, result
 // files in Results windows, anything else refused.
 
-#include <QApplication>
-#include <QDialog>
-#include <QDir>
-#include <QLabel>
-#include <QListWidget>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,13 +14,14 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "formats/result_format.h"
-#include "platform/qt/text.h"
+#include "platform/event_loop.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
 #include "results/window/results_window.h"
 #include "tests/gui/app/app_test_support.h"
 #include "tests/support/print_case.h"
+#include "tests/support/run_program.h"
 
 namespace quelt {
 
@@ -86,7 +79,7 @@ TEST_P(CommandLine, ReadsActionFilesAndError) {
     EXPECT_EQ(line.Action, c.Want);
     std::vector<std::string> want;
     for (const std::string& f : c.WantFiles)
-        want.push_back(f.front() == '/' ? f : QDir::currentPath().toStdString() + "/" + f);
+        want.push_back(f.front() == '/' ? f : std::filesystem::current_path().string() + "/" + f);
     EXPECT_EQ(line.Files, want);
     EXPECT_EQ(line.Error, c.WantError);
 }
@@ -96,29 +89,12 @@ INSTANTIATE_TEST_SUITE_P(App, CommandLine, ::testing::ValuesIn(kLineCases),
 
 // ---- The built program --------------------------------------------------------
 
-struct TRun {
-    int Code = -1;
-    std::string Out;
-    std::string Err;
-};
+using TRun = testing_support::TProgramRun;
 
 // Runs the program with no display of any kind in its environment.
-TRun RunProgram(const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUELT_BINARY), args);
-    if (!program.waitForFinished(20000)) {
-        program.kill();
-        program.waitForFinished();
-        return {};
-    }
-    TRun run;
-    if (program.exitStatus() == QProcess::NormalExit) run.Code = program.exitCode();
-    run.Out = program.readAllStandardOutput().toStdString();
-    run.Err = program.readAllStandardError().toStdString();
-    return run;
+TRun RunProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), QUELT_BINARY);
+    return testing_support::RunProgram(args, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
 }
 
 TEST(Program, VersionAndHelpNeedNoDisplay) {
@@ -156,16 +132,14 @@ struct TShown {
     std::vector<std::string> Lines;
 };
 
-TShown Shown(QDialog* form) {
+TShown Shown(TWindowHandle window) {
     TShown shown;
-    if (auto* name =
-            form->findChild<QLabel*>(QStringLiteral("control%1").arg(res::kConfigFileName)))
-        shown.FileName =
-            PathFromQString(name->toolTip().isEmpty() ? name->text() : name->toolTip());
-    if (auto* list =
-            form->findChild<QListWidget*>(QStringLiteral("control%1").arg(res::kConfigList)))
-        for (int i = 0; i < list->count(); ++i)
-            shown.Lines.push_back(list->item(i)->text().toStdString());
+    const TDialog* form = testing::DialogOf(window);
+    if (!form || !form->Control(res::kConfigFileName) || !form->Control(res::kConfigList))
+        return shown;
+    const std::string tip = testing::ToolTipOf(*form, res::kConfigFileName);
+    shown.FileName = tip.empty() ? testing::ShownText(*form, res::kConfigFileName) : tip;
+    shown.Lines = testing::ListLines(*form, res::kConfigList);
     return shown;
 }
 
@@ -179,17 +153,16 @@ TEST_F(OpenAtStart, MainWindowOpensTheFileInAConfigurationForm) {
     scratch.Write("a.cfg", testing::kConfig);
     TQueltDlgWindow window(services);
     bool opened = false;
-    testing::WhenModalOpens([&](QWidget* modal) {
+    testing::WhenModalOpens([&](TWindowHandle form) {
         opened = true;
-        auto* form = qobject_cast<QDialog*>(modal);
-        ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->windowTitle(), "Configuration");
-        EXPECT_EQ(form->parentWidget(), window.Window());
+        ASSERT_NE(testing::DialogOf(form), nullptr) << testing::DescribeWindow(form);
+        EXPECT_EQ(testing::WindowTitle(form), "Configuration");
+        EXPECT_EQ(testing::OwnerOf(form), window.Window());
         testing::PumpUntil([&] { return !Shown(form).Lines.empty(); }, 2000);
         const TShown shown = Shown(form);
         EXPECT_EQ(shown.FileName, scratch.Text("a.cfg"));
         EXPECT_EQ(shown.Lines, std::vector<std::string>{"  12\tX\tX\t \t \t \tX\t "});
-        form->done(QDialog::Rejected);
+        testing::CloseModal(form);
     });
     window.OpenConfigFile(scratch.Text("a.cfg"));
     EXPECT_TRUE(opened);
@@ -197,18 +170,18 @@ TEST_F(OpenAtStart, MainWindowOpensTheFileInAConfigurationForm) {
 
 TEST_F(OpenAtStart, FileThatCannotBeReadGivesTheFormsMessage) {
     TQueltDlgWindow window(services);
-    QDialog* seen = nullptr;
+    TWindowHandle seen = nullptr;
     services.ExpectMessage("File open error", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
-    testing::WhenModalOpens([&](QWidget* modal) {
-        seen = qobject_cast<QDialog*>(modal);
-        ASSERT_NE(seen, nullptr);
+    testing::WhenModalOpens([&](TWindowHandle modal) {
+        seen = modal;
+        ASSERT_NE(testing::DialogOf(seen), nullptr) << testing::DescribeWindow(seen);
         testing::PumpUntil([&] { return services.PendingExpectations() == 0; }, 2000);
         // The form stays open under the name, empty, as after File / Open.
-        EXPECT_TRUE(seen->isVisible());
+        EXPECT_TRUE(testing::IsShown(seen));
         const TShown shown = Shown(seen);
         EXPECT_EQ(shown.FileName, scratch.Text("none.cfg"));
         EXPECT_TRUE(shown.Lines.empty());
-        seen->done(QDialog::Rejected);
+        testing::CloseModal(seen);
     });
     window.OpenConfigFile(scratch.Text("none.cfg"));
     ASSERT_NE(seen, nullptr);
@@ -226,11 +199,11 @@ TEST_F(OpenAtStart, ResultFileOpensInAResultsWindow) {
         window.OpenStartFile(scratch.Text(name));
         ASSERT_EQ(window.ResultsWindows().size(), 1u);
         TResultsWindow* results = window.ResultsWindows().front();
-        EXPECT_TRUE(results->isVisible());
+        EXPECT_TRUE(testing::IsShown(results));
         ASSERT_TRUE(testing::PumpUntil([&] { return results->Figures() != nullptr; }));
         EXPECT_EQ(results->Shown()->Path, scratch.Path(name));
         EXPECT_EQ(results->Shown()->Table.RowCount(), 1u);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(testing::ActiveModal(), nullptr);
     }
 }
 
@@ -272,10 +245,10 @@ TEST_P(RefusedAtStart, FileThatIsNeitherConfigNorResult) {
         "Neither a config file nor a result file\n\n" + scratch.Text(c.File) + c.Reason, "Error",
         TButtons::Ok, TIcon::None, TAnswer::Ok);
     bool formOpened = false;
-    QTimer::singleShot(300, [&] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    testing::After(300, [&] {
+        if (TWindowHandle modal = testing::ActiveModal(); modal && testing::DialogOf(modal)) {
             formOpened = true;
-            modal->done(QDialog::Rejected);
+            testing::CloseModal(modal);
         }
     });
     TQueltDlgWindow window(services);
@@ -301,23 +274,24 @@ TEST_F(OpenAtStart, EachFileOpensAfterTheSplashOneAfterTheOther) {
     bool mainShownFirst = true;
     // Each form, once it shows its file, is closed; after the second the
     // main window is left alone with no modal window, and Exit ends the run.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    TTimer poll([&] {
+        TWindowHandle modal = testing::ActiveModal();
+        if (modal && !testing::DialogOf(modal)) modal = nullptr;  // forms only
         TQueltDlgWindow* main = app.MainWindow();
-        if (modal && modal->windowTitle() == "Configuration") {
+        if (modal && testing::WindowTitle(modal) == "Configuration") {
             if (!main || !main->IsVisible()) mainShownFirst = false;
             const TShown shown = Shown(modal);
             if (shown.Lines.empty()) return;
             forms.push_back(shown);
-            modal->done(QDialog::Rejected);
+            testing::CloseModal(modal);
         } else if (!modal && main && main->IsVisible() && forms.size() == 2) {
-            poll.stop();
+            poll.Stop();
             resultsWindows = main->ResultsWindows().size();
             main->Dispatch(kCmFrameExit);
         }
     });
-    poll.start(10);
+    poll.SetInterval(10);
+    poll.Start();
     EXPECT_EQ(app.Run(), 0);
     EXPECT_TRUE(mainShownFirst);
     ASSERT_EQ(forms.size(), 2u);

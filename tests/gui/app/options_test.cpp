@@ -2,9 +2,6 @@
 // Cancel leaving it, a settings file that cannot be written, Help; and the
 // user's settings file it is kept in.
 
-#include <QLabel>
-#include <QSettings>
-
 #include <gtest/gtest.h>
 
 #include "app/options.h"
@@ -31,14 +28,16 @@ TEST(Options, ShowsTheChoiceAndWhatItAppliesTo) {
     {
         TOptions options(services, nullptr);
         ExecuteWith(options, [&] {
-            EXPECT_EQ(options.Window()->windowTitle(), "Options");
+            EXPECT_EQ(testing::WindowTitle(options.Window()), "Options");
             EXPECT_EQ(options.GetText(res::kOptionsComma), "&Comma and decimal point");
             EXPECT_EQ(options.GetText(res::kOptionsDecimalComma), "&Semicolon and decimal comma");
             EXPECT_TRUE(options.IsChecked(res::kOptionsComma));  // the default
             EXPECT_FALSE(options.IsChecked(res::kOptionsDecimalComma));
             bool told = false;
-            for (QLabel* label : options.Window()->findChildren<QLabel*>())
-                told = told || label->text().contains("does not end in .xlsx");
+            for (std::size_t i = 0; i < options.Template()->Controls.size(); ++i)
+                told = told ||
+                       testing::ControlText(options.ControlAt(i)).find("does not end in .xlsx") !=
+                           std::string::npos;
             EXPECT_TRUE(told);
         });
     }
@@ -115,24 +114,6 @@ TEST(Options, HelpOpensItsSection) {
         EXPECT_TRUE(options.IsDefaultButton(kIdOk));
         EXPECT_FALSE(options.IsDefaultButton(res::kOptionsHelp));
     });
-}
-
-// The user's own settings file: quelt/quelt.ini in the user's settings
-// folder, in INI form, beside the lists the forms remember.
-TEST(UserSettings, KeptInTheUsersIniFile) {
-    testing_support::TScratchDir dir;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QString::fromStdString(dir.Text()));
-    TIniUserSettings settings;
-    RememberValue(settings, "Process/ConfigHistory", "/data/a.cfg", kFieldHistoryLength);
-    EXPECT_EQ(CsvFormatSetting(settings), TResultFormat::Csv);
-    EXPECT_EQ(settings.Location(), (dir.Path() / "quelt" / "quelt.ini").string());
-    ASSERT_TRUE(SetCsvFormatSetting(settings, TResultFormat::CsvDecimalComma));
-    EXPECT_EQ(CsvFormatSetting(settings), TResultFormat::CsvDecimalComma);
-    const std::string ini = testing_support::ReadBytes(dir.Path() / "quelt" / "quelt.ini");
-    EXPECT_NE(ini.find("[Results]"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("CsvFormat=csv-decimal-comma"), std::string::npos) << ini;
-    EXPECT_EQ(settings.ReadList("Process/ConfigHistory"), std::vector<std::string>{"/data/a.cfg"});
 }
 
 // A settings file that cannot be read (here a folder under its name) is

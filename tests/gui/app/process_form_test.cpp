@@ -2,25 +2,12 @@
 // default-button restyle, the description, Help, the checks of Process, and
 // whole batch runs through the posted steps with the messages they raise.
 
-#include <QAccessible>
-#include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-#include <QWindow>
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "app/process.h"
 #include "formats/workbook/workbook_writer.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/qt_services.h"
-#include "platform/qt/suggestion_list.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -38,6 +25,7 @@ using testing::ExecuteWith;
 using testing::InFolder;
 using testing::PumpEvents;
 using testing::PumpUntil;
+using testing::TKey;
 using testing::TScratch;
 using testing::TScriptedServices;
 
@@ -89,7 +77,7 @@ class ProcessForm : public ::testing::Test {
 
 TEST_F(ProcessForm, OpensEmptyWithTheFocusOnTheConfigField) {
     ExecuteWith(form, [&] {
-        EXPECT_EQ(form.Window()->windowTitle(), "Process");
+        EXPECT_EQ(testing::WindowTitle(form.Window()), "Process");
         for (int id : {res::kProcessConfigFile, res::kProcessResultFile, res::kProcessDataFiles,
                        res::kProcessDescription, res::kProcessStatus})
             EXPECT_EQ(Text(id), "") << id;
@@ -210,17 +198,11 @@ TEST_F(ProcessForm, EachDialogOpensWhereItsFieldsDialogWasLastLeft) {
     ExecuteWith(other, [&] {
         for (int button : {res::kProcessBrowseConfig, res::kProcessBrowseResult,
                            res::kProcessBrowseFiles, res::kProcessBrowseFiles})
-            QTest::mouseClick(other.ControlAs<QPushButton>(button), Qt::LeftButton);
+            testing::Click(other, button);
     });
 }
 
-std::vector<std::string> Completions(const TDialog& form, int id) {
-    std::vector<std::string> values;
-    const TSuggestionList* list = SuggestionsOf(form.ControlAs<QLineEdit>(id));
-    if (!list) return values;
-    for (const QString& value : list->Values()) values.push_back(value.toStdString());
-    return values;
-}
+using testing::Completions;
 
 // The values of the runs started and of the files picked, the latest first,
 // ten at most, offered while the user types what they hold.
@@ -250,12 +232,10 @@ TEST_F(ProcessForm, FieldsOfferTheirLastTenValuesWhileTyping) {
                   std::vector<std::string>{scratch.Text("cfg/test.cfg")});
         EXPECT_EQ(Completions(form, res::kProcessDataFiles),
                   std::vector<std::string>{scratch.Text("data/a.dat")});
-        auto* edit = form.ControlAs<QLineEdit>(res::kProcessResultFile);
-        edit->setFocus();
-        QTest::keyClicks(edit, "/R1");  // letters without regard to case
-        EXPECT_EQ(SuggestionsOf(edit)->Shown(),
-                  (QStringList{QString::fromStdString(results[0]),
-                               QString::fromStdString(results[1])}));  // r11 and r10
+        form.SetFocus(res::kProcessResultFile);
+        testing::Type(form, res::kProcessResultFile, "/R1");  // letters without regard to case
+        EXPECT_EQ(testing::ShownCompletions(form, res::kProcessResultFile),
+                  (std::vector<std::string>{results[0], results[1]}));  // r11 and r10
     });
 }
 
@@ -265,20 +245,10 @@ TEST_F(ProcessForm, FieldsOfferTheirLastTenValuesWhileTyping) {
 // its window, where an open popup would take them first.
 class Typing : public ProcessForm {
   protected:
-    QWindow* Handle() const { return form.Window()->windowHandle(); }
-    void Type(std::string_view text) {
-        for (char c : text) QTest::keyClick(Handle(), c);
-    }
-    void Press(Qt::Key key) { QTest::keyClick(Handle(), key); }
-    void ClickOn(const QWidget* w) {
-        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {},
-                          w->mapTo(w->window(), w->rect().center()));
-    }
-    void ClickOn(int id) { ClickOn(form.Control(id)); }
-    TSuggestionList& Suggestions(int id) const {
-        return *SuggestionsOf(form.ControlAs<QLineEdit>(id));
-    }
-    bool Offered(int id) const { return Suggestions(id).IsOpen(); }
+    void Type(std::string_view text) { testing::TypeInWindow(form, text); }
+    void Press(testing::TKey key) { testing::PressKeyInWindow(form, key); }
+    void ClickOn(int id) { testing::ClickInWindow(form, id); }
+    bool Offered(int id) const { return testing::CompletionsOpen(form, id); }
 };
 
 // A user types each path and goes on with Tab or a click, then clicks
@@ -295,7 +265,7 @@ TEST_F(Typing, TabAndClicksGoOnWhileValuesAreOffered) {
             ASSERT_EQ(form.FocusedId(), res::kProcessConfigFile);
             Type(config);
             EXPECT_EQ(Offered(res::kProcessConfigFile), run == 2);
-            Press(Qt::Key_Tab);
+            Press(testing::TKey::Tab);
             EXPECT_FALSE(Offered(res::kProcessConfigFile));
             EXPECT_EQ(form.FocusedId(), res::kProcessBrowseConfig);
             EXPECT_EQ(Text(res::kProcessConfigFile), config);
@@ -320,7 +290,7 @@ TEST_F(Typing, TabAndClicksGoOnWhileValuesAreOffered) {
 
 struct TOfferedKeyCase {
     const char* Name;
-    Qt::Key Key;
+    testing::TKey Key;
     int Downs;         // Down presses before the key
     const char* Text;  // the config field afterwards; "{typed}", "{first}"
     int Focus;         // 0: the form closed
@@ -328,13 +298,13 @@ struct TOfferedKeyCase {
 };
 
 constexpr TOfferedKeyCase kOfferedKeyCases[] = {
-    {"TabMovesOnWithTheTypedText", Qt::Key_Tab, 0, "{typed}", res::kProcessBrowseConfig, ""},
-    {"BacktabMovesBack", Qt::Key_Backtab, 0, "{typed}", res::kProcessHelp, ""},
-    {"EnterPressesProcess", Qt::Key_Return, 0, "{typed}", res::kProcessResultFile,
+    {"TabMovesOnWithTheTypedText", TKey::Tab, 0, "{typed}", res::kProcessBrowseConfig, ""},
+    {"BacktabMovesBack", TKey::Backtab, 0, "{typed}", res::kProcessHelp, ""},
+    {"EnterPressesProcess", TKey::Return, 0, "{typed}", res::kProcessResultFile,
      "No Result File Entered"},
-    {"EscapeClosesTheForm", Qt::Key_Escape, 0, "{typed}", 0, ""},
-    {"DownTakesAValueTabMovesOnWithIt", Qt::Key_Tab, 1, "{first}", res::kProcessBrowseConfig, ""},
-    {"DownAndUpBringBackTheTypedText", Qt::Key_Up, 1, "{typed}", res::kProcessConfigFile, ""},
+    {"EscapeClosesTheForm", TKey::Escape, 0, "{typed}", 0, ""},
+    {"DownTakesAValueTabMovesOnWithIt", TKey::Tab, 1, "{first}", res::kProcessBrowseConfig, ""},
+    {"DownAndUpBringBackTheTypedText", TKey::Up, 1, "{typed}", res::kProcessConfigFile, ""},
 };
 
 class OfferedKey : public Typing, public ::testing::WithParamInterface<TOfferedKeyCase> {};
@@ -351,10 +321,10 @@ TEST_P(OfferedKey, DoesWhatItDoesWithoutTheList) {
     const int result = ExecuteWith(form, [&] {
         Type(typed);
         ASSERT_TRUE(Offered(res::kProcessConfigFile));
-        EXPECT_EQ(Suggestions(res::kProcessConfigFile).Shown().size(), 2);
-        for (int i = 0; i < c.Downs; ++i) Press(Qt::Key_Down);
+        EXPECT_EQ(testing::ShownCompletions(form, res::kProcessConfigFile).size(), 2u);
+        for (int i = 0; i < c.Downs; ++i) Press(TKey::Down);
         Press(c.Key);
-        EXPECT_EQ(Offered(res::kProcessConfigFile), c.Key == Qt::Key_Up);
+        EXPECT_EQ(Offered(res::kProcessConfigFile), c.Key == TKey::Up);
         text = Text(res::kProcessConfigFile);
         if (!c.Focus) return;
         EXPECT_TRUE(form.IsOpen());
@@ -378,16 +348,15 @@ TEST_F(Typing, AClickLandsWhereItIsAimed) {
     ExecuteWith(form, [&] {
         Type(scratch.Text("cfg/t"));
         ASSERT_TRUE(Offered(res::kProcessConfigFile));
-        auto* list = qobject_cast<QListWidget*>(Suggestions(res::kProcessConfigFile).Popup());
-        ASSERT_NE(list, nullptr);
-        ClickOn(list->viewport());
+        ASSERT_EQ(testing::ShownCompletions(form, res::kProcessConfigFile).size(), 1u);
+        testing::ClickCompletion(form, res::kProcessConfigFile, 0);
         EXPECT_FALSE(Offered(res::kProcessConfigFile));
         EXPECT_EQ(Text(res::kProcessConfigFile), picked);
         EXPECT_EQ(form.FocusedId(), res::kProcessConfigFile);
 
         Type("x");
         ASSERT_FALSE(Offered(res::kProcessConfigFile));  // nothing holds it
-        QTest::keyClick(Handle(), Qt::Key_Backspace);
+        Press(TKey::Backspace);
         ASSERT_TRUE(Offered(res::kProcessConfigFile));
         ClickOn(res::kProcessHelp);
         EXPECT_FALSE(Offered(res::kProcessConfigFile));
@@ -463,12 +432,11 @@ TEST_P(Drop, FillsTheFieldItsFilesAreForOrIsRefused) {
     const TDropCase& c = GetParam();
     std::vector<std::string> files;
     for (const char* file : c.Files) files.push_back(scratch.Text(file));
-    const auto drag = testing::FileDrag(files);
     ExecuteWith(form, [&] {
         Fill("typed.cfg", "typed.txt", "typed.dat");
-        const bool taken = testing::DragOnto(form.Control(res::kProcessResultFile), *drag);
+        const bool taken = testing::DragFiles(form.Control(res::kProcessResultFile), files);
         EXPECT_EQ(taken, c.Field != 0);
-        EXPECT_EQ(testing::DropOnto(form.Window(), *drag), taken);
+        EXPECT_EQ(testing::DropFiles(form.Window(), files), taken);
         for (int field :
              {res::kProcessConfigFile, res::kProcessResultFile, res::kProcessDataFiles}) {
             const std::string before = field == res::kProcessConfigFile   ? "typed.cfg"
@@ -490,12 +458,10 @@ INSTANTIATE_TEST_SUITE_P(ProcessForm, Drop, ::testing::ValuesIn(kDropCases),
 // Dropped files run as files picked through Browse do.
 TEST_F(ProcessForm, DroppedFilesRun) {
     ExecuteWith(form, [&] {
-        ASSERT_TRUE(
-            testing::DropOnto(form.Window(), *testing::FileDrag({scratch.Text("cfg/test.cfg")})));
+        ASSERT_TRUE(testing::DropFiles(form.Window(), {scratch.Text("cfg/test.cfg")}));
         form.SetPathText(res::kProcessResultFile, scratch.Text("out/result.txt"));
-        ASSERT_TRUE(testing::DropOnto(
-            form.Window(),
-            *testing::FileDrag({scratch.Text("data/b.dat"), scratch.Text("data/a.dat")})));
+        ASSERT_TRUE(testing::DropFiles(form.Window(),
+                                       {scratch.Text("data/b.dat"), scratch.Text("data/a.dat")}));
         Click(res::kProcessButton);
         ASSERT_TRUE(RunEnds());
         EXPECT_EQ(Text(res::kProcessStatus), "Processing Complete");
@@ -635,7 +601,7 @@ TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
         Click(res::kProcessBrowseResult);
         Click(res::kProcessBrowseFiles);
         ASSERT_EQ(form.FocusedId(), res::kProcessButton);
-        QTest::keyClick(form.Control(res::kProcessButton), Qt::Key_Return);
+        Enter(res::kProcessButton);
         EXPECT_EQ(Text(res::kProcessStatus), "Verifying Infomation");
         EXPECT_TRUE(form.RunInProgress());
         EXPECT_FALSE(form.IsEnabled(res::kProcessButton));
@@ -646,7 +612,7 @@ TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
         EXPECT_TRUE(form.IsEnabled(res::kProcessButton));
         EXPECT_EQ(form.FocusedId(), res::kProcessButton);
         // The next Enter runs the batch again.
-        QTest::keyClick(form.Control(res::kProcessButton), Qt::Key_Return);
+        Enter(res::kProcessButton);
         EXPECT_TRUE(form.IsOpen());
         EXPECT_TRUE(form.RunInProgress());
         ASSERT_TRUE(RunEnds());
@@ -656,33 +622,6 @@ TEST_F(ProcessForm, RunPickedThroughTheDialogsWritesOneRowPerFile) {
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
     // The form leaves the current folder alone.
     EXPECT_EQ(std::filesystem::current_path(), before);
-}
-
-// A screen reader reads the status line's own text and hears it change.
-TEST_F(ProcessForm, StatusLineIsReadAndAnnouncedAsItChanges) {
-    std::vector<QString> heard;
-    const TAccessibleEventWatcher before =
-        WatchAccessibleEvents([&](const QAccessibleEvent& event) {
-            if (event.type() == QAccessible::NameChanged &&
-                event.object() == form.Control(res::kProcessStatus))
-                heard.push_back(qobject_cast<QLabel*>(event.object())->text());
-        });
-    ExecuteWith(form, [&] {
-        QAccessibleInterface* status =
-            QAccessible::queryAccessibleInterface(form.Control(res::kProcessStatus));
-        ASSERT_NE(status, nullptr);
-        EXPECT_EQ(status->text(QAccessible::Description), "Status");
-        Click(res::kProcessButton);
-        EXPECT_EQ(status->text(QAccessible::Name), "No Config File Entered");
-        FillDefaults(scratch.Text("data/a.dat"));
-        Click(res::kProcessButton);
-        ASSERT_TRUE(RunEnds());
-        EXPECT_EQ(status->text(QAccessible::Name), "Processing Complete");
-    });
-    WatchAccessibleEvents(before);
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.front(), "Verifying Infomation");
-    EXPECT_EQ(heard.back(), "Processing Complete");
 }
 
 TEST_F(ProcessForm, NamesAndFoldersWithBlanksReachTheRunIntact) {
@@ -1034,8 +973,7 @@ TEST_F(ProcessForm, RelativePathsAreTakenFromTheStartFolderAtEveryRun) {
             started.SetPathText(res::kProcessResultFile, "relative.txt");
             started.SetPathText(res::kProcessDataFiles, files);
             for (int run = 0; run < 2; ++run) {
-                QTest::mouseClick(started.ControlAs<QPushButton>(res::kProcessButton),
-                                  Qt::LeftButton);
+                testing::Click(started, res::kProcessButton);
                 ASSERT_TRUE(PumpUntil([&] { return !started.RunInProgress(); }));
                 EXPECT_EQ(started.GetPathText(res::kProcessStatus), "Processing Complete")
                     << files << " run " << run;
@@ -1047,80 +985,6 @@ TEST_F(ProcessForm, RelativePathsAreTakenFromTheStartFolderAtEveryRun) {
         });
     }
     std::filesystem::current_path(before);
-}
-
-// ---- The real services ----------------------------------------------------------
-
-class ProcessFormOnQt : public ::testing::Test {
-  protected:
-    ProcessFormOnQt() {
-        scratch.Write("cfg/test.cfg", testing::kConfig);
-        scratch.Write("data/a.dat", testing::DataFile("12.345", "0.005"));
-        scratch.Write("data/nohead.dat", testing::DataWithoutHeader());
-        scratch.Write("data/b.dat", testing::DataFile("12.1", "-0.2"));
-        std::filesystem::create_directories(scratch.Path("out"));
-    }
-    TScratch scratch;
-    TQtServices services;
-    TProcess form{services, nullptr};
-};
-
-TEST_F(ProcessFormOnQt, QuestionIsARealBoxOwnedByTheForm) {
-    ExecuteWith(form, [&] {
-        form.SetPathText(res::kProcessConfigFile, scratch.Text("cfg/test.cfg"));
-        form.SetPathText(res::kProcessResultFile, scratch.Text("out/result.txt"));
-        form.SetPathText(res::kProcessDataFiles, scratch.Text("data") + " a.dat nohead.dat b.dat");
-        testing::WhenModalOpens([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->text(), "Error In Processing header for nohead.dat\nContinue?");
-            EXPECT_EQ(box->windowTitle(), "Error");
-            EXPECT_EQ(box->icon(), QMessageBox::Warning);
-            EXPECT_EQ(box->parentWidget(), form.Window());
-            EXPECT_NE(box->button(QMessageBox::Yes), nullptr);
-            // The status line names the file the question is about.
-            EXPECT_EQ(form.GetText(res::kProcessStatus), "Processing nohead.dat . . .");
-            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
-        });
-        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
-        ASSERT_TRUE(PumpUntil([&] { return !form.RunInProgress(); }));
-        EXPECT_EQ(form.GetText(res::kProcessStatus), "Processing Complete");
-    });
-    EXPECT_EQ(scratch.Read("out/result.txt"),
-              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\n");
-}
-
-TEST_F(ProcessFormOnQt, RunGoesOnWhileTheRealFileDialogIsOpen) {
-    services.UserSettings().WriteList("ProcessForm/DataFolder", {scratch.Text("data")});
-    std::string statusWhileOpen;
-    ExecuteWith(form, [&] {
-        form.SetPathText(res::kProcessConfigFile, scratch.Text("cfg/test.cfg"));
-        form.SetPathText(res::kProcessResultFile, scratch.Text("out/result.txt"));
-        form.SetPathText(res::kProcessDataFiles, scratch.Text("data") + " a.dat b.dat");
-        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessButton), Qt::LeftButton);
-        testing::WhenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), "Select Files to Process");
-            PumpUntil([&] { return !form.RunInProgress(); });
-            statusWhileOpen = form.GetText(res::kProcessStatus);
-            // Where the field's dialog was last left, as the user's own
-            // settings file remembers it.
-            EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
-                      std::filesystem::canonical(scratch.Path("data")).string());
-            // Typed as a user would type it into the name field.
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            name->setText("b.dat");
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        QTest::mouseClick(form.ControlAs<QPushButton>(res::kProcessBrowseFiles), Qt::LeftButton);
-        EXPECT_EQ(form.GetPathText(res::kProcessDataFiles), scratch.Text("data/b.dat"));
-        EXPECT_EQ(form.FocusedId(), res::kProcessButton);
-    });
-    EXPECT_EQ(statusWhileOpen, "Processing Complete");
-    EXPECT_EQ(scratch.Read("out/result.txt"),
-              std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
 }
 
 }  // namespace

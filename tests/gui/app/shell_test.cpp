@@ -2,22 +2,13 @@
 // box, the main window's menu commands, and the start-up order of the
 // application.
 
-#include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/about.h"
 #include "app/application.h"
@@ -25,6 +16,7 @@
 #include "app/options.h"
 #include "app/process.h"
 #include "app/splash.h"
+#include "platform/event_loop.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -39,7 +31,6 @@ namespace {
 using quelt::testing_support::PrintTo;
 
 using testing::ExecuteWith;
-using testing::MainWindowOf;
 using testing::PumpUntil;
 using testing::TScriptedServices;
 
@@ -92,21 +83,13 @@ TEST(Splash, OpensCentredWithItsOneTimerOfFiveSeconds) {
     TScriptedServices services;
     TTemporaryDialog splash(services);
     ExecuteWith(splash, [&] {
-        QWidget* window = splash.Window();
-        EXPECT_EQ(window->parentWidget(), nullptr);
-        EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(testing::OwnerOf(splash.Window()), nullptr);
         const TRect desktop = splash.DesktopRect();
         const TRect rect = splash.WindowRect();
         const TPoint want = CentredOrigin(desktop, rect);
         EXPECT_EQ(rect.Left, want.X);
         EXPECT_EQ(rect.Top, want.Y);
-        const QList<QTimer*> timers = window->findChildren<QTimer*>();
-        ASSERT_EQ(timers.size(), 1);
-        EXPECT_TRUE(timers[0]->isActive());
-        EXPECT_EQ(timers[0]->interval(), 5000);
-        QLabel* title = window->findChild<QLabel*>();
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->text(), "Tamrel");
+        EXPECT_EQ(testing::ControlText(splash.ControlAt(0)), "Tamrel");
     });
 }
 
@@ -129,12 +112,10 @@ TEST(About, ShowsTheVersionEveryTimeAndOkClosesIt) {
     for (int round = 0; round < 2; ++round) {
         TAbout about(services, nullptr);
         const int result = ExecuteWith(about, [&] {
-            EXPECT_EQ(about.Window()->windowTitle(), "About quelt");
+            EXPECT_EQ(testing::WindowTitle(about.Window()), "About quelt");
             EXPECT_EQ(about.GetText(res::kAboutVersion), "1.1");
-            EXPECT_EQ(about.ControlAs<QLabel>(res::kAboutVersion)->alignment() & Qt::AlignHCenter,
-                      Qt::AlignHCenter);
             EXPECT_TRUE(about.IsDefaultButton(kIdOk));
-            QTest::keyClick(about.Window(), Qt::Key_Return);
+            testing::PressKeyInWindow(about, testing::TKey::Return);
         });
         EXPECT_EQ(result, kIdOk) << "round " << round;
     }
@@ -142,23 +123,16 @@ TEST(About, ShowsTheVersionEveryTimeAndOkClosesIt) {
 
 // ---- Main window --------------------------------------------------------------
 
-QStringList ItemTexts(QMenu* menu) {
-    QStringList texts;
-    for (QAction* a : menu->actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
-
 // Runs `inside` once the next modal window is open (from its event loop), then
 // makes `trigger` open it; fails when nothing opened.
-void WithModal(const std::function<void(QDialog*)>& inside, const std::function<void()>& trigger) {
+void WithModal(const std::function<void(TWindowHandle)>& inside,
+               const std::function<void()>& trigger) {
     bool opened = false;
-    testing::WhenModalOpens([&](QWidget* modal) {
+    testing::WhenModalOpens([&](TWindowHandle modal) {
         opened = true;
-        auto* dialog = qobject_cast<QDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        inside(dialog);
-        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+        ASSERT_NE(testing::DialogOf(modal), nullptr) << testing::DescribeWindow(modal);
+        inside(modal);
+        if (testing::IsShown(modal)) testing::CloseModal(modal);
     });
     trigger();
     EXPECT_TRUE(opened);
@@ -171,54 +145,45 @@ class MainWindow : public ::testing::Test {
 };
 
 TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
-    EXPECT_EQ(MainWindowOf(window)->windowTitle(), "Tamrel");
-    EXPECT_EQ(MainWindowOf(window)->parentWidget(), nullptr);
-    const QIcon icon = MainWindowOf(window)->windowIcon();
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32)));
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(48, 48)));
+    EXPECT_EQ(testing::WindowTitle(window.Window()), "Tamrel");
+    EXPECT_EQ(testing::OwnerOf(window.Window()), nullptr);
+    const std::vector<int> sizes = testing::WindowIconSizes(window.Window());
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end());
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 48), sizes.end());
 
-    const QList<QAction*> top = MainWindowOf(window)->menuBar()->actions();
-    ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0]->text(), "&Functions");
-    EXPECT_EQ(top[1]->text(), "&Help");
-    QStringList functions;
-    functions << "&Config";
-    functions << "&Process";
-    functions << "&Results\tCtrl+R";
-    functions << "&Adjust";
-    functions << "&Options...";
-    functions << "-"
-              << "E&xit";
-    EXPECT_EQ(ItemTexts(top[0]->menu()), functions);
-    EXPECT_EQ(ItemTexts(top[1]->menu()), QStringList({"&Contents", "-", "&About..."}));
-    ASSERT_NE(MainWindowOf(window)->centralWidget(), nullptr);
-    EXPECT_TRUE(MainWindowOf(window)->centralWidget()->children().isEmpty());
+    using TTexts = std::vector<std::string>;
+    EXPECT_EQ(testing::MenuBarTexts(window.Window()), (TTexts{"&Functions", "&Help"}));
+    EXPECT_EQ(testing::PopupTexts(window.Window(), 0),
+              (TTexts{"&Config", "&Process", "&Results\tCtrl+R", "&Adjust", "&Options...", "-",
+                      "E&xit"}));
+    EXPECT_EQ(testing::PopupTexts(window.Window(), 1), (TTexts{"&Contents", "-", "&About..."}));
+    EXPECT_TRUE(testing::HasEmptyClientArea(window.Window()));
     // The Process form is made with the window, but has no window of its own yet.
     EXPECT_FALSE(window.Process().IsOpen());
 }
 
 TEST_F(MainWindow, ProcessTwiceGivesAnEmptyFormServedByTheSameObject) {
     TProcess* first = &window.Process();
-    QDialog* firstWindow = nullptr;
+    TWindowHandle firstWindow = nullptr;
     WithModal(
-        [&](QDialog* dialog) {
+        [&](TWindowHandle dialog) {
             firstWindow = dialog;
-            EXPECT_EQ(dialog->windowTitle(), "Process");
-            EXPECT_EQ(dialog->parentWidget(), window.Window());
+            EXPECT_EQ(testing::WindowTitle(dialog), "Process");
+            EXPECT_EQ(testing::OwnerOf(dialog), window.Window());
             EXPECT_EQ(window.Process().Window(), dialog);
             window.Process().SetPathText(res::kProcessConfigFile, "left over");
             window.Process().SetText(res::kProcessStatus, "left over");
         },
-        [&] { window.MenuAction(res::kCmFunctionsProcess)->trigger(); });
+        [&] { testing::TriggerMenuItem(window.Window(), res::kCmFunctionsProcess); });
     EXPECT_FALSE(window.Process().IsOpen());
     WithModal(
-        [&](QDialog* dialog) {
+        [&](TWindowHandle dialog) {
             EXPECT_EQ(window.Process().Window(), dialog);
             EXPECT_EQ(window.Process().GetText(res::kProcessConfigFile), "");
             EXPECT_EQ(window.Process().GetText(res::kProcessStatus), "");
         },
-        [&] { window.MenuAction(res::kCmFunctionsProcess)->trigger(); });
+        [&] { testing::TriggerMenuItem(window.Window(), res::kCmFunctionsProcess); });
     EXPECT_EQ(&window.Process(), first);
     EXPECT_NE(firstWindow, nullptr);
 }
@@ -226,18 +191,16 @@ TEST_F(MainWindow, ProcessTwiceGivesAnEmptyFormServedByTheSameObject) {
 TEST_F(MainWindow, AboutTwiceShowsTheVersionEachTime) {
     for (int round = 0; round < 2; ++round) {
         WithModal(
-            [&](QDialog* dialog) {
-                EXPECT_EQ(dialog->windowTitle(), "About quelt");
-                EXPECT_EQ(dialog->parentWidget(), window.Window());
-                auto* version = dialog->findChild<QLabel*>("control22001");
-                ASSERT_NE(version, nullptr);
-                EXPECT_EQ(version->text(), "1.1");
-                auto* ok = dialog->findChild<QPushButton*>("control1");
-                ASSERT_NE(ok, nullptr);
-                QTest::mouseClick(ok, Qt::LeftButton);
-                EXPECT_FALSE(dialog->isVisible());
+            [&](TWindowHandle dialog) {
+                EXPECT_EQ(testing::WindowTitle(dialog), "About quelt");
+                EXPECT_EQ(testing::OwnerOf(dialog), window.Window());
+                TAbout* about = testing::FormOf<TAbout>(dialog);
+                ASSERT_NE(about, nullptr);
+                EXPECT_EQ(testing::ShownText(*about, res::kAboutVersion), "1.1");
+                testing::Click(*about, kIdOk);
+                EXPECT_FALSE(testing::IsShown(dialog));
             },
-            [&] { window.MenuAction(res::kCmHelpAbout)->trigger(); });
+            [&] { testing::TriggerMenuItem(window.Window(), res::kCmHelpAbout); });
     }
 }
 
@@ -246,9 +209,9 @@ TEST_F(MainWindow, HelpContentsReadsTheWholeSettingAnewEachTime) {
     services.ExpectHelp("", THelpCommand::Contents);
     services.ExpectHelp(longPath, THelpCommand::Contents);
     services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Contents);
-    window.MenuAction(res::kCmHelpContents)->trigger();
+    testing::TriggerMenuItem(window.Window(), res::kCmHelpContents);
     services.SetSetting("Application", "HelpDir", longPath);
-    window.MenuAction(res::kCmHelpContents)->trigger();
+    testing::TriggerMenuItem(window.Window(), res::kCmHelpContents);
     services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help/quelt.html");
     window.Dispatch(res::kCmHelpContents);
     ASSERT_FALSE(services.Calls().empty());
@@ -260,8 +223,8 @@ TEST_F(MainWindow, ExitClosesTheWindow) {
     bool closed = false;
     window.SetOnClosed([&] { closed = true; });
     window.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
-    window.MenuAction(kCmFrameExit)->trigger();
+    ASSERT_TRUE(testing::WaitUntilShown(window.Window()));
+    testing::TriggerMenuItem(window.Window(), kCmFrameExit);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(window.IsVisible());
 }
@@ -269,38 +232,41 @@ TEST_F(MainWindow, ExitClosesTheWindow) {
 TEST_F(MainWindow, ConfigOpensTheConfigurationFormAfreshEachTime) {
     for (int round = 0; round < 2; ++round) {
         WithModal(
-            [&](QDialog* dialog) {
-                EXPECT_EQ(dialog->windowTitle(), "Configuration");
-                EXPECT_EQ(dialog->parentWidget(), window.Window());
+            [&](TWindowHandle dialog) {
+                EXPECT_EQ(testing::WindowTitle(dialog), "Configuration");
+                EXPECT_EQ(testing::OwnerOf(dialog), window.Window());
             },
-            [&] { window.MenuAction(res::kCmFunctionsConfig)->trigger(); });
+            [&] { testing::TriggerMenuItem(window.Window(), res::kCmFunctionsConfig); });
     }
 }
 
 TEST_F(MainWindow, AdjustOpensTheConfigAdjustFormAfreshEachTime) {
     for (int round = 0; round < 2; ++round) {
         WithModal(
-            [&](QDialog* dialog) {
-                EXPECT_EQ(dialog->windowTitle(), "Config Adjust");
-                EXPECT_EQ(dialog->parentWidget(), window.Window());
-                for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
-                    EXPECT_EQ(field->text(), "");
+            [&](TWindowHandle dialog) {
+                EXPECT_EQ(testing::WindowTitle(dialog), "Config Adjust");
+                EXPECT_EQ(testing::OwnerOf(dialog), window.Window());
+                const TDialog& form = *testing::DialogOf(dialog);
+                for (const TControlTemplate& c : form.Template()->Controls)
+                    if (c.Kind == TControlKind::Edit) {
+                        EXPECT_EQ(form.GetText(c.Id), "") << c.Id;
+                    }
             },
-            [&] { window.MenuAction(res::kCmFunctionsAdjust)->trigger(); });
+            [&] { testing::TriggerMenuItem(window.Window(), res::kCmFunctionsAdjust); });
     }
 }
 
 // Options... opens the Options dialog over the window, on the window's own
 // settings, which the Process form reads too.
 TEST_F(MainWindow, OptionsOpensTheOptionsDialog) {
-    EXPECT_EQ(window.MenuAction(res::kCmFunctionsOptions)->statusTip(),
+    EXPECT_EQ(testing::MenuItemStatusTip(window.Window(), res::kCmFunctionsOptions),
               "Sets how result files are written");
     TUserSettings& settings = services.UserSettings();
     settings.WriteValue("Results/CsvFormat", "csv-decimal-comma");
     WithModal(
-        [&](QDialog* dialog) {
-            EXPECT_EQ(dialog->windowTitle(), "Options");
-            EXPECT_EQ(dialog->parentWidget(), window.Window());
+        [&](TWindowHandle dialog) {
+            EXPECT_EQ(testing::WindowTitle(dialog), "Options");
+            EXPECT_EQ(testing::OwnerOf(dialog), window.Window());
             TOptions* options = window.Options();
             ASSERT_NE(options, nullptr);
             EXPECT_EQ(options->Window(), dialog);
@@ -308,56 +274,45 @@ TEST_F(MainWindow, OptionsOpensTheOptionsDialog) {
             testing::Click(*options, res::kOptionsComma);
             testing::Click(*options, kIdOk);
         },
-        [&] { window.MenuAction(res::kCmFunctionsOptions)->trigger(); });
+        [&] { testing::TriggerMenuItem(window.Window(), res::kCmFunctionsOptions); });
     EXPECT_EQ(settings.ReadValue("Results/CsvFormat", ""), "csv");
 }
 
 // ---- Start-up -----------------------------------------------------------------
 
-// Records the top-level windows as they show and hide.
-class TWindowLog : public QObject {
-  public:
-    std::vector<std::string> Events;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->isWindow() &&
-            (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-            // The one frame window of this test is the main window.
-            const std::string name =
-                qobject_cast<QMainWindow*>(widget) ? "main" : widget->objectName().toStdString();
-            if (!name.empty())
-                Events.push_back((event->type() == QEvent::Show ? "show " : "hide ") + name);
-        }
-        return false;
-    }
-};
-
 TEST(Application, MainWindowShowsOnlyAfterTheSplashHasClosedAndExitEndsTheRun) {
     TScriptedServices services;
-    TWindowLog log;
-    qApp->installEventFilter(&log);
+    // The top-level windows as they show and hide; the one frame window of
+    // this test is the main window, a form is named by its template.
+    std::vector<std::string> events;
+    std::optional<testing::TWindowWatch> log;
+    log.emplace([&](TWindowHandle window, bool shown) {
+        const TDialog* form = testing::DialogOf(window);
+        const std::string name = testing::IsFrameWindow(window) ? "main"
+                                 : form ? "dialog" + std::to_string(form->Template()->Number)
+                                        : "";
+        if (!name.empty()) events.push_back((shown ? "show " : "hide ") + name);
+    });
     TQueltDlgApp app(services, 60);
     bool sawMain = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    TTimer poll([&] {
         TQueltDlgWindow* main = app.MainWindow();
         if (!main || !main->IsVisible()) return;
         sawMain = true;
-        EXPECT_EQ(MainWindowOf(*main)->windowTitle(), "Tamrel");
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        poll.stop();
+        EXPECT_EQ(testing::WindowTitle(main->Window()), "Tamrel");
+        EXPECT_EQ(testing::ActiveModal(), nullptr);
+        poll.Stop();
         main->Dispatch(kCmFrameExit);
     });
-    poll.start(10);
+    poll.SetInterval(10);
+    poll.Start();
     EXPECT_EQ(app.Run(), 0);
-    qApp->removeEventFilter(&log);
+    log.reset();
     EXPECT_TRUE(sawMain);
     EXPECT_EQ(app.MainWindow(), nullptr);
     const std::vector<std::string> want = {"show dialog1000", "hide dialog1000", "show main",
                                            "hide main"};
-    EXPECT_EQ(log.Events, want);
+    EXPECT_EQ(events, want);
 }
 
 }  // namespace

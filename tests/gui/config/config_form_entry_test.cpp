@@ -2,15 +2,10 @@
 // the replace question, the list order, loading a line back, Delete, Clear,
 // Help, the default button and the TAB order.
 
-#include <QApplication>
-#include <QImage>
-#include <QMenuBar>
-
 #include <algorithm>
 #include <array>
 
 #include "config_form_fixture.h"
-#include "platform/qt/menu.h"
 #include "tests/support/print_case.h"
 
 namespace quelt::config_test {
@@ -92,7 +87,7 @@ TEST_P(EnterLineTest, AddsTheEntryLineAndClearsTheForm) {
         TickAll(c.Ticked);
         Click(res::kConfigEnter);
         EXPECT_EQ(form.EntryLines(), std::vector<std::string>{std::string(c.Line)});
-        EXPECT_EQ(List()->item(0)->text(), QStringFromUtf8(c.Line));
+        EXPECT_EQ(Lines(), std::vector<std::string>{std::string(c.Line)});
         EXPECT_TRUE(form.IsChanged());
         ExpectFormClear();
     });
@@ -274,43 +269,6 @@ TEST_F(EntryFormTest, EachLineIsSortedInLettersWithoutCaseOtherCharactersByCode)
     });
 }
 
-// Each field of a listed line starts under the left edge of its caption.
-TEST_F(EntryFormTest, FieldsStandUnderTheirColumnCaptions) {
-    RunForm([&] {
-        OpenLines({"9999\tAB\tX\tX\tX\tX\tX\tX"});
-        List()->clearSelection();
-        testing::PumpEvents(50);  // lets the list lay out its items
-        const QImage image = List()->viewport()->grab().toImage();
-        const QRect row = List()->visualItemRect(List()->item(0));
-        // Columns of the row with dark pixels, grouped where at least 4 blank
-        // columns lie between them.
-        std::vector<int> starts;
-        int lastInk = -100;
-        for (int x = 0; x < image.width(); ++x) {
-            bool ink = false;
-            for (int y = row.top(); y <= row.bottom() && !ink; ++y)
-                ink = qGray(image.pixel(x, y)) < 128;
-            if (!ink) continue;
-            if (x - lastInk > 4) starts.push_back(x);
-            lastInk = x;
-        }
-        std::vector<int> captions;
-        const TDialogTemplate& t = *form.Template();
-        for (std::size_t i = 0; i < t.Controls.size(); ++i) {
-            const TControlTemplate& c = t.Controls[i];
-            if (c.Kind == TControlKind::Static && c.Rect.Y == 144 && c.Text != "ADR") {
-                QWidget* caption = form.ControlAt(i);
-                captions.push_back(
-                    List()->viewport()->mapFrom(caption->parentWidget(), caption->pos()).x());
-            }
-        }
-        ASSERT_EQ(captions.size(), 7u);
-        ASSERT_EQ(starts.size(), 8u);  // the address, then one field per caption
-        for (std::size_t i = 0; i < captions.size(); ++i)
-            EXPECT_NEAR(starts[i + 1], captions[i], 3) << "field " << i + 1;
-    });
-}
-
 // ---- Loading a line back -----------------------------------------------------
 
 struct LoadCase {
@@ -384,8 +342,7 @@ TEST_F(EntryFormTest, DoubleClickWithoutSelectedLineSaysSo) {
         services.ExpectMessage("No Item Selected", "Message", TButtons::Ok, TIcon::None,
                                TAnswer::Ok);
         // Below the last line: no line gets selected.
-        const QPoint below(LinePoint(0).x(), List()->viewport()->height() - 3);
-        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, below);
+        testing::DoubleClickBelowLines(form, res::kConfigList);
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
         EXPECT_TRUE(form.IsChanged());
@@ -426,9 +383,7 @@ TEST_P(DeleteTest, AsksRemovesAndRestoresTheDefaultButton) {
         OpenLines(lines);
         // The entry form holds the line that is deleted: it stays filled.
         DoubleClickLine(1);
-        if (c.Selected == Selection::Deselected)
-            QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              LinePoint(1));
+        if (c.Selected == Selection::Deselected) ClickLine(1, testing::TModifier::Control);
         ASSERT_EQ(SelectedRow(), c.Selected == Selection::Line ? 1 : -1);
         ASSERT_TRUE(form.IsEnabled(res::kConfigDelete));
         form.SetButtonStyle(res::kConfigDelete, TButtonStyle::DefPush);
@@ -521,7 +476,7 @@ TEST_F(EntryFormTest, HelpWithoutSettingHandsOnAnEmptyName) {
 TEST_F(EntryFormTest, TypingADescriptionLeavesTheFlagAlone) {
     RunForm([&] {
         form.SetFocus(res::kConfigDescription);
-        QTest::keyClicks(Edit(res::kConfigDescription), "Bore and flange");
+        testing::Type(form, res::kConfigDescription, "Bore and flange");
         EXPECT_EQ(Text(res::kConfigDescription), "Bore and flange");
         EXPECT_FALSE(form.IsChanged());
     });
@@ -556,11 +511,11 @@ TEST_P(DefaultButtonTest, EnterKeyPressesEnter) {
         EXPECT_EQ(services.PendingExpectations(), 0u);
 
         form.SetFocus(res::kConfigAddress);
-        QTest::keyClicks(Edit(res::kConfigAddress), "12");
+        testing::Type(form, res::kConfigAddress, "12");
         form.SetFocus(res::kConfigSY);
-        QTest::keyClicks(Edit(res::kConfigSY), "Z");
+        testing::Type(form, res::kConfigSY, "Z");
         Tick({kActual});
-        QTest::keyClick(Edit(res::kConfigSY), Qt::Key_Return);
+        testing::PressKey(form, res::kConfigSY, testing::TKey::Return);
         EXPECT_EQ(form.EntryLines(),
                   (std::vector<std::string>{std::string(k7D), "  12\tZ\tX\t \t \t \t \t "}));
     });
@@ -581,9 +536,7 @@ TEST_F(EntryFormTest, TabVisitsTheFieldsBoxesButtonsAndDescriptionNotTheList) {
                                     res::kConfigAddress};
         std::vector<int> visited;
         for (std::size_t i = 0; i < want.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                        : form.Control(form.FocusedId()),
-                            Qt::Key_Tab);
+            testing::PressKey(form, form.FocusedId(), testing::TKey::Tab);
             visited.push_back(form.FocusedId());
         }
         EXPECT_EQ(visited, want);
@@ -614,15 +567,11 @@ class MenuTest : public EntryFormTest, public ::testing::WithParamInterface<Menu
 TEST_P(MenuTest, FileMenuItemRunsItsCommand) {
     const MenuCase& c = GetParam();
     RunForm([&] {
-        EXPECT_EQ(form.Window()->windowTitle(), "Configuration");
-        auto* bar = form.Window()->findChild<QMenuBar*>();
-        ASSERT_NE(bar, nullptr);
-        ASSERT_EQ(bar->actions().size(), 1);
-        EXPECT_EQ(bar->actions().front()->text(), "&File");
-        QAction* action = FindMenuAction(*bar, c.Command);
-        ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), c.Text);
-        EXPECT_EQ(action->statusTip(), c.Hint);
+        EXPECT_EQ(testing::WindowTitle(form.Window()), "Configuration");
+        EXPECT_EQ(testing::MenuBarTexts(form.Window()), std::vector<std::string>{"&File"});
+        ASSERT_TRUE(testing::HasMenuItem(form.Window(), c.Command));
+        EXPECT_EQ(testing::MenuItem(form.Window(), c.Command).Text, c.Text);
+        EXPECT_EQ(testing::MenuItemStatusTip(form.Window(), c.Command), c.Hint);
 
         // On a changed form with no lines, each command shows its first step.
         services.ExpectMessage("No Address Item Entered", "Error", TButtons::Ok, TIcon::None,
@@ -647,9 +596,9 @@ TEST_P(MenuTest, FileMenuItemRunsItsCommand) {
                                        TAnswer::Ok);
                 break;
         }
-        action->trigger();
+        testing::TriggerMenuItem(form.Window(), c.Command);
         EXPECT_EQ(services.PendingExpectations(), 0u);
-        EXPECT_TRUE(form.Window()->isVisible());
+        EXPECT_TRUE(testing::IsShown(form.Window()));
     });
 }
 

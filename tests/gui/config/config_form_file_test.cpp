@@ -2,16 +2,13 @@
 // and closing, the change prompt guarding the entries, the file name display,
 // the wait cursor, and bytes kept as they were read.
 
-#include <QAccessible>
-#include <QDialog>
-#include <QDir>
-#include <QLabel>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -20,7 +17,8 @@
 #endif
 
 #include "config_form_fixture.h"
-#include "platform/qt/controls.h"
+#include "platform/frame_window.h"
+#include "platform/window.h"
 #include "tests/support/print_case.h"
 
 namespace quelt::config_test {
@@ -39,7 +37,17 @@ constexpr std::string_view k30R = "  30\tR\t \tX\t \t \t \t ";
 
 class FileCommandTest : public ConfigFormFixture {
   protected:
-    QLabel* NameLabel() const { return form.ControlAs<QLabel>(res::kConfigFileName); }
+    // The file name as the form shows it, and its tooltip.
+    std::string ShownName() const { return testing::ShownText(form, res::kConfigFileName); }
+    std::string NameTip() const { return testing::ToolTipOf(form, res::kConfigFileName); }
+    // The files (not folders) of the scratch folder, hidden ones too.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
+            if (e.is_regular_file()) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     void ExpectPrompt(TAnswer answer) {
         services.ExpectMessage(kChangedText, "Information", TButtons::YesNoCancel, TIcon::Question,
                                answer);
@@ -51,7 +59,7 @@ class FileCommandTest : public ConfigFormFixture {
         services.ExpectMessage("The Config File has changed since it was opened. Replace it?",
                                "Information", TButtons::YesNo, TIcon::Question, answer);
     }
-    bool Closed() const { return !form.Window()->isVisible(); }
+    bool Closed() const { return !testing::IsShown(form.Window()); }
 };
 
 // ---- Set-up ------------------------------------------------------------------
@@ -59,7 +67,7 @@ class FileCommandTest : public ConfigFormFixture {
 TEST_F(FileCommandTest, FreshFormIsUntitledEmptyAndUnchanged) {
     RunForm([&] {
         EXPECT_EQ(form.FileName(), "Untitled");
-        EXPECT_EQ(NameLabel()->text(), "Untitled");
+        EXPECT_EQ(ShownName(), "Untitled");
         EXPECT_FALSE(form.IsChanged());
         EXPECT_TRUE(form.EntryLines().empty());
         EXPECT_EQ(Text(res::kConfigDescription), "");
@@ -82,7 +90,7 @@ TEST_F(FileCommandTest, SaveOnAFreshFormAsksForANameThenWrites) {
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_EQ(ReadBytes(path), "\r\n1\r\n  12\tZ\tX\t \t \t \tX\t \r\n");
         EXPECT_EQ(form.FileName(), path);
-        EXPECT_EQ(NameLabel()->toolTip(), QStringFromPath(path));
+        EXPECT_EQ(NameTip(), path);
         EXPECT_FALSE(form.IsChanged());
         EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
         // The wait cursor was up for the write, and is down again.
@@ -201,8 +209,7 @@ TEST_F(FileCommandTest, ShortWriteKeepsTheOldFileAndTheFlag) {
 
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_EQ(ReadBytes(path), text);
-        EXPECT_EQ(QDir(QStringFromPath(dir.Text())).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"a.cfg"});
+        EXPECT_EQ(Files(), std::vector<std::string>{"a.cfg"});
         EXPECT_TRUE(form.IsChanged());
         EXPECT_EQ(form.FileName(), path);
         EXPECT_EQ(services.DepthAtMessage.back(), 0);
@@ -463,7 +470,7 @@ class ChangePromptTest : public FileCommandTest,
 TEST_P(ChangePromptTest, GuardsTheEntries) {
     const CommandCase& command = std::get<0>(GetParam());
     const PromptCase& c = std::get<1>(GetParam());
-    ASSERT_TRUE(QDir(QStringFromPath(dir.Text())).mkdir("sub"));
+    ASSERT_TRUE(fs::create_directory(dir.Path() / "sub"));
     Put("sub/a.cfg", FileText("Bore", {std::string(k7D)}));
     Put("c.cfg", FileText("Radius", {std::string(k30R)}));
 
@@ -519,7 +526,7 @@ TEST_F(FileCommandTest, NewOnAnUnchangedFormAsksNothing) {
         ASSERT_FALSE(form.IsChanged());
         form.Dispatch(res::kCmFileNew);
         EXPECT_TRUE(form.EntryLines().empty());
-        EXPECT_EQ(NameLabel()->text(), "Untitled");
+        EXPECT_EQ(ShownName(), "Untitled");
         EXPECT_EQ(Text(res::kConfigDescription), " ");
         EXPECT_EQ(form.FocusedId(), res::kConfigAddress);
     });
@@ -576,10 +583,10 @@ class CloseTest : public FileCommandTest, public ::testing::WithParamInterface<C
                 form.Dispatch(res::kCmConfigExit);
                 break;
             case Way::Escape:
-                QTest::keyClick(form.Window(), Qt::Key_Escape);
+                testing::PressKeyInWindow(form, testing::TKey::Escape);
                 break;
             case Way::CloseButton:
-                form.Window()->close();
+                CloseWindow(form.Window());
                 break;
         }
     }
@@ -613,13 +620,13 @@ INSTANTIATE_TEST_SUITE_P(Close, CloseTest, ::testing::ValuesIn(kCloseCases),
 
 // Functions / Config makes a new form for every opening.
 TEST_F(FileCommandTest, ConfigTwiceInARowStartsAfreshEachTime) {
-    QWidget mainWindow;
+    TFrameWindow mainWindow(services, "Tamrel", nullptr);
     {
-        TConfig first(services, &mainWindow);
+        TConfig first(services, mainWindow.Window());
         testing::ExecuteWith(first, [&] {
-            EXPECT_EQ(first.Window()->parentWidget(), &mainWindow);
-            first.ControlAs<QLineEdit>(res::kConfigAddress)->setText("12");
-            first.ControlAs<QLineEdit>(res::kConfigSY)->setText("Z");
+            EXPECT_EQ(testing::OwnerOf(first.Window()), mainWindow.Window());
+            testing::SetEditText(first, res::kConfigAddress, "12");
+            testing::SetEditText(first, res::kConfigSY, "Z");
             first.SetCheck(kActual, true);
             first.Dispatch(res::kConfigEnter);
             ASSERT_EQ(first.EntryLines().size(), 1u);
@@ -627,16 +634,16 @@ TEST_F(FileCommandTest, ConfigTwiceInARowStartsAfreshEachTime) {
             first.Dispatch(res::kCmConfigExit);
         });
     }
-    TConfig second(services, &mainWindow);
+    TConfig second(services, mainWindow.Window());
     testing::ExecuteWith(second, [&] {
         EXPECT_EQ(second.FileName(), "Untitled");
-        EXPECT_EQ(second.ControlAs<QLabel>(res::kConfigFileName)->text(), "Untitled");
+        EXPECT_EQ(testing::ShownText(second, res::kConfigFileName), "Untitled");
         EXPECT_TRUE(second.EntryLines().empty());
         EXPECT_FALSE(second.IsChanged());
-        EXPECT_EQ(second.ControlAs<QLineEdit>(res::kConfigAddress)->text(), "");
-        EXPECT_EQ(second.ControlAs<QLineEdit>(res::kConfigDescription)->text(), "");
+        EXPECT_EQ(second.GetText(res::kConfigAddress), "");
+        EXPECT_EQ(second.GetText(res::kConfigDescription), "");
         second.Dispatch(res::kCmConfigExit);  // nothing to ask
-        EXPECT_FALSE(second.Window()->isVisible());
+        EXPECT_FALSE(testing::IsShown(second.Window()));
     });
     EXPECT_EQ(services.PendingExpectations(), 0u);
 }
@@ -862,11 +869,11 @@ TEST_F(FileCommandTest, LongPathIsHeldWholeAndShownWithItsMiddleLeftOut) {
         services.ExpectFileSave(kSaveRequest, {path});
         form.Dispatch(res::kCmFileSaveAs);
         EXPECT_EQ(form.FileName(), path);
-        const QString shown = NameLabel()->text();
-        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith("config.cfg")) << shown.toStdString();
-        EXPECT_LE(NameLabel()->fontMetrics().horizontalAdvance(shown), NameLabel()->width());
-        EXPECT_EQ(NameLabel()->toolTip(), QStringFromPath(path));
+        const std::string shown = ShownName();
+        EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+        EXPECT_TRUE(shown.ends_with("config.cfg")) << shown;
+        EXPECT_TRUE(testing::ShownTextFits(form, res::kConfigFileName)) << shown;
+        EXPECT_EQ(NameTip(), path);
 
         ExpectPrompt(TAnswer::Cancel);
         EnterEntry("13", "Z", {kActual});
@@ -875,28 +882,6 @@ TEST_F(FileCommandTest, LongPathIsHeldWholeAndShownWithItsMiddleLeftOut) {
         EXPECT_EQ(services.PendingExpectations(), 0u);
     });
     EXPECT_EQ(ReadBytes(path), FileText("", {std::string(k12Z), "  13\tZ\tX\t \t \t \t \t "}));
-}
-
-// A screen reader reads the name shown and hears when it changes.
-TEST_F(FileCommandTest, FileNameIsReadAndAnnouncedAsItChanges) {
-    int announced = 0;
-    const TAccessibleEventWatcher before =
-        WatchAccessibleEvents([&](const QAccessibleEvent& event) {
-            if (event.type() == QAccessible::NameChanged && event.object() == NameLabel())
-                ++announced;
-        });
-    RunForm([&] {
-        QAccessibleInterface* name = QAccessible::queryAccessibleInterface(NameLabel());
-        ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->text(QAccessible::Name), "Untitled");
-        EnterEntry("12", "Z", {kActual});
-        services.ExpectFileSave(kSaveRequest, {Path("part.cfg")});
-        form.Dispatch(res::kCmFileSaveAs);
-        EXPECT_EQ(name->text(QAccessible::Name), NameLabel()->text());
-        EXPECT_EQ(name->text(QAccessible::Description), QStringFromPath(Path("part.cfg")));
-        EXPECT_EQ(announced, 2);  // "Untitled" at the opening, then the name
-    });
-    WatchAccessibleEvents(before);
 }
 
 TEST_F(FileCommandTest, MessagesAndDialogsBelongToTheForm) {

@@ -2,12 +2,6 @@
 // The Configuration form under test: the shared form fixture with services
 // that record the wait cursor, and helpers for the value boxes and the list.
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QFile>
-#include <QListWidget>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +11,7 @@
 #include <vector>
 
 #include "config/form/config_form.h"
+#include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
 #include "tests/support/form_fixture.h"
@@ -56,7 +51,7 @@ class TFormServices : public testing::TScriptedServices {
         ++WaitBegins;
         TScriptedServices::BeginWaitCursor();
     }
-    TAnswer MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+    TAnswer MessageBox(TWindowHandle owner, const std::string& text, const std::string& caption,
                        TButtons buttons, TIcon icon) override {
         DepthAtMessage.push_back(WaitCursorDepth());
         return TScriptedServices::MessageBox(owner, text, caption, buttons, icon);
@@ -69,10 +64,11 @@ using testing_support::WriteBytes;
 class ConfigFormFixture : public ::testing::Test,
                           public testing_support::TFormFixture<TConfig, TFormServices> {
   protected:
-    QListWidget* List() const { return form.ControlAs<QListWidget>(res::kConfigList); }
+    // The list's lines as shown.
+    std::vector<std::string> Lines() const { return testing::ListLines(form, res::kConfigList); }
 
     void Tick(std::initializer_list<int> boxes) const {
-        for (int box : boxes) QTest::mouseClick(form.ControlAs<QCheckBox>(box), Qt::LeftButton);
+        for (int box : boxes) testing::Click(form, box);
     }
     std::vector<int> Ticked() const {
         std::vector<int> ticked;
@@ -88,17 +84,13 @@ class ConfigFormFixture : public ::testing::Test,
         Click(res::kConfigEnter);
     }
 
-    QPoint LinePoint(int row) const { return List()->visualItemRect(List()->item(row)).center(); }
-    void ClickLine(int row) const {
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, LinePoint(row));
+    void ClickLine(int row, testing::TModifier modifier = testing::TModifier::None) const {
+        testing::ClickLine(form, res::kConfigList, row, modifier);
     }
-    void DoubleClickLine(int row) const {
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, LinePoint(row));
-        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, LinePoint(row));
-    }
+    void DoubleClickLine(int row) const { testing::DoubleClickLine(form, res::kConfigList, row); }
     int SelectedRow() const {
-        const QList<QListWidgetItem*> selected = List()->selectedItems();
-        return selected.isEmpty() ? -1 : List()->row(selected.front());
+        const std::vector<int> selected = testing::SelectedLines(form, res::kConfigList);
+        return selected.empty() ? -1 : selected.front();
     }
 
     // File / Open of `path`, answering an unchanged form's dialog.

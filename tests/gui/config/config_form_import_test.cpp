@@ -4,10 +4,6 @@
 // duplicates, the changed flag, the description, the names as tooltips, and
 // the messages of files it cannot take.
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPushButton>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -54,9 +50,8 @@ constexpr int kTable = res::kImportTable;
 std::vector<std::string> ShownLabels(const D& dialog) {
     std::vector<std::string> labels;
     for (int row = 0; row < testing::TableRows(dialog, kTable); ++row)
-        labels.push_back(Utf8FromQString(
-            testing::TableCell(dialog, kTable, row, D::kAddressColumn).toString() + "/" +
-            testing::TableCell(dialog, kTable, row, D::kSYColumn).toString()));
+        labels.push_back(testing::TableCell(dialog, kTable, row, D::kAddressColumn).Text + "/" +
+                         testing::TableCell(dialog, kTable, row, D::kSYColumn).Text);
     return labels;
 }
 
@@ -105,42 +100,44 @@ class ImportDialogTest : public ::testing::Test {
     // Runs the dialog with `script`; returns its result.
     int Run(const std::function<void()>& script) {
         return testing::ExecuteWith(*dialog, [&] {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->Window()));
+            ASSERT_TRUE(testing::WaitUntilActive(dialog->Window()));
             script();
         });
     }
     std::string Summary() const { return dialog->GetText(res::kImportSummary); }
-    QLineEdit* FilterEdit() const { return dialog->ControlAs<QLineEdit>(res::kImportFilter); }
+    void TypeFilter(std::string_view text) const {
+        testing::Type(*dialog, res::kImportFilter, text);
+    }
     bool OkEnabled() const { return dialog->IsEnabled(kIdOk); }
 };
 
 TEST_F(ImportDialogTest, ShowsEachFeatureWithItsValuesAndUntickedBoxes) {
     Run([&] {
-        EXPECT_EQ(dialog->Window()->windowTitle(), "Import Features");
+        EXPECT_EQ(testing::WindowTitle(dialog->Window()), "Import Features");
         ASSERT_EQ(testing::TableColumns(*dialog, kTable), 13);
-        QStringList captions;
+        std::vector<std::string> captions;
         for (int column = 0; column < 13; ++column)
-            captions << testing::TableCaption(*dialog, kTable, column).toString();
-        EXPECT_EQ(captions, QStringList({"ADR", "SY", "Name", "ACT", "NOM", "UTOL", "LTOL", "ACT",
-                                         "NOM", "UTOL", "LTOL", "DEV", "EXC"}));
+            captions.push_back(testing::TableCaption(*dialog, kTable, column).Text);
+        EXPECT_EQ(captions,
+                  (std::vector<std::string>{"ADR", "SY", "Name", "ACT", "NOM", "UTOL", "LTOL",
+                                            "ACT", "NOM", "UTOL", "LTOL", "DEV", "EXC"}));
 
         auto rowText = [&](int row) {
-            QStringList cells;
+            std::vector<std::string> cells;
             for (int column = 0; column < D::kFirstCheckColumn; ++column)
-                cells << testing::TableCell(*dialog, kTable, row, column).toString();
+                cells.push_back(testing::TableCell(*dialog, kTable, row, column).Text);
             return cells;
         };
         ASSERT_EQ(testing::TableRows(*dialog, kTable), 6);  // the repeated 10/X is left out
-        EXPECT_EQ(rowText(0),
-                  QStringList({"10", "X", "BORE 1", "25.012", "25.000", "0.020", "-0.020"}));
-        EXPECT_EQ(rowText(3),
-                  QStringList({"20", "Z", "FLANGE", "12.004", "12.000", "0.010", "-0.010"}));
-        EXPECT_EQ(rowText(5), QStringList({"40", "PT", "", "1.5", "", "", ""}));
+        EXPECT_EQ(rowText(0), std::vector<std::string>(
+                                  {"10", "X", "BORE 1", "25.012", "25.000", "0.020", "-0.020"}));
+        EXPECT_EQ(rowText(3), std::vector<std::string>(
+                                  {"20", "Z", "FLANGE", "12.004", "12.000", "0.010", "-0.010"}));
+        EXPECT_EQ(rowText(5), std::vector<std::string>({"40", "PT", "", "1.5", "", "", ""}));
         for (int row = 0; row < 6; ++row)
             for (int kind = 0; kind < kValueKinds; ++kind)
-                EXPECT_EQ(testing::TableCell(*dialog, kTable, row, D::CheckColumn(kind),
-                                             Qt::CheckStateRole),
-                          QVariant(Qt::Unchecked));
+                EXPECT_EQ(testing::TableCell(*dialog, kTable, row, D::CheckColumn(kind)).Check,
+                          TCheck::Off);
         EXPECT_EQ(Summary(), "6 features in part1.dat; 1 repeated line left out");
         EXPECT_FALSE(OkEnabled()) << "nothing ticked, nothing to add";
     });
@@ -148,16 +145,14 @@ TEST_F(ImportDialogTest, ShowsEachFeatureWithItsValuesAndUntickedBoxes) {
 
 TEST_F(ImportDialogTest, SpaceOrAClickTicksABoxAndOkFollowsTheTicks) {
     Run([&] {
-        QWidget* table = testing::TableWidget(*dialog, kTable);
-        table->setFocus();
+        dialog->SetFocus(kTable);
         dialog->TableOf(kTable)->SetCurrent(2, D::CheckColumn(kNom));
-        testing::TableKey(*dialog, kTable, Qt::Key_Space);
+        testing::TableKey(*dialog, kTable, testing::TKey::Space);
         EXPECT_EQ(TickedRows(*dialog, kNom), std::vector<int>{2});
         EXPECT_TRUE(OkEnabled());
         EXPECT_EQ(Summary(), "6 features in part1.dat; 1 repeated line left out, 1 value ticked");
-        EXPECT_EQ(testing::TableCell(*dialog, kTable, 2, D::CheckColumn(kNom), Qt::CheckStateRole),
-                  QVariant(Qt::Checked));
-        testing::TableKey(*dialog, kTable, Qt::Key_Space);
+        EXPECT_EQ(testing::TableCell(*dialog, kTable, 2, D::CheckColumn(kNom)).Check, TCheck::On);
+        testing::TableKey(*dialog, kTable, testing::TKey::Space);
         EXPECT_TRUE(TickedRows(*dialog, kNom).empty());
         EXPECT_FALSE(OkEnabled());
 
@@ -169,14 +164,13 @@ TEST_F(ImportDialogTest, SpaceOrAClickTicksABoxAndOkFollowsTheTicks) {
 TEST_F(ImportDialogTest, CaptionClickTicksTheWholeColumnThenClearsIt) {
     Run([&] {
         TickRows(*dialog, {1}, kAct);  // some ticked: the click ticks the rest
-        EXPECT_EQ(testing::TableCaption(*dialog, kTable, D::CheckColumn(kAct), Qt::UserRole),
-                  QVariant(Qt::PartiallyChecked));
+        EXPECT_EQ(testing::TableCaption(*dialog, kTable, D::CheckColumn(kAct)).Check,
+                  TCheck::Partial);
         ClickCaption(*dialog, D::CheckColumn(kAct));
         EXPECT_EQ(TickedRows(*dialog, kAct), (std::vector<int>{0, 1, 2, 3, 4, 5}));
         EXPECT_TRUE(TickedRows(*dialog, kNom).empty()) << "only the clicked column";
         EXPECT_EQ(dialog->TickedCount(), 6u);
-        EXPECT_EQ(testing::TableCaption(*dialog, kTable, D::CheckColumn(kAct), Qt::UserRole),
-                  QVariant(Qt::Checked));
+        EXPECT_EQ(testing::TableCaption(*dialog, kTable, D::CheckColumn(kAct)).Check, TCheck::On);
 
         ClickCaption(*dialog, D::CheckColumn(kAct));  // all ticked: the click clears them
         EXPECT_TRUE(TickedRows(*dialog, kAct).empty());
@@ -211,7 +205,7 @@ class ImportFilterTest : public ImportDialogTest,
 
 TEST_P(ImportFilterTest, NarrowsByAddressOrName) {
     Run([&] {
-        QTest::keyClicks(FilterEdit(), GetParam().Text);
+        TypeFilter(GetParam().Text);
         EXPECT_EQ(ShownLabels(*dialog), GetParam().Shown);
     });
 }
@@ -222,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Filter, ImportFilterTest, ::testing::ValuesIn(kFilterCa
 TEST_F(ImportDialogTest, CaptionClickActsOnTheRowsTheFilterShowsAndTicksStay) {
     Run([&] {
         TickRows(*dialog, {0}, kDev);
-        QTest::keyClicks(FilterEdit(), "flange");
+        TypeFilter("flange");
         EXPECT_EQ(Summary(),
                   "2 of 6 features in part1.dat shown; 1 repeated line left out, 1 value ticked");
         ClickCaption(*dialog, D::CheckColumn(kDev));
@@ -231,10 +225,10 @@ TEST_F(ImportDialogTest, CaptionClickActsOnTheRowsTheFilterShowsAndTicksStay) {
         EXPECT_EQ(TickedRows(*dialog, kDev), std::vector<int>{0});
 
         // Enter in the filter goes to the table, it does not end the dialog.
-        QTest::keyClick(FilterEdit(), Qt::Key_Return);
+        testing::PressKey(*dialog, res::kImportFilter, testing::TKey::Return);
         EXPECT_TRUE(dialog->IsOpen());
         EXPECT_EQ(dialog->FocusedId(), kTable);
-        FilterEdit()->clear();
+        testing::SetEditText(*dialog, res::kImportFilter, "");
         EXPECT_EQ(ShownLabels(*dialog), kPart1Labels);
     });
 }
@@ -244,7 +238,7 @@ TEST_F(ImportDialogTest, PicksAreTheTickedFeaturesInFileOrderFilteredOrNot) {
         TickRows(*dialog, {4, 0}, kAct);
         TickRows(*dialog, {0}, kExc);
         TickRows(*dialog, {2}, kNom);
-        QTest::keyClicks(FilterEdit(), "radius");
+        TypeFilter("radius");
         EXPECT_EQ(Describe(dialog->Picks()), "10/X:X....X 20/D:.X.... 30/R:X..... ");
     });
 }
@@ -254,7 +248,7 @@ TEST_F(ImportDialogTest, HelpOpensItsSectionAndLeavesTheDialogOpen) {
     services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Context,
                         res::kHelpContextImport);
     Run([&] {
-        QTest::mouseClick(dialog->ControlAs<QPushButton>(res::kImportHelp), Qt::LeftButton);
+        testing::Click(*dialog, res::kImportHelp);
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_TRUE(dialog->IsOpen());
     });
@@ -272,13 +266,13 @@ class ImportTest : public ConfigFormFixture {
         services.ExpectFileOpen(kImportRequest, {path});
         if (error) ExpectError(error);
         bool shown = false;
-        testing::WhenModalOpens([&](QWidget* modal) {
+        testing::WhenModalOpens([&](TWindowHandle modal) {
             auto* dialog = testing::FormOf<D>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+            ASSERT_NE(dialog, nullptr) << testing::DescribeWindow(modal);
             shown = true;
-            EXPECT_EQ(modal->parentWidget(), form.Window());
+            EXPECT_EQ(testing::OwnerOf(modal), form.Window());
             script(*dialog);
-            if (dialog->Window()->isVisible()) dialog->EndDialog(kIdCancel);
+            if (testing::IsShown(dialog->Window())) dialog->EndDialog(kIdCancel);
         });
         form.Dispatch(res::kCmFileImportFeatures);
         EXPECT_TRUE(shown);
@@ -288,13 +282,11 @@ class ImportTest : public ConfigFormFixture {
     static std::function<void(D&)> TickAndOk(std::vector<int> rows, std::vector<int> kinds) {
         return [=](D& dialog) {
             for (int kind : kinds) TickRows(dialog, rows, kind);
-            QTest::mouseClick(dialog.ControlAs<QPushButton>(kIdOk), Qt::LeftButton);
+            testing::Click(dialog, kIdOk);
         };
     }
-    QStringList Tooltips() const {
-        QStringList tips;
-        for (int row = 0; row < List()->count(); ++row) tips << List()->item(row)->toolTip();
-        return tips;
+    std::vector<std::string> Tooltips() const {
+        return testing::ListLineToolTips(form, res::kConfigList);
     }
     void ExpectError(const std::string& text) {
         services.ExpectMessage(text, "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
@@ -335,8 +327,8 @@ TEST_F(ImportTest, AnEntryPresentGetsTheKindsAddedAndNoSecondLine) {
             form.EntryLines(),
             (std::vector<std::string>{"  10\tx\tX\t \t \t \t \t ", "  10\tX\tX\tX\t \t \t \t ",
                                       "  30\tR\tX\t \t \t \t \t ", "  99\tQ\tX\t \t \t \t \t "}));
-        EXPECT_EQ(List()->count(), 4);
-        EXPECT_EQ(List()->item(1)->text(), "  10\tX\tX\tX\t \t \t \t ");
+        ASSERT_EQ(Lines().size(), 4u);
+        EXPECT_EQ(Lines()[1], "  10\tX\tX\tX\t \t \t \t ");
         EXPECT_TRUE(form.IsChanged());
         EXPECT_EQ(Text(res::kConfigDescription), "Bores of 4711") << "a description stays";
     });
@@ -351,7 +343,7 @@ TEST_F(ImportTest, WhatIsThereAlreadyChangesNothingButTheTooltips) {
         EXPECT_EQ(form.EntryLines(), lines);
         EXPECT_FALSE(form.IsChanged());
         EXPECT_EQ(Text(res::kConfigDescription), " ");
-        EXPECT_EQ(Tooltips(), QStringList({"BORE 1"}));
+        EXPECT_EQ(Tooltips(), std::vector<std::string>({"BORE 1"}));
     });
 }
 
@@ -362,17 +354,17 @@ TEST_F(ImportTest, CancelChangesNothing) {
         Open(Put("seed.cfg", FileText("", lines)));
         Import(data, [](D& dialog) {
             TickRows(dialog, {0, 1, 4}, kAct);
-            QTest::keyClick(dialog.Window(), Qt::Key_Escape);
-            EXPECT_FALSE(dialog.Window()->isVisible());
+            testing::PressKeyInWindow(dialog, testing::TKey::Escape);
+            EXPECT_FALSE(testing::IsShown(dialog.Window()));
         });
         EXPECT_EQ(form.EntryLines(), lines);
         EXPECT_FALSE(form.IsChanged());
         EXPECT_EQ(Text(res::kConfigDescription), "");
-        EXPECT_EQ(Tooltips(), QStringList({""})) << "no names: nothing was imported";
+        EXPECT_EQ(Tooltips(), std::vector<std::string>({""})) << "no names: nothing was imported";
 
         Import(data, [](D& dialog) {
             TickRows(dialog, {0}, kAct);
-            QTest::mouseClick(dialog.ControlAs<QPushButton>(kIdCancel), Qt::LeftButton);
+            testing::Click(dialog, kIdCancel);
         });
         EXPECT_EQ(form.EntryLines(), lines);
         EXPECT_FALSE(form.IsChanged());
@@ -417,15 +409,16 @@ TEST_F(ImportTest, TooltipsNameTheFeaturesOfTheLastImportedFile) {
     RunForm([&] {
         Open(Put("seed.cfg", FileText("x", {"  10\tX\t \tX\t \t \t \t ",
                                             "  77\tQ\tX\t \t \t \t \t ", "20\tZ\tX"})));
-        EXPECT_EQ(Tooltips(), QStringList({"", "", ""}));
+        EXPECT_EQ(Tooltips(), std::vector<std::string>({"", "", ""}));
         Import(part1, TickAndOk({4}, {kAct}));
         // A hand-made "20\tZ..." is the engine's 20/Z too; 77/Q is in no file.
-        EXPECT_EQ(Tooltips(), QStringList({"BORE 1", "RADIUS", "", "FLANGE"}));
+        EXPECT_EQ(Tooltips(), std::vector<std::string>({"BORE 1", "RADIUS", "", "FLANGE"}));
         EnterEntry("20", "D", {kActual});  // a line entered afterwards shows its name
-        EXPECT_EQ(Tooltips(), QStringList({"BORE 1", "FLANGE", "RADIUS", "", "FLANGE"}));
+        EXPECT_EQ(Tooltips(),
+                  std::vector<std::string>({"BORE 1", "FLANGE", "RADIUS", "", "FLANGE"}));
 
         Import(part2, TickAndOk({1}, {kAct}));
-        EXPECT_EQ(Tooltips(), QStringList({"HOLE A", "", "", "SLOT", "", ""}));
+        EXPECT_EQ(Tooltips(), std::vector<std::string>({"HOLE A", "", "", "SLOT", "", ""}));
     });
 }
 
@@ -442,7 +435,7 @@ TEST_F(ImportTest, FilesItCannotTakeGiveTheirMessageAndNoDialog) {
         form.ImportFeaturesFrom(Path("missing.dat"));
 
         EXPECT_EQ(services.PendingExpectations(), 0u);
-        EXPECT_EQ(QApplication::activeModalWidget(), form.Window());
+        EXPECT_EQ(testing::ActiveModal(), form.Window());
         EXPECT_EQ(form.EntryLines(), lines);
         EXPECT_FALSE(form.IsChanged());
         // The file was read under the wait cursor, and the messages came after it.

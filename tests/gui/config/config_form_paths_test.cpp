@@ -2,17 +2,13 @@
 // files opened or saved, the open and save dialogs, each opening where it
 // was last left, and config files dropped on the form.
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "config/form/import_dialog.h"
 #include "config_form_fixture.h"
-#include "platform/qt/menu.h"
+#include "platform/window.h"
 
 namespace quelt::config_test {
 namespace {
@@ -27,16 +23,20 @@ class ConfigFormPaths : public ConfigFormFixture {
     std::string PutConfig(const std::string& name) {
         return Put(name, FileText("Bore", {std::string(k12Z)}));
     }
-    QAction* RecentMenu() const {
-        return FindMenuAction(*form.Window()->findChild<QMenuBar*>(), res::kCmFileRecent);
+    // File / Recent Files itself, its entries, and a click on one.
+    testing::TMenuItemView RecentMenu() const {
+        return testing::MenuItem(form.Window(), res::kCmFileRecent);
     }
     std::vector<std::string> Entries() const {
         std::vector<std::string> texts;
-        for (QAction* entry : RecentMenu()->menu()->actions())
-            texts.push_back(Utf8FromQString(entry->text()));
+        for (const testing::TMenuItemView& entry :
+             testing::SubmenuItems(form.Window(), res::kCmFileRecent))
+            texts.push_back(entry.Text);
         return texts;
     }
-    void Choose(int index) const { RecentMenu()->menu()->actions().at(index)->trigger(); }
+    void Choose(int index) const {
+        testing::TriggerSubmenuItem(form.Window(), res::kCmFileRecent, index);
+    }
     void ExpectOpenError() {
         services.ExpectMessage("File open error", "Error", TButtons::Ok, TIcon::None, TAnswer::Ok);
     }
@@ -46,13 +46,13 @@ TEST_F(ConfigFormPaths, LastEightOpenedOrSavedMostRecentFirst) {
     std::vector<std::string> files;
     for (int i = 1; i <= 9; ++i) files.push_back(PutConfig("c" + std::to_string(i) + ".cfg"));
     RunForm([&] {
-        ASSERT_NE(RecentMenu(), nullptr);
-        EXPECT_EQ(Utf8FromQString(RecentMenu()->text()), "&Recent Files");
-        EXPECT_FALSE(RecentMenu()->isEnabled());
+        ASSERT_TRUE(testing::HasMenuItem(form.Window(), res::kCmFileRecent));
+        EXPECT_EQ(RecentMenu().Text, "&Recent Files");
+        EXPECT_FALSE(RecentMenu().Enabled);
         for (const std::string& file : files) form.OpenFile(file);
         services.ExpectFileSave(kSaveRequest, {Path("saved & kept.cfg")});
         form.Dispatch(res::kCmFileSaveAs);
-        EXPECT_TRUE(RecentMenu()->isEnabled());
+        EXPECT_TRUE(RecentMenu().Enabled);
         std::vector<std::string> want = {"&1 " + dir.Text() + "/saved && kept.cfg"};
         for (int i = 9; i >= 3; --i)
             want.push_back("&" + std::to_string(11 - i) + " " + files[i - 1]);
@@ -61,9 +61,8 @@ TEST_F(ConfigFormPaths, LastEightOpenedOrSavedMostRecentFirst) {
     // The list is the user's, not the form's: a new form shows it too.
     TConfig other{services, nullptr};
     testing::ExecuteWith(other, [&] {
-        QAction* menu = FindMenuAction(*other.Window()->findChild<QMenuBar*>(), res::kCmFileRecent);
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->menu()->actions().size(), 8);
+        ASSERT_TRUE(testing::HasMenuItem(other.Window(), res::kCmFileRecent));
+        EXPECT_EQ(testing::SubmenuItems(other.Window(), res::kCmFileRecent).size(), 8u);
     });
 }
 
@@ -113,7 +112,7 @@ TEST_F(ConfigFormPaths, FileThatCouldNotBeReadIsNotListed) {
         ExpectOpenError();
         form.OpenFile(Path("missing.cfg"));
         EXPECT_TRUE(Entries().empty());
-        EXPECT_FALSE(RecentMenu()->isEnabled());
+        EXPECT_FALSE(RecentMenu().Enabled);
     });
 }
 
@@ -146,27 +145,25 @@ TEST_F(ConfigFormPaths, DroppedConfigFileOpensThroughTheChangePrompt) {
     fs::create_directories(dir.Path() / "folder.cfg");
     RunForm([&] {
         EnterEntry("30", "R", {kActual});
-        QWidget* list = form.Control(res::kConfigList);
+        TWindowHandle list = form.Control(res::kConfigList);
         for (const std::vector<std::string>& refused : {std::vector<std::string>{data, data},
                                                         {config, config},
                                                         {Path("folder.cfg")},
                                                         {Path("gone.cfg")}}) {
-            const auto drag = testing::FileDrag(refused);
-            EXPECT_FALSE(testing::DragOnto(list, *drag)) << refused.front();
-            EXPECT_FALSE(testing::DropOnto(form.Window(), *drag)) << refused.front();
+            EXPECT_FALSE(testing::DragFiles(list, refused)) << refused.front();
+            EXPECT_FALSE(testing::DropFiles(form.Window(), refused)) << refused.front();
         }
         EXPECT_EQ(form.FileName(), "Untitled");
         EXPECT_TRUE(form.IsChanged());
 
         services.ExpectMessage(kChangedText, "Information", TButtons::YesNoCancel, TIcon::Question,
                                TAnswer::Cancel);
-        const auto drag = testing::FileDrag({config});
-        EXPECT_TRUE(testing::DropOnto(Edit(res::kConfigDescription), *drag));
+        EXPECT_TRUE(testing::DropFiles(form.Control(res::kConfigDescription), {config}));
         EXPECT_EQ(form.FileName(), "Untitled");
 
         services.ExpectMessage(kChangedText, "Information", TButtons::YesNoCancel, TIcon::Question,
                                TAnswer::No);
-        EXPECT_TRUE(testing::DropOnto(form.Window(), *drag));
+        EXPECT_TRUE(testing::DropFiles(form.Window(), {config}));
         EXPECT_EQ(services.PendingExpectations(), 0u);
         EXPECT_EQ(form.FileName(), config);
         EXPECT_EQ(Text(res::kConfigDescription), "Radius");
@@ -178,13 +175,12 @@ TEST_F(ConfigFormPaths, DroppedDataFileOpensTheImportDialog) {
     const std::string data = Put("part.dat", "ADR|\r\n  10BORE 1              X      25.012\r\n");
     RunForm([&] {
         bool shown = false;
-        testing::WhenModalOpens([&](QWidget* modal) {
+        testing::WhenModalOpens([&](TWindowHandle modal) {
             shown = testing::FormOf<TImportDialog>(modal) != nullptr;
-            modal->close();
+            CloseWindow(modal);
         });
-        const auto drag = testing::FileDrag({data});
-        EXPECT_TRUE(testing::DragOnto(form.Control(res::kConfigList), *drag));
-        EXPECT_TRUE(testing::DropOnto(form.Window(), *drag));
+        EXPECT_TRUE(testing::DragFiles(form.Control(res::kConfigList), {data}));
+        EXPECT_TRUE(testing::DropFiles(form.Window(), {data}));
         EXPECT_TRUE(shown);
         EXPECT_TRUE(form.EntryLines().empty());  // cancelled: nothing taken
         EXPECT_FALSE(form.IsChanged());

@@ -2,12 +2,11 @@
 // the batch run of the Process form and through quelt-extract, with the
 // columns in the form's list order.
 
-#include <QDialog>
-#include <QDir>
-#include <QProcess>
+#include <filesystem>
 
 #include "batch_driver.h"
 #include "config_form_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace quelt::config_test {
 namespace {
@@ -45,7 +44,7 @@ constexpr std::string_view kResult =
 class MadeConfigTest : public ConfigFormFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(QDir(QStringFromPath(dir.Text())).mkdir("data"));
+        ASSERT_TRUE(std::filesystem::create_directory(dir.Path() / "data"));
         Put("data/part1.dat", kPart1);
         Put("data/part2.dat", kPart2);
     }
@@ -62,7 +61,7 @@ class MadeConfigTest : public ConfigFormFixture {
             services.ExpectFileSave(kSaveRequest, {path});
             form.Dispatch(res::kCmFileSave);
             form.Dispatch(res::kCmConfigExit);  // saved: closing asks nothing
-            EXPECT_FALSE(form.Window()->isVisible());
+            EXPECT_FALSE(testing::IsShown(form.Window()));
         });
         EXPECT_EQ(services.PendingExpectations(), 0u);
         return path;
@@ -83,12 +82,9 @@ TEST_F(MadeConfigTest, RunsInTheCommandLineTool) {
     const std::string config = MakeConfig();
     ASSERT_EQ(ReadBytes(config), kConfigMade);
     const std::string result = Path("result.txt");
-    QProcess tool;
-    tool.start(QUELT_EXTRACT_BIN, {"--quiet", QStringFromPath(config), QStringFromPath(result),
-                                   QStringFromPath(Path("data/*.dat"))});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const testing_support::TProgramRun tool = testing_support::RunProgram(
+        {QUELT_EXTRACT_BIN, "--quiet", config, result, Path("data/*.dat")}, {}, 30);
+    EXPECT_EQ(tool.Code, 0) << tool.Err;
     EXPECT_EQ(ReadBytes(result), kResult);
 }
 #endif

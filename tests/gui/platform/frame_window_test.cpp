@@ -2,11 +2,8 @@
 // taken out of the menu.
 
 #include <ostream>
-
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTest>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,29 +20,19 @@ namespace {
 // Parameters show as their case names in test listings.
 using testing_support::PrintTo;
 
-using testing::MainWindowOf;
 using testing::TScriptedServices;
-
-QStringList ItemTexts(QMenu* menu) {
-    QStringList texts;
-    for (QAction* a : menu->actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return texts;
-}
+using TTexts = std::vector<std::string>;
 
 TEST(FrameWindow, CaptionMenuAndEmptyClientArea) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
-    EXPECT_EQ(MainWindowOf(window)->windowTitle(), "Tamrel");
-    const QList<QAction*> top = MainWindowOf(window)->menuBar()->actions();
-    ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0]->text(), "&Functions");
-    EXPECT_EQ(top[1]->text(), "&Help");
-    EXPECT_EQ(ItemTexts(top[0]->menu()), QStringList({"&Config", "&Process", "&Results\tCtrl+R",
-                                                      "&Adjust", "&Options...", "-", "E&xit"}));
-    EXPECT_EQ(ItemTexts(top[1]->menu()), QStringList({"&Contents", "-", "&About..."}));
-    ASSERT_NE(MainWindowOf(window)->centralWidget(), nullptr);
-    EXPECT_TRUE(MainWindowOf(window)->centralWidget()->children().isEmpty());
+    EXPECT_EQ(testing::WindowTitle(window.Window()), "Tamrel");
+    EXPECT_EQ(testing::MenuBarTexts(window.Window()), (TTexts{"&Functions", "&Help"}));
+    EXPECT_EQ(testing::PopupTexts(window.Window(), 0),
+              (TTexts{"&Config", "&Process", "&Results\tCtrl+R", "&Adjust", "&Options...", "-",
+                      "E&xit"}));
+    EXPECT_EQ(testing::PopupTexts(window.Window(), 1), (TTexts{"&Contents", "-", "&About..."}));
+    EXPECT_TRUE(testing::HasEmptyClientArea(window.Window()));
 }
 
 TEST(FrameWindow, MenuItemsRunTheirHandlers) {
@@ -54,8 +41,8 @@ TEST(FrameWindow, MenuItemsRunTheirHandlers) {
     std::vector<int> ran;
     for (int c : {res::kCmFunctionsProcess, res::kCmHelpContents, res::kCmHelpAbout})
         window.Bind(c, [&ran, c] { ran.push_back(c); });
-    window.MenuAction(res::kCmHelpAbout)->trigger();
-    window.MenuAction(res::kCmFunctionsProcess)->trigger();
+    testing::TriggerMenuItem(window.Window(), res::kCmHelpAbout);
+    testing::TriggerMenuItem(window.Window(), res::kCmFunctionsProcess);
     EXPECT_TRUE(window.Dispatch(res::kCmHelpContents));
     EXPECT_FALSE(window.Dispatch(res::kCmFunctionsConfig));  // unbound
     const std::vector<int> want = {res::kCmHelpAbout, res::kCmFunctionsProcess,
@@ -67,15 +54,15 @@ TEST(FrameWindow, ExitClosesTheWindowUnlessBound) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     window.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
-    window.MenuAction(kCmFrameExit)->trigger();
+    ASSERT_TRUE(testing::WaitUntilShown(window.Window()));
+    testing::TriggerMenuItem(window.Window(), kCmFrameExit);
     EXPECT_FALSE(window.IsVisible());
 
     TFrameWindow bound(services, "Tamrel", &res::kMainMenuTemplate);
     bool asked = false;
     bound.Bind(kCmFrameExit, [&] { asked = true; });
     bound.Show();
-    bound.MenuAction(kCmFrameExit)->trigger();
+    testing::TriggerMenuItem(bound.Window(), kCmFrameExit);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(bound.IsVisible());
 }
@@ -84,18 +71,14 @@ TEST(FrameWindow, MnemonicOpensItsMenu) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     window.Show();
-    MainWindowOf(window)->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.Window()));
-    QMenu* functions = MainWindowOf(window)->menuBar()->actions()[0]->menu();
-    QTest::keyClick(window.Window(), Qt::Key_F, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return functions->isVisible(); }, 2000));
-    functions->close();
+    ASSERT_TRUE(testing::WaitUntilActive(window.Window()));
+    EXPECT_TRUE(testing::OpenPopupByKey(window.Window(), 0, 'F'));
 }
 
 struct TRemoveCase {
     const char* Name;
     std::vector<int> Removed;
-    QStringList Functions;
+    TTexts Functions;
 };
 
 const TRemoveCase kRemoveCases[] = {
@@ -117,9 +100,8 @@ TEST_P(RemoveMenuItems, LeaveTidySeparators) {
     TScriptedServices services;
     TFrameWindow window(services, "Tamrel", &res::kMainMenuTemplate);
     for (int c : GetParam().Removed) window.RemoveMenuItem(c);
-    EXPECT_EQ(ItemTexts(MainWindowOf(window)->menuBar()->actions()[0]->menu()),
-              GetParam().Functions);
-    for (int c : GetParam().Removed) EXPECT_EQ(window.MenuAction(c), nullptr);
+    EXPECT_EQ(testing::PopupTexts(window.Window(), 0), GetParam().Functions);
+    for (int c : GetParam().Removed) EXPECT_FALSE(testing::HasMenuItem(window.Window(), c));
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameWindow, RemoveMenuItems, ::testing::ValuesIn(kRemoveCases),

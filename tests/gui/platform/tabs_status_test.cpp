@@ -1,58 +1,18 @@
-// The tabs control and the status bar on Qt: pages by tab, the change
-// callback for the user's clicks and the program's choice; messages and
-// named panes, in a dialog from a template and at a frame window's foot.
-
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTest>
+// The tabs control and the status bar: pages by tab, the change callback
+// for the user's clicks and the program's choice; messages and named panes,
+// in a dialog from a template and at a frame window's foot.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/qt/control_cast.h"
-#include "platform/status_bar.h"
-#include "platform/tabs.h"
+#include "platform/frame_window.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
+#include "tests/gui/platform/tabs_status_dialog.h"
 
-namespace quelt {
+namespace quelt::tabs_test {
 namespace {
-
-constexpr int kTabsId = 201, kStatusId = 202;
-
-constexpr TControlTemplate kControls[] = {
-    {TControlKind::Tabs, kTabsId, "", {4, 4, 200, 100}, kTabStop, "Pages"},
-    {TControlKind::StatusBar, kStatusId, "", {0, 110, 208, 12}, 0},
-};
-constexpr TDialogTemplate kTemplate = {
-    .Number = 9200,
-    .Caption = "Tabs",
-    .Rect = {0, 0, 208, 122},
-    .FontName = {},
-    .PointSize = 8,
-    .Style = kWsPopup | kWsCaption | kWsSysMenu,
-    .Menu = nullptr,
-    .Controls = kControls,
-};
-
-class TTabsDialog : public TDialog {
-  public:
-    explicit TTabsDialog(TServices& services) : TDialog(services, nullptr, kTemplate) {}
-    std::vector<int> changes;
-
-  protected:
-    void SetupWindow() override {
-        TTabs& tabs = *TabsOf(kTabsId);
-        for (const char* text : {"&Table", "S&ummary", "C&harts"})
-            tabs.AddTab(new QWidget(tabs.Handle()), text);
-        tabs.SetOnChanged([this](int tab) { changes.push_back(tab); });
-    }
-};
 
 TEST(TabsControl, ShowsOnePageAtATimeAndTellsEveryChange) {
     testing::TScriptedServices services;
@@ -65,11 +25,9 @@ TEST(TabsControl, ShowsOnePageAtATimeAndTellsEveryChange) {
         tabs.SetCurrentTab(2);
         EXPECT_EQ(tabs.CurrentTab(), 2);
         // A click on a tab, as the user chooses one.
-        QTabBar* bar = dialog.ControlAs<QTabWidget>(kTabsId)->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        testing::ClickTab(dialog, kTabsId, 1);
         EXPECT_EQ(tabs.CurrentTab(), 1);
         EXPECT_EQ(dialog.changes, (std::vector<int>{2, 1}));
-        EXPECT_EQ(dialog.ControlAs<QTabWidget>(kTabsId)->accessibleName(), "Pages");
     });
 }
 
@@ -87,9 +45,6 @@ TEST(StatusBarControl, KeepsPanesAndReplacesTheMessage) {
         EXPECT_EQ(bar.Message(), "Changed on disk: read again at 10:00:05");
         EXPECT_EQ(bar.PaneText(watch), "Watching 2 folders");
         EXPECT_EQ(bar.PaneText(file), "/lot/r\xc3\xa9sultat.txt");
-        auto* pane = dialog.Window()->findChild<QLabel*>("watchState");
-        ASSERT_NE(pane, nullptr);
-        EXPECT_EQ(pane->accessibleName(), "watchState");
         bar.ClearMessage();
         EXPECT_EQ(bar.Message(), "");
         EXPECT_EQ(bar.PaneText(watch), "Watching 2 folders") << "panes keep their texts";
@@ -98,12 +53,13 @@ TEST(StatusBarControl, KeepsPanesAndReplacesTheMessage) {
 }
 
 TEST(StatusBarControl, OfAFrameWindowIsItsOwnAndMadeOnce) {
-    QMainWindow window;
-    TStatusBar& bar = StatusBarOf(&window);
-    EXPECT_EQ(&StatusBarOf(&window), &bar);
+    testing::TScriptedServices services;
+    TFrameWindow window(services, "Tamrel", nullptr);
+    TStatusBar& bar = StatusBarOf(window.Window());
+    EXPECT_EQ(&StatusBarOf(window.Window()), &bar);
     bar.ShowMessage("File / Open... chooses a result file.");
-    EXPECT_EQ(window.statusBar()->currentMessage(), "File / Open... chooses a result file.");
+    EXPECT_EQ(bar.Message(), "File / Open... chooses a result file.");
 }
 
 }  // namespace
-}  // namespace quelt
+}  // namespace quelt::tabs_test

@@ -1,16 +1,13 @@
 // What is remembered for the user: the lists and their limits, and the
-// user's own settings file, read and written by Qt's QSettings, which never
-// stops the program when it cannot be read or written.
+// user's own settings file, which never stops the program when it cannot be
+// read or written.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-#include "platform/qt/qt_services.h"
 #include "platform/user_settings.h"
 #include "tests/support/test_files.h"
 
@@ -47,12 +44,11 @@ TEST(RememberFolder, KeepsTheFolderOfTheFile) {
 
 class IniUserSettings : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    fs::path Root() const { return fs::path(dir_.path().toStdString()); }
+    fs::path Root() const { return dir_.Path(); }
     std::string File(const std::string& name = "quelt/quelt.ini") const {
         return (Root() / name).string();
     }
-    QTemporaryDir dir_;
+    testing_support::TScratchDir dir_;
 };
 
 // A value holding what the INI format treats specially comes back as it was,
@@ -97,19 +93,6 @@ TEST_F(IniUserSettings, FileThatCannotBeReadOrWrittenStopsNothing) {
     }
     EXPECT_EQ(ReadBytes(File("broken.ini")), unreadable);
     EXPECT_FALSE(fs::exists(Root() / "plain" / "quelt"));
-}
-
-// The real services keep them in quelt/quelt.ini of the user's configuration
-// folder (the test's main points $XDG_CONFIG_HOME at a folder of its own).
-TEST(QtServicesUserSettings, KeptInTheUsersOwnSettingsFile) {
-    const fs::path home = fs::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString());
-    ASSERT_FALSE(home.empty());
-    EXPECT_EQ(DefaultUserSettingsFile(), (home / "quelt" / "quelt.ini").string());
-    TQtServices services;
-    services.UserSettings().WriteList("ProcessForm/ResultFolder", {"/results"});
-    EXPECT_EQ(TIniUserSettings().ReadList("ProcessForm/ResultFolder"), TList{"/results"});
-    EXPECT_FALSE(fs::exists(home / "Tamrel.ini"));
-    services.UserSettings().WriteList("ProcessForm/ResultFolder", {});
 }
 
 }  // namespace

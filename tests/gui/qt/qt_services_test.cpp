@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/qt_services.h"
+#include "platform/qt/testing/qt_test.h"
 #include "platform/testing/gui_test.h"
+#include "platform/user_settings.h"
 #include "tests/support/print_case.h"
 #include "tests/support/test_files.h"
 
@@ -215,6 +217,20 @@ TEST_P(QtMessageBox, ShowsButtonsAndIconAndReturnsThePress) {
 
 INSTANTIATE_TEST_SUITE_P(Services, QtMessageBox, ::testing::ValuesIn(kBoxes),
                          quelt::testing_support::CaseName);
+
+// The real services keep them in quelt/quelt.ini of the user's configuration
+// folder (the test's main points $XDG_CONFIG_HOME at a folder of its own).
+TEST(QtServicesUserSettings, KeptInTheUsersOwnSettingsFile) {
+    const fs::path home = fs::path(qEnvironmentVariable("XDG_CONFIG_HOME").toStdString());
+    ASSERT_FALSE(home.empty());
+    EXPECT_EQ(DefaultUserSettingsFile(), (home / "quelt" / "quelt.ini").string());
+    TQtServices services;
+    services.UserSettings().WriteList("ProcessForm/ResultFolder", {"/results"});
+    EXPECT_EQ(TIniUserSettings().ReadList("ProcessForm/ResultFolder"),
+              std::vector<std::string>{"/results"});
+    EXPECT_FALSE(fs::exists(home / "Tamrel.ini"));
+    services.UserSettings().WriteList("ProcessForm/ResultFolder", {});
+}
 
 }  // namespace
 }  // namespace quelt

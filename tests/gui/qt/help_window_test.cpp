@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/testing/qt_test.h"
 #include "platform/testing/gui_test.h"
 #include "tests/support/print_case.h"
 
