@@ -76,15 +76,37 @@ TEST(ReadEveryFormat, SameReportsFromEachFormat) {
     ASSERT_TRUE(results::ReadResults(in, read, error)) << error.Reason;
     EXPECT_EQ(Reports(read), csv);
 
-    // The Results window reads through the table alone.
+    // The Results window reads through the table alone: the workbook's
+    // cells are those of the CSV, numbers as numbers of the same value,
+    // texts as texts, a blank or missing value as an empty cell.
     results::TTable table;
+    results::TTable fromCsv;
     ASSERT_TRUE(results::ReadResultFile(dir.Path() / "r.xlsx", table, error)) << error.Reason;
+    ASSERT_TRUE(results::ReadResultFile(dir.Path() / "r.txt", fromCsv, error)) << error.Reason;
     EXPECT_EQ(table.RowCount(), kRows.size() - 1);
     EXPECT_EQ(table.CellText(1, 0), "25.071");
+    ASSERT_EQ(table.RowCount(), fromCsv.RowCount());
+    ASSERT_EQ(table.ColumnCount(), fromCsv.ColumnCount());
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        EXPECT_EQ(table.RowName(r), fromCsv.RowName(r)) << r;
+        for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
+            const results::TCellKind kind = fromCsv.KindAt(r, c);
+            const bool blank =
+                kind == results::TCellKind::NotInFile || kind == results::TCellKind::Empty;
+            EXPECT_EQ(table.KindAt(r, c), blank ? results::TCellKind::Empty : kind)
+                << r << "," << c;
+            if (kind == results::TCellKind::Number) {
+                EXPECT_EQ(table.NumberAt(r, c), fromCsv.NumberAt(r, c)) << r << "," << c;
+            } else if (!blank) {
+                EXPECT_EQ(table.CellText(r, c), fromCsv.CellText(r, c)) << r << "," << c;
+            }
+        }
+    }
 }
 
 // Saved again by a spreadsheet: shared strings, styles of its own.
 TEST(ReadEveryFormat, WorkbookSavedAgainByASpreadsheet) {
+    QUELT_NEEDS_PROGRAM("soffice", "LibreOffice");
     TScratchDir dir;
     ASSERT_TRUE(WriteResult(TResultFormat::Csv, dir.Path() / "r.txt", kRows));
     ASSERT_TRUE(WriteResult(TResultFormat::Workbook, dir.Path() / "r.xlsx", kRows));

@@ -321,17 +321,6 @@ TEST_F(WorkbookTest, TooManyColumnsFail) {
 TEST_F(WorkbookTest, ResultWorkbooksAreKnown) {
     ASSERT_TRUE(WriteResult(TResultFormat::Workbook, Book(), kRows));
     EXPECT_TRUE(LooksLikeWorkbookResult(Book()));
-    // The same workbook saved again by a spreadsheet, its strings shared;
-    // and a sheet of a CSV file that begins the same.
-    WriteBytes(dir_.Path() / "data.csv", "File Name\r\n");
-    ASSERT_TRUE(workbook_testing::Soffice(
-        dir_.Path(), "--convert-to xlsx --outdir again " +
-                         workbook_testing::Quoted(Book().string()) + " data.csv"));
-    const fs::path again = dir_.Path() / "again" / "result.xlsx";
-    ASSERT_NE(ZipPart(again, "xl/sharedStrings.xml"), "");
-    EXPECT_TRUE(LooksLikeWorkbookResult(again));
-    EXPECT_FALSE(LooksLikeWorkbookResult(dir_.Path() / "again" / "data.xlsx"));  // sheet "data"
-
     // Not result workbooks: another first sheet, another A1, no zip at all.
     std::vector<TRow> other = kRows;
     other[0][0] = "Part";
@@ -343,6 +332,18 @@ TEST_F(WorkbookTest, ResultWorkbooksAreKnown) {
     std::string cut = ReadBytes(Book());
     WriteBytes(dir_.Path() / "cut.xlsx", cut.substr(0, cut.size() / 2));
     EXPECT_FALSE(LooksLikeWorkbookResult(dir_.Path() / "cut.xlsx"));
+
+    // The same workbook saved again by a spreadsheet, its strings shared;
+    // and a sheet of a CSV file that begins the same.
+    QUELT_NEEDS_PROGRAM("soffice", "LibreOffice");
+    WriteBytes(dir_.Path() / "data.csv", "File Name\r\n");
+    ASSERT_TRUE(workbook_testing::Soffice(
+        dir_.Path(), "--convert-to xlsx --outdir again " +
+                         workbook_testing::Quoted(Book().string()) + " data.csv"));
+    const fs::path again = dir_.Path() / "again" / "result.xlsx";
+    ASSERT_NE(ZipPart(again, "xl/sharedStrings.xml"), "");
+    EXPECT_TRUE(LooksLikeWorkbookResult(again));
+    EXPECT_FALSE(LooksLikeWorkbookResult(dir_.Path() / "again" / "data.xlsx"));  // sheet "data"
 }
 
 }  // namespace
