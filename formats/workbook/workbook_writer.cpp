@@ -28,6 +28,9 @@ constexpr std::size_t kMaxColumns = 16384;
 // zlib's fastest level: the sheets' XML repeats itself so much that the
 // higher levels gain little and cost several times the time.
 constexpr int kLevel = 1;
+// Rows are deflated some together: zlib's calls cost less so, and a failed
+// write still shows within a few rows.
+constexpr std::size_t kDeflatedTogether = std::size_t{1} << 15;
 // Column widths, in characters of the default font.
 constexpr std::size_t kWidthPadding = 2;
 constexpr std::size_t kMaxWidth = 60;
@@ -54,7 +57,7 @@ struct TWorkbookWriter::TBook {
     bool SheetBegun = false;
     bool HasColumns = false;  // the sheet has a header, and its head the first column's width
     std::string Head;
-    std::string Xml;         // the row being written
+    std::string Xml;         // rows not deflated yet, about kDeflatedTogether bytes at most
     std::string Ref;         // a cell's reference
     std::string CommentXml;  // a comment being written
     // The comments and the drawing of their boxes, deflated as they come;
@@ -107,6 +110,8 @@ struct TWorkbookWriter::TBook {
     // The row thread's work: one row into the sheet's part.
     void Write(workbook::TJob& job);
     void BeginSheet(const workbook::TJob* header);
+    // Deflates the rows gathered in Xml.
+    void FlushRows();
     void AddComment(std::string_view ref, std::uint32_t row, std::uint32_t column,
                     std::string_view text);
     // The caller's side of a row.
@@ -154,7 +159,7 @@ void TWorkbookWriter::TBook::BeginSheet(const workbook::TJob* header) {
             workbook::xml::AppendColumn(Xml, header->Cells[i].Column,
                                         static_cast<int>(header->Cells[i].Number));
     Xml += workbook::xml::SheetDataStart(HasColumns);
-    Zip->Add(Xml);
+    FlushRows();
 }
 
 void TWorkbookWriter::TBook::AddComment(std::string_view ref, std::uint32_t row,
@@ -173,7 +178,6 @@ void TWorkbookWriter::TBook::Write(workbook::TJob& job) {
     if (!SheetBegun) BeginSheet(job.Header ? &job : nullptr);
     if (job.Cells.empty()) return;
     const std::string row = std::to_string(job.Row + 1);
-    Xml.clear();
     Xml += "<row r=\"";
     Xml += row;
     Xml += "\">";
@@ -192,7 +196,12 @@ void TWorkbookWriter::TBook::Write(workbook::TJob& job) {
             AddComment(Ref, job.Row, cell.Column, job.TextAt(cell.Comment));
     }
     Xml += "</row>";
+    if (Xml.size() >= kDeflatedTogether) FlushRows();
+}
+
+void TWorkbookWriter::TBook::FlushRows() {
     Zip->Add(Xml);
+    Xml.clear();
     CheckZip();
 }
 
@@ -356,6 +365,7 @@ bool TWorkbookWriter::Close() {
 void TWorkbookWriter::TBook::Finish() {
     namespace xml = workbook::xml;
     if (!SheetBegun) BeginSheet(nullptr);
+    FlushRows();
     if (HasColumns) Zip->PatchHead(xml::SheetHeadWidth(Head, WidthOf(NameWidth)));
     const bool comments = CommentCount > 0;
     Zip->Add(xml::SheetTail(comments));
