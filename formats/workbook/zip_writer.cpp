@@ -19,7 +19,7 @@ constexpr std::uint16_t kTime = 0;
 constexpr std::uint16_t kDate = (0 << 9) | (1 << 5) | 1;
 constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxHead = 65535;  // what one stored block holds
-constexpr std::size_t kBuffered = std::size_t{1} << 18;
+constexpr std::size_t kBuffered = std::size_t{1} << 16;
 constexpr std::size_t kLengthsAt = 14;  // CRC and sizes in a local header
 
 void Le(std::string& out, std::uint64_t value, int bytes) {

@@ -487,22 +487,59 @@ TEST_F(CliRun, VersionAndHelp) {
 }
 
 // The workbook of the tool under test holds the bytes of the native tool's
-// of the same run, values out of tolerance and their comments included: the
-// Windows tools write the workbook of the Linux ones, and two runs on one
-// system the same bytes.
+// of the same run: the Windows tools write the workbook of the Linux ones,
+// and two runs on one system the same bytes. The lot's values vary from part
+// to part, so that the sheet's zip part outgrows what the writer buffers
+// before the file-name column's width, known only at the end (the long last
+// name), goes into its head; and some are out of tolerance, with comments.
 TEST_F(CliRun, WorkbookHasTheBytesOfTheNativeTools) {
-    const fs::path lot = fs::path(QUELT_EXAMPLES_DIR) / "lot";
-    const std::string separator(testing_support::ToolSeparator());
-    EXPECT_EQ(RunTool("--quiet|" + ToolPath(lot) + separator + "lot.cfg|r.xlsx|" + ToolPath(lot) +
-                      separator + "*.dat"),
+    const std::string part = ReadBytes(fs::path(QUELT_EXAMPLES_DIR) / "lot" / "p01.dat");
+    std::uint32_t seed = 1;
+    const auto digits = [&seed](std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            out += static_cast<char>('0' + (seed >> 16) % 10);
+        }
+        return out;
+    };
+    const std::pair<std::string_view, std::string_view> kVaried[] = {
+        {"25.004", "25.0"}, {"80.061", "80.0"}, {"0.061", "0.0"}, {"12.002", "12.0"}};
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = part;
+        for (const auto& [value, kept] : kVaried)
+            text.replace(text.find(value), value.size(),
+                         std::string(kept) + digits(value.size() - kept.size()));
+        const std::string name = i == 1499 ? "z-the-part-measured-last-of-the-lot.dat"
+                                           : "p" + std::to_string(1000 + i) + ".dat";
+        WriteBytes(dir_.Path() / "lot" / name, text);
+    }
+    const std::string lot = ToolPath(dir_.Path() / "lot");
+    EXPECT_EQ(RunTool("--quiet|" + ToolPath(fs::path(QUELT_EXAMPLES_DIR) / "lot" / "lot.cfg") +
+                      "|r.xlsx|" + lot + std::string(testing_support::ToolSeparator()) + "*.dat"),
               0);
     const std::string native = testing_support::ShellWords(
-        {QUELT_EXTRACT_BIN, "--quiet", (lot / "lot.cfg").string(),
-         (dir_.Path() / "native.xlsx").string(), (lot / "*.dat").string()});
+        {QUELT_EXTRACT_BIN, "--quiet", (fs::path(QUELT_EXAMPLES_DIR) / "lot" / "lot.cfg").string(),
+         (dir_.Path() / "native.xlsx").string(), (dir_.Path() / "lot" / "*.dat").string()});
     ASSERT_EQ(std::system(native.c_str()), 0);
     const std::string bytes = ReadBytes(dir_.Path() / "r.xlsx");
-    EXPECT_NE(bytes.find("xl/comments1.xml"), std::string::npos);
+    EXPECT_GT(bytes.size(), 2u << 16);  // twice what the writer buffers
     EXPECT_TRUE(bytes == ReadBytes(dir_.Path() / "native.xlsx")) << "the workbooks differ";
+    // Whole, its CRCs right, the first column as wide as the long name.
+    EXPECT_EQ(std::system(("unzip -tq " +
+                           testing_support::ShellWords({(dir_.Path() / "r.xlsx").string()}) +
+                           " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const std::string sheet = testing_support::ShellWords(
+        {"unzip", "-p", (dir_.Path() / "r.xlsx").string(), "xl/worksheets/sheet1.xml"});
+    std::string head(4096, '\0');
+    std::FILE* pipe = popen(sheet.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    head.resize(std::fread(head.data(), 1, head.size(), pipe));
+    pclose(pipe);
+    EXPECT_NE(head.find("<col min=\"1\" max=\"1\" width=\"41\""), std::string::npos) << head;
+    EXPECT_NE(bytes.find("xl/comments1.xml"), std::string::npos);
 }
 
 // The help offers what this build has: the Windows tools are stopped by the
