@@ -217,6 +217,31 @@ TEST(ReadEveryFormat, ResultsSheetAsASpreadsheetWritesIt) {
     EXPECT_EQ(error.Reason, "a workbook without a Results sheet");
 }
 
+// Names as the file system gives them: control characters, which XML
+// cannot hold, and a text that looks like their escape come back as they
+// were, as do the characters XML marks up.
+TEST(ReadEveryFormat, WorkbookNamesOfAnyCharacters) {
+    TScratchDir dir;
+    const std::vector<std::string> kNames = {
+        "a\x01"
+        "b.dat",
+        "esc\x1b[31m.dat",
+        "cr\rhere.dat",
+        "del\x7f.dat",
+        "_x0041_.dat",
+        "_x00e9_x_.dat",
+        "<a & \"b\">.dat",
+        " blank .dat"};
+    std::vector<TRow> rows = {{"File Name", "ADR:1 SY:X ACT"}};
+    for (const std::string& name : kNames) rows.push_back({name, "1.5"});
+    ASSERT_TRUE(WriteResult(TResultFormat::Workbook, dir.Path() / "r.xlsx", rows));
+    results::TTable table;
+    results::TReadError error;
+    ASSERT_TRUE(results::ReadResultFile(dir.Path() / "r.xlsx", table, error)) << error.Reason;
+    ASSERT_EQ(table.RowCount(), kNames.size());
+    for (std::size_t r = 0; r < kNames.size(); ++r) EXPECT_EQ(table.RowName(r), kNames[r]) << r;
+}
+
 TEST(ReadEveryFormat, DamagedWorkbooks) {
     TScratchDir dir;
     ASSERT_TRUE(WriteResult(TResultFormat::Workbook, dir.Path() / "r.xlsx", kRows));
