@@ -300,6 +300,27 @@ TEST_F(WorkbookTest, FilesThatCannotBeWrittenAreNotOpened) {
     EXPECT_EQ(ReadBytes(dir_.Path() / "ro.xlsx"), "old");
 }
 
+// A run that gives no header (its config failed after the file was opened)
+// or rows before it still leaves a whole workbook, only not a result one.
+TEST_F(WorkbookTest, WorkbookWithoutHeaderIsWhole) {
+    const std::vector<std::vector<TRow>> kCases = {{}, {{"Error in processing header for a.dat"}}};
+    for (const std::vector<TRow>& rows : kCases) {
+        std::unique_ptr<TResultWriter> writer = MakeResultWriter(TResultFormat::Workbook, Book());
+        ASSERT_NE(writer, nullptr);
+        for (const TRow& row : rows) writer->ErrorRow(row[0]);
+        ASSERT_TRUE(writer->Close()) << rows.size();
+        EXPECT_EQ(workbook_testing::Run("unzip -tq " + workbook_testing::Quoted(Book().string()) +
+                                        " >/dev/null 2>&1 && echo ok"),
+                  "ok\n")
+            << rows.size();
+        EXPECT_FALSE(LooksLikeWorkbookResult(Book())) << rows.size();
+        const std::string sheet = ZipPart(Book(), "xl/worksheets/sheet1.xml");
+        EXPECT_TRUE(sheet.ends_with("</worksheet>")) << rows.size();
+        EXPECT_EQ(sheet.find("<pane"), std::string::npos) << rows.size();
+        EXPECT_EQ(SheetCells(Book(), 1).size(), rows.size());
+    }
+}
+
 // More value columns than a sheet holds: the header's write fails, and the
 // run stops there.
 TEST_F(WorkbookTest, TooManyColumnsFail) {
