@@ -1,5 +1,6 @@
 #include "formats/workbook/workbook_xml.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "formats/workbook/workbook_text.h"
@@ -25,8 +26,9 @@ struct TBuiltIn {
     std::uint32_t Id;
 };
 constexpr TBuiltIn kBuiltIn[] = {{"0", 1}, {"0.00", 2}, {"0%", 9}, {"0.00%", 10}};
-// Digits of the first column's width in the head: widths are at most 60.
-constexpr std::size_t kWidthDigits = 2;
+// Characters of the first column's width in the head: widths are at most
+// 60 characters, "60.7109375".
+constexpr std::size_t kWidthText = 10;
 // The date of a workbook's properties: fixed, as the zip's dates.
 constexpr std::string_view kDate = "1980-01-01T00:00:00Z";
 
@@ -47,9 +49,17 @@ std::string Relationship(std::string_view id, std::string_view type, std::string
            "\" Target=\"" + std::string(target) + "\"/>";
 }
 
+// A width of `characters` of the default font as the file holds it: with
+// the cell's padding of 5 pixels, in 256ths of the width of a digit
+// (7 pixels): characters + 182/256.
+std::string WidthText(int characters) {
+    return characters <= 0 ? std::string("0") : std::to_string(characters) + ".7109375";
+}
+
 std::string WidthField(int width) {
-    const std::string digits = std::to_string(width);
-    return "width=\"" + digits + "\"" + std::string(kWidthDigits + 1 - digits.size(), ' ');
+    const std::string text = WidthText(width);
+    return "width=\"" + text + "\"" +
+           std::string(kWidthText + 1 - std::min(text.size(), kWidthText), ' ');
 }
 
 }  // namespace
@@ -194,7 +204,7 @@ std::string SheetHeadWidth(std::string head, int firstWidth) {
 
 void AppendColumn(std::string& out, std::size_t column, int width) {
     const std::string n = std::to_string(column + 1);
-    out += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + std::to_string(width) +
+    out += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + WidthText(width) +
            "\" customWidth=\"1\"/>";
 }
 

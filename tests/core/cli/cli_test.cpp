@@ -538,7 +538,8 @@ TEST_F(CliRun, WorkbookHasTheBytesOfTheNativeTools) {
     ASSERT_NE(pipe, nullptr);
     head.resize(std::fread(head.data(), 1, head.size(), pipe));
     pclose(pipe);
-    EXPECT_NE(head.find("<col min=\"1\" max=\"1\" width=\"41\""), std::string::npos) << head;
+    EXPECT_NE(head.find("<col min=\"1\" max=\"1\" width=\"41.7109375\""), std::string::npos)
+        << head;
     EXPECT_NE(bytes.find("xl/comments1.xml"), std::string::npos);
 }
 
