@@ -26,7 +26,7 @@ constexpr std::string_view kSummarySheet = "Summary";
 constexpr std::size_t kMaxRows = 1048576;
 constexpr std::size_t kMaxColumns = 16384;
 // zlib's fastest level: the sheets' XML repeats itself so much that the
-// higher levels gain little and cost several times the time.
+// higher levels make the file little smaller and take much longer.
 constexpr int kLevel = 1;
 // Rows are deflated some together: zlib's calls cost less so, and a failed
 // write still shows within a few rows.
