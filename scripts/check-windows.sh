@@ -3,8 +3,9 @@
 # mingw-w64, warnings as errors, statically linked: each .exe needs no DLL
 # but the system's, which this script checks. `make test` runs the CLI tests
 # against the result under Wine; needs Debian's g++-mingw-w64-x86-64-posix.
-# Debian has no libxlsxwriter for mingw: this build writes the CSV formats
-# only, and quelt-extract refuses the workbook with a message.
+# The workbook is written over zlib (Debian's libz-mingw-w64-dev, linked
+# statically); Debian has no libzip or expat for mingw, so quelt-report of
+# this build reads the CSV formats only.
 #
 #   scripts/check-windows.sh [BUILD=build-windows]
 set -euo pipefail
@@ -36,7 +37,8 @@ SHIM
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DCLI11_DIR="$build/shim/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF -DQUELT_WITH_WORKBOOK=OFF >/dev/null
+  -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF \
+  -DQUELT_WITH_WORKBOOK_READER=OFF -DZLIB_USE_STATIC_LIBS=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
 # Only DLLs that every Windows has may be imported.
 for exe in "$build"/cli/quelt-*.exe; do
