@@ -170,7 +170,12 @@ SectionEnd
 
 Function .onInit
   SetRegView 64
+  ; MULTIUSER_INIT sets the scope's folder; one given with /D= wins.
+  StrCpy $R9 $INSTDIR
   !insertmacro MULTIUSER_INIT
+  ${If} $R9 != ""
+    StrCpy $INSTDIR $R9
+  ${EndIf}
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/AddToPath" $R1

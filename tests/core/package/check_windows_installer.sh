@@ -39,6 +39,7 @@ for exe in "$tools"/quelt-*.exe $program; do
     fail "$installer is older than $exe (make package-windows makes it anew)"
 done
 
+installer_windows=Z:${installer//\//\\}
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
 rm -rf "$work"
@@ -132,19 +133,18 @@ user_path='C:\Mine;%USERPROFILE%\bin'
 # One install and uninstall per line:
 # name | switches | scope | machine PATH | user PATH before ("-" none) | tools on PATH | drives the program
 cases="all users, tools on PATH|/S /AddToPath|AllUsers|long|-|yes|yes
-current user|/S /CurrentUser|CurrentUser|short|-|no|no
+current user, a folder of its own|/S /CurrentUser /D=C:\\Tools\\quelt 1.1|CurrentUser|short|-|no|no
 current user, tools on PATH|/S /CurrentUser /AddToPath|CurrentUser|short|$user_path|yes|no"
 
 while IFS='|' read -r name switches scope machine_before user_before on_path drive; do
   if [ "$scope" = AllUsers ]; then
     root=HKLM other=HKCU dir='C:\Program Files\quelt'
     menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
-    path_key=$machine_env
   else
     root=HKCU other=HKLM dir="$profile\\AppData\\Local\\Programs\\quelt"
     menu="$profile\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs"
-    path_key=$user_env
   fi
+  if [[ $switches == *" /D="* ]]; then dir=${switches#* /D=}; fi
   if [ "$machine_before" = long ]; then machine_path=$long_path; else machine_path=$short_path; fi
   win reg add "$machine_env" /v Path /t REG_EXPAND_SZ /d "$machine_path" /f >/dev/null
   if [ "$user_before" = - ]; then
@@ -160,7 +160,10 @@ while IFS='|' read -r name switches scope machine_before user_before on_path dri
   # The install.
   start=$EPOCHREALTIME
   status=0
-  win "$installer" $switches || status=$?
+  # The command line as a deployment tool gives it: /D= last, its blanks
+  # unquoted.
+  win "$driver" run "\"$installer_windows\" $switches" >"$work/install.out" 2>&1 || status=$?
+  [ "$status" = 0 ] || cat "$work/install.out" >&2
   [ "$status" = 0 ] || fail "$name: the installer ended with $status"
   echo "$name: installed in $(seconds_since "$start") s"
   home=$(unix_path "$dir")
