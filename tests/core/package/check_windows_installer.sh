@@ -127,6 +127,18 @@ status=0
 short_path=$(reg_value "$machine_env" Path)
 long_path=$short_path
 for i in $(seq 1 40); do long_path+=";C:\\Tools\\measuring-machine-utilities-$i\\bin"; done
+# Another program opens .cfg files, for all users and for this one: the
+# installer adds to that and the uninstaller leaves it as it was.
+for hive in HKLM HKCU; do
+  win reg add "$hive\\$classes\\.cfg" /ve /d other.cfgfile /f >/dev/null
+  win reg add "$hive\\$classes\\.cfg\\OpenWithProgids" /v other.cfgfile /d "" /f >/dev/null
+done
+cfg_keys() {
+  for hive in HKLM HKCU; do
+    win reg query "$hive\\$classes\\.cfg" /s 2>/dev/null | tr -d '\r'
+  done
+}
+cfg_keys >"$work/cfg.before"
 # The user's own PATH in one case: with a variable, so REG_EXPAND_SZ.
 user_path='C:\Mine;%USERPROFILE%\bin'
 
@@ -298,6 +310,7 @@ EOF
   echo "$name: uninstalled in $(seconds_since "$start") s"
 
   # The user's files alone are left, with their folders.
+  [ -d "$home" ] || fail "$name: the uninstaller removed the install folder with the user's files"
   (cd "$home" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/left.list"
   printf '%s\n' examples/mine.cfg result.txt | diff -u - "$work/left.list" >&2 ||
     fail "$name: the uninstaller left other files than the user's (- missing, + stray)"
@@ -314,6 +327,7 @@ EOF
     head -n 5 "$work/mentions.after" >&2
     fail "$name: the registry still names quelt after the uninstall"
   }
+  cfg_keys | diff -u "$work/cfg.before" - >&2 || fail "$name: the .cfg files' keys are not as before"
   [ "$(reg_key "$machine_env" | grep -i $'^path\t' || true)" = "$machine_path_before" ] ||
     fail "$name: the machine's PATH is not as before the install"
   [ "$(reg_key "$user_env" | grep -i $'^path\t' || true)" = "$user_path_before" ] ||
