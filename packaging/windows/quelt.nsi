@@ -16,7 +16,7 @@
 ; Installs for all users into Program Files, or for the current user into
 ; their own programs folder (%LOCALAPPDATA%\Programs), as the user chooses;
 ; silent with /S, for all users by default, /CurrentUser for the user alone;
-; /AddToPath ticks "Command-line tools on PATH". The uninstaller removes
+; /AddToPath ticks "Tools on PATH". The uninstaller removes
 ; each file, shortcut, registry entry and the PATH entry that the installer
 ; made, and leaves everything else alone: files that the user put into the
 ; install folder keep it and their folders.
@@ -142,7 +142,7 @@ SectionEnd
 
 ; Unticked unless chosen (/AddToPath when silent). Only an entry that this
 ; installer added is taken out again by the uninstaller (PathEntry).
-Section /o "Command-line tools on PATH" SecPath
+Section /o "Tools on PATH" SecPath
   ; The scope as the install mode page or the command line left it.
   ${If} $MultiUser.InstallMode == "AllUsers"
     StrCpy $Scope machine
