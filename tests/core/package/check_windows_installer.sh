@@ -143,10 +143,13 @@ cfg_keys >"$work/cfg.before"
 user_path='C:\Mine;%USERPROFILE%\bin'
 
 # One install and uninstall per line:
-# name | switches | scope | machine PATH | user PATH before ("-" none) | tools on PATH | drives the program
+# name | switches | scope | machine PATH | user PATH before ("-" none; "@dir"
+# the install folder in other letters, with a backslash) | tools on PATH
+# (yes, no, or already: asked and on it before) | drives the program
 cases="all users, tools on PATH|/S /AddToPath|AllUsers|long|-|yes|yes
 current user, a folder of its own|/S /CurrentUser /D=C:\\Tools\\quelt 1.1|CurrentUser|short|-|no|no
-current user, tools on PATH|/S /CurrentUser /AddToPath|CurrentUser|short|$user_path|yes|no"
+current user, tools on PATH|/S /CurrentUser /AddToPath|CurrentUser|short|$user_path|yes|no
+current user, tools on PATH before|/S /CurrentUser /AddToPath|CurrentUser|short|C:\\Mine;@dir|already|no"
 
 while IFS='|' read -r name switches scope machine_before user_before on_path drive; do
   if [ "$scope" = AllUsers ]; then
@@ -159,6 +162,7 @@ while IFS='|' read -r name switches scope machine_before user_before on_path dri
   if [[ $switches == *" /D="* ]]; then dir=${switches#* /D=}; fi
   if [ "$machine_before" = long ]; then machine_path=$long_path; else machine_path=$short_path; fi
   win reg add "$machine_env" /v Path /t REG_EXPAND_SZ /d "$machine_path" /f >/dev/null
+  user_before=${user_before//@dir/${dir^^}\\}
   if [ "$user_before" = - ]; then
     win reg delete "$user_env" /v Path /f >/dev/null 2>&1 || true
   else
@@ -271,6 +275,11 @@ EOF
     [ "$machine_before" = long ] ||
       { [ "$version_status" = 0 ] && [ "$(tr -d '\r' <"$work/version.out")" = "quelt-extract $version" ]; } ||
       fail "$name: a prompt outside the install folder does not find quelt-extract on the PATH"
+  elif [ "$on_path" = already ]; then
+    [ "$machine_path" = "$machine_path_before" ] && [ "$user_path_now" = "$user_path_before" ] ||
+      fail "$name: the PATH changed although the install folder was on it"
+    ! reg_value "$key" PathEntry >/dev/null || fail "$name: a PATH entry of the user's recorded as the installer's"
+    [ "$version_status" = 0 ] || fail "$name: a prompt outside the install folder does not find quelt-extract"
   else
     [ "$machine_path" = "$machine_path_before" ] && [ "$user_path_now" = "$user_path_before" ] ||
       fail "$name: the PATH changed although the tools were not asked onto it"
