@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the core and the command-line tools for 64-bit Windows with
 # mingw-w64, warnings as errors, statically linked: each .exe needs no DLL
-# but the system's, which this script checks. `make test` runs the CLI tests
+# but the system's, which scripts/check-windows-imports.sh checks. `make test` runs the CLI tests
 # against the result under Wine; needs Debian's g++-mingw-w64-x86-64-posix.
 # The workbook is written over zlib (Debian's libz-mingw-w64-dev, linked
 # statically); Debian has no libzip or expat for mingw, so quelt-report of
@@ -40,16 +40,9 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF \
   -DQUELT_WITH_WORKBOOK_READER=OFF -DZLIB_USE_STATIC_LIBS=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
-# Only DLLs that every Windows has may be imported.
-for exe in "$build"/cli/quelt-*.exe; do
-  x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | while read -r dll; do
-    case ${dll,,} in
-      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll | ws2_32.dll | api-ms-win-*) ;;
-      *)
-        echo "check-windows: $exe needs $dll, which Windows does not have" >&2
-        exit 1
-        ;;
-    esac
-  done
-done
+# Only DLLs that every Windows has may be imported, by every program of the
+# build (the compiler's own checks left out).
+mapfile -t exes < <(find "$build" -name '*.exe' ! -path '*/CMakeFiles/*' ! -path '*/_CPack_Packages/*' \
+  ! -path "$build/installer/*" ! -name '*-setup.exe' | sort)
+scripts/check-windows-imports.sh "${exes[@]}"
 echo "check-windows: built $build/cli/quelt-extract.exe, quelt-adjust.exe, quelt-config.exe and quelt-report.exe"

@@ -11,7 +11,9 @@
 #            the Windows build: mingw-w64 and its zlib cross-build the command-line tools
 #            (make windows-tools, make package-windows), Wine runs them and
 #            the unpacked zip in the tests, groff-base renders the zip's man
-#            pages as text, unzip unpacks it
+#            pages as text, unzip unpacks it, icoutils and librsvg2-bin make
+#            the programs' icon (and read it back in the tests), nsis makes
+#            the installer
 set -euo pipefail
 
 group=${1:-test}
@@ -35,7 +37,7 @@ test_packages=(
   mawk python3-pandas time
   fakeroot desktop-file-utils groff-base lintian
   libreoffice-calc-nogui python3-openpyxl unzip poppler-utils
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis icoutils librsvg2-bin
 )
 
 case $group in

@@ -36,8 +36,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# File list: exactly these files, in one top folder.
+# File list: exactly these files, in one top folder; quelt.exe too when the
+# Windows build makes the desktop program (its windows-programs.txt, beside
+# the zip, names it).
+programs=$(dirname "$zip")/windows-programs.txt
 {
+  if [ -f "$programs" ] && grep -q '^program=' "$programs"; then echo "$top/quelt.exe"; fi
   for tool in $tools; do
     echo "$top/$tool.exe"
     echo "$top/man/$tool.txt"
