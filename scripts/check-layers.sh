@@ -72,15 +72,12 @@ for layer in "${!allowed[@]}"; do
 done
 # Still written on Qt directly, each to move onto the platform layer (or,
 # for test and benchmark helpers, into the Qt backend's own test code):
-#   results/window/ (the files named) the Results window's frame, onto the
-#                               frame window
 #   platform/testing/gui_test*  the test driver's Qt side, to platform/qt/
 #   tests/gui/, tests/support/form_fixture.h,
 #   tests/core/package/help_window_test.cpp, bench/gui/
 #                               tests and benchmarks that look into widgets,
 #                               to go through the test driver as they change
-qt_not_yet="results/window/results_window.h results/window/results_window.cpp
-            platform/testing/gui_test.h platform/testing/gui_test.cpp
+qt_not_yet="platform/testing/gui_test.h platform/testing/gui_test.cpp
             platform/testing/gui_test_main.cpp tests/gui tests/support/form_fixture.h
             tests/core/package/help_window_test.cpp bench/gui"
 
