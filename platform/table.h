@@ -85,7 +85,8 @@ class TTable {
     // the column widths while the number of columns does.
     virtual void Reload() = 0;
     // Another table altogether: asks the model anew from the start, with no
-    // current cell, no selection and every column at the default width.
+    // current cell and no selection (the columns keep the widths they have
+    // until told otherwise: SetDefaultColumnWidth sets every column's).
     virtual void Reset() = 0;
     // Only cell contents and captions changed.
     virtual void Refresh() = 0;
@@ -107,8 +108,8 @@ class TTable {
     // Runs when the user activates a cell: a double click, or Enter.
     virtual void SetOnActivated(std::function<void(int row, int column)> activated) = 0;
 
-    // Column widths in pixels; the default is that of every column not
-    // given one of its own (and of each after Reset).
+    // Column widths in pixels. SetDefaultColumnWidth makes it the width of
+    // every column, and of those the model adds later.
     virtual int ColumnWidth(int column) const = 0;
     virtual void SetColumnWidth(int column, int width) = 0;
     virtual void SetDefaultColumnWidth(int width) = 0;

@@ -270,25 +270,25 @@ constexpr TControlTemplate kResultsTableControls[] = {
      "Table"},
 };
 constexpr TControlTemplate kResultsSummaryControls[] = {
-    {K::Static, kResultsSummaryLine, "", {6, 7, 250, 9}, kNoPrefix | kGrowRight, {}, "Summary"},
+    {K::Static, kResultsSummaryLine, "", {5, 7, 280, 9}, kNoPrefix | kGrowRight, {}, "Summary"},
     {K::CheckBox,
      kResultsOutFirst,
      "Out-of-tolerance features &first",
-     {264, 5, 130, 12},
+     {291, 5, 104, 12},
      kTabStop | kMoveRight},
     {K::Table,
      kResultsSummary,
      "",
-     {6, 20, 388, 226},
+     {5, 20, 390, 226},
      kBorder | kTabStop | kFill | kTableRowSelect | kTableTextRows,
      "Summary"},
 };
 // The note comes before the label, which stands for the list after it.
 constexpr TControlTemplate kResultsChartsControls[] = {
-    {K::Static, kResultsChartNote, "", {144, 7, 250, 9}, kNoPrefix | kGrowRight, {}, "Note"},
-    {K::Static, -1, "&Column:", {6, 7, 30, 9}, 0},
-    {K::DropDownList, kResultsChartColumn, "", {38, 5, 100, 13}, kTabStop},
-    {K::Canvas, kResultsCharts, "", {6, 21, 388, 225}, kFill, "Charts"},
+    {K::Static, kResultsChartNote, "", {133, 7, 262, 9}, kNoPrefix | kGrowRight, {}, "Note"},
+    {K::Static, -1, "&Column:", {5, 7, 30, 9}, 0},
+    {K::DropDownList, kResultsChartColumn, "", {37, 5, 90, 13}, kTabStop},
+    {K::Canvas, kResultsCharts, "", {5, 21, 390, 225}, kFill, "Charts"},
 };
 
 // The pictures of icon 1001, in the sizes a desktop asks for.
