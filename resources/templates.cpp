@@ -270,11 +270,11 @@ constexpr TControlTemplate kResultsTableControls[] = {
      "Table"},
 };
 constexpr TControlTemplate kResultsSummaryControls[] = {
-    {K::Static, kResultsSummaryLine, "", {5, 7, 280, 9}, kNoPrefix | kGrowRight, {}, "Summary"},
+    {K::Static, kResultsSummaryLine, "", {5, 7, 265, 9}, kNoPrefix | kGrowRight, {}, "Summary"},
     {K::CheckBox,
      kResultsOutFirst,
      "Out-of-tolerance features &first",
-     {291, 5, 104, 12},
+     {275, 5, 120, 12},
      kTabStop | kMoveRight},
     {K::Table,
      kResultsSummary,
