@@ -5,8 +5,9 @@
 // constructor and runs with Execute(). The window and its controls exist only
 // while Execute() runs: they are built anew from the template at every run
 // and destroyed when it returns, while the form object and its fields live
-// on. Outside a run the control calls below do nothing and return empty
-// values.
+// on. Outside a run the control calls (those of TControlHost,
+// platform/control_host.h, which a dialog shares with a page) do nothing and
+// return empty values.
 //
 //     class TAbout : public TDialog {
 //     public:

@@ -1,26 +1,16 @@
 #include "platform/dialog.h"
 
-#include <algorithm>
-
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/qt/control_cast.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/dlu.h"
 #include "platform/qt/menu.h"
-#include "platform/qt/suggestion_list.h"
 #include "platform/qt/text.h"
 
 namespace quelt {

@@ -68,6 +68,15 @@ TPage::TPage(TWindowHandle parent, const TDialogTemplate& tmpl)
     MakeControls(tmpl, page);
     for (std::size_t i = 0; i < tmpl.Controls.size(); ++i)
         page->Place(ControlAt(i), tmpl.Controls[i].Style);
+    // The TAB key visits the tab stops in their order, as on a dialog.
+    QWidget* previous = nullptr;
+    for (int id : TabOrderOf(tmpl)) {
+        QWidget* w = Control(id);
+        if (!w) continue;
+        w->setFocusPolicy(Qt::StrongFocus);
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 TPage::~TPage() {

@@ -63,6 +63,13 @@ TEST_F(Page, ControlsStandWhereTheTemplatePutsThem) {
     for (const TControlTemplate& c : kControls)
         EXPECT_EQ(Rect(c.Id), dlu.Rect(c.Rect)) << "control " << c.Id;
     EXPECT_EQ(page.Control(kList)->accessibleName(), "List");
+    // The tab stops take the focus from the TAB key, in template order; the
+    // rest only from clicks, or never.
+    EXPECT_EQ(page.Control(kBox)->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(page.Control(kBox)->nextInFocusChain(), page.Control(kList));
+    EXPECT_EQ(page.Control(kTable)->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(page.Control(kLine)->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(page.Control(kCanvas)->focusPolicy(), Qt::NoFocus);
 }
 
 struct TResizeCase {

@@ -106,6 +106,9 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     for (int c = 1; c < window.TableModel().ColumnCount(); ++c)
         EXPECT_TRUE(frozen->isColumnHidden(c)) << c;
     EXPECT_EQ(frozen->selectionModel(), Table().selectionModel());
+    // Cells are selected in ranges, several at once.
+    EXPECT_EQ(Table().selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(Table().selectionBehavior(), QAbstractItemView::SelectItems);
 }
 
 // The window reads every format quelt writes: the same table from the
