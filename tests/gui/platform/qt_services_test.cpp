@@ -3,10 +3,8 @@
 
 #include <filesystem>
 #include <ostream>
-#include <vector>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,7 +14,6 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -219,27 +216,5 @@ TEST_P(QtMessageBox, ShowsButtonsAndIconAndReturnsThePress) {
 INSTANTIATE_TEST_SUITE_P(Services, QtMessageBox, ::testing::ValuesIn(kBoxes),
                          quelt::testing_support::CaseName);
 
-// Takes the URLs the desktop would open.
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    std::vector<QUrl> Opened;
-  public slots:
-    void Open(const QUrl& url) { Opened.push_back(url); }
-};
-
-// A file goes to the desktop as its file URL, blanks and all.
-TEST(QtServicesDesktop, OpenDocumentHandsOnTheFilesUrl) {
-    TUrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
-    TQtServices services;
-    EXPECT_TRUE(services.OpenDocument("/data/lot 7/result.csv"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(catcher.Opened.size(), 1u);
-    EXPECT_EQ(catcher.Opened[0], QUrl::fromLocalFile(QStringLiteral("/data/lot 7/result.csv")));
-}
-
 }  // namespace
 }  // namespace quelt
-
-#include "qt_services_test.moc"

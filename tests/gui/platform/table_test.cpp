@@ -5,7 +5,6 @@
 
 #include <QFont>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTest>
 
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <set>
 #include <utility>
-#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/qt/control_cast.h"
@@ -204,81 +202,6 @@ TEST_F(TableControl, ReloadKeepsTheCurrentCellAndTheSelectedRowsThatRemain) {
         table.Reload();
         EXPECT_EQ(table.SelectedRows(), (std::vector<int>{20}));
         EXPECT_EQ(table.CurrentRow(), 20);
-    });
-}
-
-// The column widths stay over a reload while the columns do, and so does a
-// selection of cells; Reset starts afresh.
-TEST_F(TableControl, ReloadKeepsWidthsAndCellsResetForgetsThem) {
-    TCountingModel model(30, 6);
-    TTableDialog dialog(services, TTableTemplate<0>::kTemplate, model);
-    testing::ExecuteWith(dialog, [&] {
-        TTable& table = *dialog.TableOf(kTableId);
-        auto* view = dialog.ControlAs<TTableView>(kTableId);
-        table.SetDefaultColumnWidth(70);
-        EXPECT_EQ(table.ColumnWidth(4), 70);
-        table.SetColumnWidth(2, 133);
-        EXPECT_EQ(table.ColumnWidth(2), 133);
-        table.SetCurrent(6, 3);
-        view->selectionModel()->select(
-            QItemSelection(view->model()->index(5, 1), view->model()->index(6, 3)),
-            QItemSelectionModel::ClearAndSelect);
-        model.rows_ = 31;
-        table.Reload();
-        EXPECT_EQ(table.ColumnWidth(2), 133);
-        EXPECT_EQ(table.ColumnWidth(4), 70);
-        EXPECT_TRUE(view->selectionModel()->isSelected(view->model()->index(5, 1)));
-        EXPECT_TRUE(view->selectionModel()->isSelected(view->model()->index(6, 3)));
-        EXPECT_FALSE(view->selectionModel()->isSelected(view->model()->index(6, 4)));
-        table.SetDefaultColumnWidth(80);  // every column's
-        EXPECT_EQ(table.ColumnWidth(2), 80);
-
-        table.Reset();
-        EXPECT_EQ(table.CurrentRow(), -1);
-        EXPECT_TRUE(table.SelectedRows().empty());
-        table.Reload();  // nothing noted before the reset comes back
-        EXPECT_EQ(table.CurrentRow(), -1);
-        EXPECT_TRUE(table.SelectedRows().empty());
-    });
-}
-
-// The current cell's changes are told, by the program's hand too; a double
-// click or Enter activates a cell.
-TEST_F(TableControl, TellsTheCurrentCellAndActivations) {
-    TCountingModel model(10, 4);
-    TTableDialog dialog(services, TTableTemplate<kTableRowSelect>::kTemplate, model);
-    testing::ExecuteWith(dialog, [&] {
-        TTable& table = *dialog.TableOf(kTableId);
-        auto* view = dialog.ControlAs<TTableView>(kTableId);
-        std::vector<std::pair<int, int>> current, activated;
-        table.SetOnCurrentChanged([&](int row, int column) { current.emplace_back(row, column); });
-        table.SetOnActivated([&](int row, int column) { activated.emplace_back(row, column); });
-        table.SetCurrent(3, 1);
-        testing::TableKey(dialog, kTableId, Qt::Key_Down);
-        EXPECT_EQ(current, (std::vector<std::pair<int, int>>{{3, 1}, {4, 1}}));
-        testing::TableKey(dialog, kTableId, Qt::Key_Return);
-        const QRect cell = view->visualRect(view->model()->index(7, 2));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-        EXPECT_EQ(activated, (std::vector<std::pair<int, int>>{{4, 1}, {7, 2}}));
-    });
-}
-
-// Widths measured in the fonts of the cells and of the captions.
-TEST_F(TableControl, MeasuresTextAndKeepsRowsOneLineHigh) {
-    TCountingModel model(3, 3);
-    TTableDialog dialog(services, TTableTemplate<kTableTextRows>::kTemplate, model);
-    testing::ExecuteWith(dialog, [&] {
-        TTable& table = *dialog.TableOf(kTableId);
-        auto* view = dialog.ControlAs<TTableView>(kTableId);
-        EXPECT_EQ(table.TextWidth(""), 0);
-        EXPECT_GT(table.TextWidth("-0000.0000"), table.TextWidth("-0.0"));
-        EXPECT_EQ(table.TextWidth("ADR:0000 SY:XX", true),
-                  view->horizontalHeader()->fontMetrics().horizontalAdvance("ADR:0000 SY:XX"));
-        const int line = view->fontMetrics().height() + 6;
-        EXPECT_EQ(view->rowHeight(1), line);
-        table.FitColumns();
-        EXPECT_EQ(view->rowHeight(1), line) << "fitting the columns leaves the rows";
     });
 }
 

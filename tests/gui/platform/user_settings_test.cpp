@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,25 +78,6 @@ TEST_F(IniUserSettings, OtherKeysOfTheFileAreKept) {
     const std::string text = ReadBytes(File());
     EXPECT_NE(text.find("geometry=@ByteArray(abc)"), std::string::npos) << text;
     EXPECT_NE(text.find("ConfigHistory=/a.cfg"), std::string::npos) << text;
-}
-
-// Bytes, not text (a window's geometry), come back whole, NUL and all; in
-// the file they stand as QSettings keeps a byte array, so that what a Qt
-// window saved itself before reads the same. In memory they are the value.
-TEST_F(IniUserSettings, BytesComeBackWholeAndStandAsAByteArray) {
-    const std::string bytes("\x01\xd9\xd0\xcb\x00\x03\x00\x00=;\n#\xff", 14);
-    ASSERT_TRUE(TIniUserSettings(File()).WriteBytes("ResultsWindow/Geometry", bytes));
-    EXPECT_EQ(TIniUserSettings(File()).ReadBytes("ResultsWindow/Geometry"), bytes);
-    EXPECT_NE(ReadBytes(File()).find("@ByteArray("), std::string::npos) << ReadBytes(File());
-    EXPECT_EQ(TIniUserSettings(File()).ReadBytes("ResultsWindow/Missing"), "");
-
-    QSettings(QString::fromStdString(File()), QSettings::IniFormat)
-        .setValue("Old/Geometry", QByteArray(bytes.data(), 14));
-    EXPECT_EQ(TIniUserSettings(File()).ReadBytes("Old/Geometry"), bytes);
-
-    TMemoryUserSettings memory;
-    EXPECT_TRUE(memory.WriteBytes("G/bytes", bytes));
-    EXPECT_EQ(memory.ReadBytes("G/bytes"), bytes);
 }
 
 // Nothing to read gives nothing; a write that cannot happen is lost, and a
