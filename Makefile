@@ -35,10 +35,12 @@ programs: deps
 windows-tools: deps-test
 	JOBS=$(JOBS) ./scripts/check-windows.sh $(WINDOWS_BUILD)
 
-# The zip of the Windows tools: build-windows/quelt-<version>-win64.zip
-# (quelt-1.1.0-win64.zip), which the test windows_package unpacks and runs.
+# The zip and the installer for Windows: build-windows/quelt-<version>-win64.zip
+# (quelt-1.1.0-win64.zip), which the test windows_package unpacks and runs,
+# and quelt-1.1.0-win64-setup.exe beside it, which windows_installer installs,
+# runs and uninstalls.
 package-windows: windows-tools
-	cd $(WINDOWS_BUILD) && cpack -G ZIP
+	cmake --build $(WINDOWS_BUILD) --target quelt_installer
 
 # Everything: the programs, the tests, the benchmarks. `make test` runs the
 # core's tests in the sanitizer build only (test-asan), so its main suite

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include "adjust/form/adjust_form.h"
 #include "app/about.h"
 #include "app/options.h"
@@ -38,12 +40,8 @@ TQueltDlgWindow::TQueltDlgWindow(TServices& services, const std::string& title)
 
 TQueltDlgWindow::~TQueltDlgWindow() {
     // Closed first, so that each keeps its size and place for the next start.
-    for (const TOpenResults& open : results_) {
-        if (TWindowHandle window = open.Ref.Get()) {
-            CloseWindow(window);
-            DestroyWindow(open.Ref.Get());
-        }
-    }
+    const std::vector<std::unique_ptr<TResultsWindow>> open = std::move(results_);
+    for (const std::unique_ptr<TResultsWindow>& window : open) window->Close();
 }
 
 void TQueltDlgWindow::CmFunctionsConfig() {
@@ -92,21 +90,25 @@ void TQueltDlgWindow::CmFunctionsResults() {
 
 TResultsWindow* TQueltDlgWindow::NewResultsWindow() {
     // A window of its own, not above this one; several may be open.
-    // (A TResultsWindow is a window of the backend's; its handle is itself.)
-    auto* window = new TResultsWindow(Services());
-    const TWindowHandle handle = window;
-    DestroyOnClose(handle);
-    SetWindowIcon(handle, res::kMainIconTemplate);
-    std::erase_if(results_, [](const TOpenResults& open) { return !open.Ref.Get(); });
-    results_.push_back({window, TWindowRef(handle)});
-    ShowWindow(handle);
-    return window;
+    auto& window = results_.emplace_back(std::make_unique<TResultsWindow>(Services()));
+    TResultsWindow* shown = window.get();
+    shown->SetIcon(res::kMainIconTemplate);
+    // Closed by the user, it goes once its closing is over.
+    shown->SetOnClosed([this, shown] {
+        const auto it = std::find_if(results_.begin(), results_.end(),
+                                     [shown](const auto& w) { return w.get() == shown; });
+        if (it == results_.end()) return;
+        closed_.push_back(std::move(*it));
+        results_.erase(it);
+        mailbox_.Post([this] { closed_.clear(); });
+    });
+    shown->Show();
+    return shown;
 }
 
 std::vector<TResultsWindow*> TQueltDlgWindow::ResultsWindows() const {
     std::vector<TResultsWindow*> open;
-    for (const TOpenResults& results : results_)
-        if (results.Ref.Get()) open.push_back(results.Window);
+    for (const std::unique_ptr<TResultsWindow>& window : results_) open.push_back(window.get());
     return open;
 }
 

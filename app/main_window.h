@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_loop.h"
 #include "platform/frame_window.h"
-#include "platform/window.h"
 
 namespace quelt {
 
@@ -49,13 +49,10 @@ class TQueltDlgWindow : public TFrameWindow {
 
     std::unique_ptr<TProcess> process_;
     TOptions* options_ = nullptr;
-    // Each Results window with a reference that tells whether it is still
-    // there (it is destroyed when the user closes it).
-    struct TOpenResults {
-        TResultsWindow* Window;
-        TWindowRef Ref;
-    };
-    std::vector<TOpenResults> results_;
+    // The Results windows open, and those closed, which go once the event
+    // loop is back from their closing.
+    std::vector<std::unique_ptr<TResultsWindow>> results_, closed_;
+    TGuiMailbox mailbox_;
 };
 
 }  // namespace quelt

@@ -9,9 +9,9 @@
 #   bench/formats_vs_csv.sh BUILD_DIR [FILES=2000]
 #
 # Goals: the decimal-comma CSV within 1.2x of the CSV time, the workbook
-# within 4x; a workbook's peak memory that does not grow with its rows (the
-# comments of values out of tolerance, at most 10,000, stay in memory until
-# the file is closed).
+# within 2x; a workbook's peak memory that does not grow with its rows (the
+# comments of values out of tolerance, at most 10,000, stay in memory,
+# deflated, until the file is closed).
 set -euo pipefail
 
 build=${1:-build}
@@ -42,7 +42,7 @@ t_book=$(best_of_three run xlsx)
 echo "formats_vs_csv: $files data files of 400 feature lines, config of 60 entries"
 printf '  csv                 %8.3f s\n' "$t_csv"
 printf '  csv-decimal-comma   %8.3f s   %5.2fx csv    (goal < 1.20x)\n' "$t_comma" "$(ratio "$t_comma" "$t_csv")"
-printf '  xlsx                %8.3f s   %5.2fx csv    (goal < 4.00x)\n' "$t_book" "$(ratio "$t_book" "$t_csv")"
+printf '  xlsx                %8.3f s   %5.2fx csv    (goal < 2.00x)\n' "$t_book" "$(ratio "$t_book" "$t_csv")"
 
 # Peak resident memory of one run of the writer tool, in KiB.
 peak_kib() {

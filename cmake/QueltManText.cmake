@@ -2,7 +2,7 @@
 # Windows zip: cmake -DGROFF=... -DPAGE=x.1 -DOUT=x.txt -P QueltManText.cmake
 # grotty's -cbou leaves out escape codes and overstrike, so Notepad shows
 # the text clean; a groff warning fails the build. The register windows=1
-# gives the pages' text for the Windows tools (no workbook, the console's
+# gives the pages' text for the Windows tools (no workbook reading, the console's
 # stop keys, examples quoted for cmd.exe).
 execute_process(
   COMMAND ${GROFF} -man -Tascii -P-cbou -ww -rwindows=1 ${PAGE}

@@ -62,7 +62,7 @@ std::unique_ptr<TResultWriter> MakeAppendingResultWriter(TResultFormat format,
 // result, or a workbook whose first sheet is the "Results" sheet.
 bool IsResultOfSomeFormat(const std::filesystem::path& path);
 
-// This build writes `format` (the workbook needs libxlsxwriter).
+// This build writes `format` (the workbook only with QUELT_WITH_WORKBOOK).
 bool FormatBuilt(TResultFormat format);
 
 // The name of a format in quelt-extract --format and in the settings file:

@@ -151,6 +151,9 @@ FileHandle CreateNewFile(const std::filesystem::path& path);
 // Writes all of `size` bytes, going on after partial writes; false as soon as
 // a write fails or writes nothing.
 bool WriteAll(FileHandle file, const char* data, std::size_t size);
+// Writes all of `size` bytes at `offset` of a regular file, over what is
+// there; the next WriteAll still goes where it would have gone.
+bool WriteAllAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size);
 // Forces the file's content to the disk.
 bool SyncFile(FileHandle file);
 bool CloseFile(FileHandle file);

@@ -119,6 +119,18 @@ bool WriteAll(FileHandle file, const char* data, std::size_t size) {
     return true;
 }
 
+bool WriteAllAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(file, data, size, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
 bool SyncFile(FileHandle file) {
     int rc;
     do {

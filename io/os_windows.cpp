@@ -269,6 +269,17 @@ bool WriteAll(FileHandle file, const char* data, std::size_t size) {
     return true;
 }
 
+bool WriteAllAt(FileHandle file, std::uint64_t offset, const char* data, std::size_t size) {
+    // The C runtime has no positioned write: the position goes there and back.
+    const __int64 at = _lseeki64(file, 0, SEEK_CUR);
+    if (at < 0 || _lseeki64(file, static_cast<__int64>(offset), SEEK_SET) < 0) return false;
+    const bool written = WriteAll(file, data, size);
+    const int error = errno;
+    const bool back = _lseeki64(file, at, SEEK_SET) == at;
+    errno = error;
+    return written && back;
+}
+
 bool SyncFile(FileHandle file) {
     return _commit(file) == 0;
 }

@@ -5,8 +5,9 @@
 // constructor and runs with Execute(). The window and its controls exist only
 // while Execute() runs: they are built anew from the template at every run
 // and destroyed when it returns, while the form object and its fields live
-// on. Outside a run the control calls below do nothing and return empty
-// values.
+// on. Outside a run the control calls (those of TControlHost,
+// platform/control_host.h, which a dialog shares with a page) do nothing and
+// return empty values.
 //
 //     class TAbout : public TDialog {
 //     public:
@@ -36,6 +37,7 @@
 #include <memory>
 
 #include "platform/command_table.h"
+#include "platform/control_host.h"
 #include "platform/dialog_template.h"
 #include "platform/menu.h"
 #include "platform/services.h"
@@ -44,13 +46,6 @@
 namespace quelt {
 
 class TDialogWindow;
-class TStatusBar;
-class TTable;
-class TTabs;
-
-// Notifications: a list box's (SelChange, DoubleClick), an edit's text
-// changed by the user or the program (Change).
-enum class TNotify { SelChange, DoubleClick, Change };
 
 // A rectangle in screen coordinates, right and bottom exclusive.
 struct TRect {
@@ -60,10 +55,7 @@ struct TRect {
     int Bottom = 0;
 };
 
-enum class TButtonStyle { Push, DefPush };
-enum class TCaret { Start, End };
-
-class TDialog {
+class TDialog : public TControlHost {
   public:
     using THandler = TCommandTable::THandler;
 
@@ -71,9 +63,7 @@ class TDialog {
     // or nullptr; it is only looked at when the window is built. `tmpl`, and
     // the menu it names, must outlive the dialog (the resources are static).
     TDialog(TServices& services, TWindowHandle parent, const TDialogTemplate& tmpl);
-    virtual ~TDialog();
-    TDialog(const TDialog&) = delete;
-    TDialog& operator=(const TDialog&) = delete;
+    ~TDialog() override;
 
     // Builds the window and its controls from the template, moves the focus
     // to the first TAB stop, calls SetupWindow(), runs the dialog modally and
@@ -122,98 +112,15 @@ class TDialog {
     void EndDialog(int result);
 
     // ---- Controls, by id ---------------------------------------------------
-    // The backend's window of control `id`; nullptr for unknown ids, -1, or
-    // when closed. For the backend and its tests: a form works through the
-    // calls below.
-    TWindowHandle Control(int id) const;
-    // The same as the backend's class W, nullptr when it is none (defined by
-    // the backend: platform/qt/control_cast.h).
-    template <class W>
-    W* ControlAs(int id) const;
-    // The window of the control at `index` in template order (also for id -1).
-    TWindowHandle ControlAt(std::size_t index) const;
+    // The calls of TControlHost (platform/control_host.h): texts, checks,
+    // lists, tables, tabs, number fields, by control id.
+    //
     // The id of the control that has (or will get, once the window is
     // active) the focus; 0 when none, -1 for an unnamed control.
     int FocusedId() const;
-
-    // Text of edits, statics, buttons, check boxes and group boxes. Text is
-    // UTF-8; SetText shows bytes that are not valid UTF-8 as Latin-1, so it
-    // takes file content as read. Statics show their text as plain text.
-    // An edit's cursor goes to the start of the new text, or with
-    // TCaret::End to its end.
-    std::string GetText(int id) const;
-    void SetText(int id, std::string_view text, TCaret caret = TCaret::Start);
-    // The same for paths and file lists, in the local 8-bit encoding.
-    std::string GetPathText(int id) const;
-    void SetPathText(int id, std::string_view path);
-
-    void Enable(int id, bool enabled = true);
-    bool IsEnabled(int id) const;
-    // Check boxes and radio buttons.
-    bool IsChecked(int id) const;
-    void SetCheck(int id, bool checked);
-    // Drop-down lists: the items (UTF-8) and the one chosen, -1 for none.
-    void SetItems(int id, const std::vector<std::string>& items);
-    // The chosen item of a drop-down list, the selected line of a list box;
-    // -1 for none. SetSelIndex(-1) leaves a list box with no selected and
-    // no current line.
-    int GetSelIndex(int id) const;
-    void SetSelIndex(int id, int index);
-
-    // List boxes: lines in UTF-8, shown as SetText shows text.
-    void AddString(int id, std::string_view text);
-    void InsertString(int id, int index, std::string_view text);
-    void DeleteString(int id, int index);
-    void ClearList(int id);
-    int GetCount(int id) const;
-    // The text shown when the pointer rests on line `index`; "" for none.
-    void SetItemToolTip(int id, int index, std::string_view text);
-    // The TAB stops of a list box with kExpandTabs, at these x positions of
-    // the dialog in dialog units (under the column captions, say).
-    void SetTabStops(int id, std::vector<int> dialogX);
-
-    // A static that shows `path` (local 8-bit) on one line, its middle left
-    // out when it does not fit.
-    void SetElidedPathText(int id, std::string_view path);
-    // What a screen reader adds about control `id` (its description).
-    void SetAccessibleDescription(int id, std::string_view text);
-    // The text shown when the pointer rests on control `id`; "" for none.
-    void SetToolTip(int id, std::string_view text);
-    void SetFocus(int id);
-    // Makes push button `id` an ordinary or the default push button and
-    // redraws it. Making one button the default makes every other button of
-    // the dialog an ordinary one.
-    void SetButtonStyle(int id, TButtonStyle style);
-    bool IsDefaultButton(int id) const;
-
-    // Offers `values` (paths and file lists, local 8-bit) as completions
-    // while the user types into edit `id`: those holding the typed text,
-    // letters without regard to case, in the order given, in a list that
-    // takes no key but Up and Down and no click but its own
-    // (platform/qt/suggestion_list.h).
-    void SetCompletions(int id, const std::vector<std::string>& values);
     // Makes `entries` the items of submenu `command` of the dialog's menu bar
     // (platform/menu.h); choosing one dispatches its command.
     void SetSubmenu(int command, const std::vector<TMenuEntry>& entries);
-    // The table control `id` (platform/table.h); nullptr when it is none or
-    // the dialog is closed.
-    TTable* TableOf(int id) const;
-    // The tabs control and the status bar `id` (platform/tabs.h,
-    // platform/status_bar.h); nullptr when none or closed.
-    TTabs* TabsOf(int id) const;
-    TStatusBar* StatusBarOf(int id) const;
-    // Number field `id`: its range, the decimals it shows, the step of its
-    // arrows and the unit after the number (" s"); a value set or typed
-    // beyond the range becomes its nearer end, and is rounded to the
-    // decimals.
-    void SetNumberRange(int id, double least, double most, int decimals, double step,
-                        std::string_view suffix);
-    double GetNumber(int id) const;
-    void SetNumber(int id, double value);
-    // Makes edit `id` a search field: `cue` shows while it is empty, a button
-    // clears it, and Enter moves on to the next TAB stop instead of pressing
-    // the default button (the field narrows what the next control shows).
-    void SetSearchField(int id, std::string_view cue);
 
     // A message box owned by this dialog's window.
     TAnswer MessageBox(const std::string& text, const std::string& caption,
@@ -248,6 +155,9 @@ class TDialog {
     virtual bool CanDrop(const std::vector<std::string>& paths) const;
     virtual void Drop(const std::vector<std::string>& paths);
 
+    void ControlCommand(int id) override { Dispatch(id); }
+    void ControlNotify(int id, TNotify code) override { DispatchNotify(id, code); }
+
   private:
     friend class TDialogWindow;
     // Build() makes the window of one run, in these steps.
@@ -273,8 +183,6 @@ class TDialog {
 
     // Exists only while open.
     TDialogWindow* window_ = nullptr;
-    std::map<int, TWindowHandle> controls_;
-    std::vector<TWindowHandle> ordered_;
 };
 
 }  // namespace quelt

@@ -38,6 +38,7 @@ enum class TControlKind {
     StatusBar,      // messages and panes at a window's foot (platform/status_bar.h)
     RadioButton,    // automatic radio button; those of a dialog exclude each other
     DropDownList,   // combo box whose list the program fills; the user picks one
+    Canvas,         // a chart canvas (platform/canvas.h), drawn by the program
 };
 
 // Ids that the templates and menus share with the dialog layer: the OK and
@@ -63,6 +64,14 @@ inline constexpr unsigned kTableStripes = 1u << 11;            // Table: every o
 inline constexpr unsigned kTableRowSelect = 1u << 12;          // Table: whole rows, several at once
 inline constexpr unsigned kTableRowNumbers = 1u << 14;         // Table: row numbers down the left
 inline constexpr unsigned kTableNoGrid = 1u << 13;             // Table: no lines between the cells
+inline constexpr unsigned kTableTextRows = 1u << 18;           // Table: rows one line of text high
+// The edges of a page's control (platform/page.h) that follow the page's
+// when it is resized: its right edge (the control grows sideways), its
+// bottom edge (it grows downwards), or the whole control moves with the
+// right edge. Dialogs keep their size, so these change nothing there.
+inline constexpr unsigned kGrowRight = 1u << 15;
+inline constexpr unsigned kGrowDown = 1u << 16;
+inline constexpr unsigned kMoveRight = 1u << 17;
 
 // Window style flags of a dialog template.
 inline constexpr unsigned kWsPopup = 1u << 0;
@@ -92,11 +101,14 @@ struct TControlTemplate {
 
 // One menu item; Command 0 is a separator. A submenu's items are the
 // program's to fill (TDialog::SetSubmenu); its own command only names it.
+// A checkable item shows a check mark, which flips when the user chooses
+// the item, before its command is dispatched (TFrameWindow::CheckCommand).
 struct TMenuItem {
     int Command;
     std::string_view Text;  // '&' marks the mnemonic
     std::string_view Hint = {};
     bool Submenu = false;
+    bool Checkable = false;
 };
 
 struct TMenuPopup {
@@ -114,7 +126,7 @@ struct TDialogTemplate {
     std::string_view Caption;
     TDluRect Rect;  // position relative to the owner, client size
     std::string_view FontName;
-    int PointSize;
+    int PointSize;  // 0: the desktop's own font
     unsigned Style;
     const TMenuTemplate* Menu;                   // the dialog's menu bar, nullptr for none
     std::span<const TControlTemplate> Controls;  // template order

@@ -12,11 +12,16 @@
 //
 // Unbound, the Exit command (kCmFrameExit, 24310) closes the window. A menu
 // text names its item's accelerator after a TAB ("&Results\tCtrl+R"); the
-// key works while the window is active.
+// key works while the window is active. An item's hint shows in the status
+// bar (StatusBarOf, platform/status_bar.h) while the item is highlighted.
+//
+// A window with more than an empty client area fills it with one control
+// (SetClient), such as the tabs of platform/tabs.h.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/command_table.h"
 #include "platform/dialog_template.h"
@@ -24,6 +29,19 @@
 #include "platform/window_handle.h"
 
 namespace quelt {
+
+// A window's size (inside its frame) and the place of its frame's top-left
+// corner on the screen, in pixels.
+struct TWindowSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const TWindowSize&) const = default;
+};
+struct TWindowPos {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TWindowPos&) const = default;
+};
 
 class TFrameWindow {
   public:
@@ -58,6 +76,31 @@ class TFrameWindow {
     void SetIcon(const TIconTemplate& icon);
     const TIconTemplate* Icon() const { return icon_; }
     void Show();
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    // Makes `control` (a window made with Window() as its parent) the
+    // client area; it follows the client area's size from then on.
+    void SetClient(TWindowHandle control);
+
+    // The menu item of `command`: grayed or not, and the check mark of a
+    // checkable item (TMenuItem::Checkable). Unknown commands change nothing
+    // and are neither enabled nor checked.
+    void EnableCommand(int command, bool enabled);
+    bool IsCommandEnabled(int command) const;
+    void CheckCommand(int command, bool checked);
+    bool IsCommandChecked(int command) const;
+
+    TWindowSize Size() const;
+    void Resize(int width, int height);
+    TWindowPos Position() const;
+    void Move(int x, int y);
+    // The window's size, place and state as the backend keeps them (bytes,
+    // not text: the Qt backend's saveGeometry), for the user's settings
+    // (TUserSettings::WriteBytes); RestoreGeometry takes them back and is
+    // false for bytes it cannot use, the window then unchanged.
+    std::string SaveGeometry() const;
+    bool RestoreGeometry(std::string_view saved);
+
     // Closes the window as its close button does: CanClose() is asked.
     void Close();
     bool IsVisible() const;
@@ -71,7 +114,8 @@ class TFrameWindow {
     void RemoveMenuItem(int command);
 
   protected:
-    // Consulted when the window is to close; false keeps it open.
+    // Consulted when the window is to close; false keeps it open. The
+    // place to keep what the window remembers of itself.
     virtual bool CanClose() { return true; }
 
   private:

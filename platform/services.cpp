@@ -2,6 +2,11 @@
 
 namespace quelt {
 
+// Services without a desktop start no program.
+bool TServices::OpenDocument(const std::string&) {
+    return false;
+}
+
 void ShowHelpFile(TServices& services, TWindowHandle owner, THelpCommand command, int context) {
     const std::string helpFile = services.ReadSetting("Application", "HelpDir", "");
     services.Help(owner, helpFile, command, context);

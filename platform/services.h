@@ -87,6 +87,10 @@ class TServices {
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 
+    // Hands the file at `path` (local 8-bit) to the desktop's program for
+    // files of its kind; false when none could be started.
+    virtual bool OpenDocument(const std::string& path);
+
     // What is remembered for the user from one start to the next
     // (platform/user_settings.h). Here it lasts as long as the services;
     // TQtServices keeps it in the user's own settings file.

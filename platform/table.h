@@ -12,8 +12,10 @@
 // only cell contents changed, Reload() when rows or columns may have.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -79,8 +81,13 @@ class TTable {
     virtual TTableModel* Model() const = 0;
     // Rows or columns may have changed: asks the model anew. The current
     // cell and the selection stay with their rows (RowKey) and columns
-    // where the table still has them; the scroll position stays.
+    // where the table still has them; the scroll position stays, and so do
+    // the column widths while the number of columns does.
     virtual void Reload() = 0;
+    // Another table altogether: asks the model anew from the start, with no
+    // current cell and no selection (the columns keep the widths they have
+    // until told otherwise: SetDefaultColumnWidth sets every column's).
+    virtual void Reset() = 0;
     // Only cell contents and captions changed.
     virtual void Refresh() = 0;
     // Makes every column as wide as its caption and the cells shown need,
@@ -89,9 +96,26 @@ class TTable {
     // The current cell; -1, -1 when there is none.
     virtual int CurrentRow() const = 0;
     virtual int CurrentColumn() const = 0;
+    // Makes the cell current (and selected as a click selects it) and
+    // scrolls it into view.
     virtual void SetCurrent(int row, int column) = 0;
     // Selected rows, ascending.
     virtual std::vector<int> SelectedRows() const = 0;
+
+    // Runs whenever another cell becomes the current one, by the user or
+    // the program (a reload included); -1, -1 for none.
+    virtual void SetOnCurrentChanged(std::function<void(int row, int column)> changed) = 0;
+    // Runs when the user activates a cell: a double click, or Enter.
+    virtual void SetOnActivated(std::function<void(int row, int column)> activated) = 0;
+
+    // Column widths in pixels. SetDefaultColumnWidth makes it the width of
+    // every column, and of those the model adds later.
+    virtual int ColumnWidth(int column) const = 0;
+    virtual void SetColumnWidth(int column, int width) = 0;
+    virtual void SetDefaultColumnWidth(int width) = 0;
+    // The width in pixels of `text` in the cells' font, or with `caption`
+    // in the column captions' font.
+    virtual int TextWidth(std::string_view text, bool caption = false) const = 0;
 };
 
 }  // namespace quelt

@@ -30,6 +30,13 @@ class TUserSettings {
     virtual bool WriteValue(const std::string& key, const std::string& value) = 0;
     // Where the settings are kept, for messages.
     virtual std::string Location() const = 0;
+    // A value of bytes, not text (a window's geometry, TFrameWindow::
+    // SaveGeometry), under `key`; "" when there is none. Kept as the value
+    // itself unless the file has a form of its own for bytes.
+    virtual std::string ReadBytes(const std::string& key) { return ReadValue(key, {}); }
+    virtual bool WriteBytes(const std::string& key, const std::string& bytes) {
+        return WriteValue(key, bytes);
+    }
 };
 
 // Kept in memory for the object's life: what is remembered where nothing is
@@ -66,6 +73,9 @@ class TIniUserSettings final : public TUserSettings {
     std::string ReadValue(const std::string& key, const std::string& defaultValue) override;
     bool WriteValue(const std::string& key, const std::string& value) override;
     std::string Location() const override { return file_; }
+    // Kept as QSettings keeps a QByteArray ("@ByteArray(...)").
+    std::string ReadBytes(const std::string& key) override;
+    bool WriteBytes(const std::string& key, const std::string& bytes) override;
 
   private:
     std::string file_;

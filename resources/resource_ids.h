@@ -76,6 +76,32 @@ inline constexpr int kWatchInterval = 5107;
 inline constexpr int kWatchStatus = 5108;
 inline constexpr int kWatchHelp = 5109;
 
+// The Results window: menu 5150 and its commands (File / Close is the
+// layer's Exit), the pages of its tabs, templates 5200, 5210 and 5220.
+inline constexpr int kResultsMenu = 5150;
+inline constexpr int kCmResultsOpen = 5151;
+inline constexpr int kCmResultsReload = 5152;
+inline constexpr int kCmResultsSpreadsheet = 5153;
+inline constexpr int kCmResultsSaveChart = 5154;
+inline constexpr int kCmResultsWatch = 5155;
+inline constexpr int kCmResultsStopWatch = 5156;
+inline constexpr int kCmResultsViewTable = 5157;  // then Summary and Charts
+inline constexpr int kCmResultsViewSummary = 5158;
+inline constexpr int kCmResultsViewCharts = 5159;
+inline constexpr int kCmResultsOutFirst = 5160;
+inline constexpr int kCmResultsHelp = 5161;
+inline constexpr int kCmResultsHelpContents = 5162;
+inline constexpr int kResultsTablePage = 5200;
+inline constexpr int kResultsTable = 5201;
+inline constexpr int kResultsSummaryPage = 5210;
+inline constexpr int kResultsSummaryLine = 5211;
+inline constexpr int kResultsOutFirst = 5212;
+inline constexpr int kResultsSummary = 5213;
+inline constexpr int kResultsChartsPage = 5220;
+inline constexpr int kResultsChartNote = 5221;
+inline constexpr int kResultsChartColumn = 5222;
+inline constexpr int kResultsCharts = 5223;
+
 // Process form, template 3000.
 inline constexpr int kProcessConfigFile = 3001;
 inline constexpr int kProcessBrowseConfig = 3002;

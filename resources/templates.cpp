@@ -224,6 +224,73 @@ constexpr TMenuPopup kConfigPopups[] = {
     {"&File", kConfigFile},
 };
 
+// The Results window's menu; the texts after the TAB name the accelerators.
+constexpr TMenuItem kResultsFile[] = {
+    {kCmResultsOpen, "&Open...\tCtrl+O", "Opens a result file"},
+    {kCmResultsReload, "&Reload\tF5", "Reads the result file again"},
+    {kCmResultsSpreadsheet, "Open in &Spreadsheet",
+     "Opens the result file in the desktop's spreadsheet"},
+    {kCmResultsSaveChart, "Save &Chart As...",
+     "Saves the charts of the selected column as a PNG picture"},
+    {0, ""},
+    {kCmResultsWatch, "&Watch...",
+     "Adds a row to a result file for each new data file and shows the file"},
+    {kCmResultsStopWatch, "S&top Watch", "Ends the watch; every row written is whole"},
+    {0, ""},
+    // The dialog layer's Exit: closes the window.
+    {kCmFrameExit, "&Close\tCtrl+W", "Closes this window"},
+};
+constexpr TMenuItem kResultsView[] = {
+    {kCmResultsViewTable, "&Table\tCtrl+1"},
+    {kCmResultsViewSummary, "S&ummary\tCtrl+2"},
+    {kCmResultsViewCharts, "C&harts\tCtrl+3"},
+    {0, ""},
+    {kCmResultsOutFirst, "&Out-of-Tolerance Features First",
+     "Lists the features out of tolerance first in the summary", false, true},
+};
+constexpr TMenuItem kResultsHelp[] = {
+    {kCmResultsHelp, "&Results Window Help\tF1", "Opens the help on this window"},
+    {kCmResultsHelpContents, "&Contents", "Opens the help's contents"},
+};
+constexpr TMenuPopup kResultsPopups[] = {
+    {"&File", kResultsFile},
+    {"&View", kResultsView},
+    {"&Help", kResultsHelp},
+};
+
+// The pages of the Results window's tabs, in the desktop's font. Each fills
+// its tab; the controls along the right and bottom edges follow them.
+constexpr unsigned kFill = kGrowRight | kGrowDown;
+constexpr TControlTemplate kResultsTableControls[] = {
+    {K::Table,
+     kResultsTable,
+     "",
+     {0, 0, 400, 250},
+     kBorder | kTabStop | kFill | kTableFrozenFirstColumn | kTableRowNumbers | kTableTextRows,
+     "Table"},
+};
+constexpr TControlTemplate kResultsSummaryControls[] = {
+    {K::Static, kResultsSummaryLine, "", {5, 7, 265, 9}, kNoPrefix | kGrowRight, {}, "Summary"},
+    {K::CheckBox,
+     kResultsOutFirst,
+     "Out-of-tolerance features &first",
+     {275, 5, 120, 12},
+     kTabStop | kMoveRight},
+    {K::Table,
+     kResultsSummary,
+     "",
+     {5, 20, 390, 226},
+     kBorder | kTabStop | kFill | kTableRowSelect | kTableTextRows,
+     "Summary"},
+};
+// The note comes before the label, which stands for the list after it.
+constexpr TControlTemplate kResultsChartsControls[] = {
+    {K::Static, kResultsChartNote, "", {133, 7, 262, 9}, kNoPrefix | kGrowRight, {}, "Note"},
+    {K::Static, -1, "&Column:", {5, 7, 30, 9}, 0},
+    {K::DropDownList, kResultsChartColumn, "", {37, 5, 90, 13}, kTabStop},
+    {K::Canvas, kResultsCharts, "", {5, 21, 390, 225}, kFill, "Charts"},
+};
+
 // The pictures of icon 1001, in the sizes a desktop asks for.
 constexpr int kMainIconSizes[] = {32, 48, 256};
 
@@ -233,6 +300,7 @@ constexpr TIconTemplate kMainIconTemplate = {kMainIcon, "quelt", kMainIconSizes}
 
 constexpr TMenuTemplate kMainMenuTemplate = {kMainMenu, kMainPopups};
 constexpr TMenuTemplate kConfigMenuTemplate = {kConfigMenu, kConfigPopups};
+constexpr TMenuTemplate kResultsMenuTemplate = {kResultsMenu, kResultsPopups};
 
 constexpr TDialogTemplate kSplashTemplate = {
     .Number = kSplashDialog,
@@ -308,6 +376,37 @@ constexpr TDialogTemplate kWatchTemplate = {
     .Controls = kWatchControls,
 };
 
+constexpr TDialogTemplate kResultsTablePageTemplate = {
+    .Number = kResultsTablePage,
+    .Caption = "",
+    .Rect = {0, 0, 400, 250},
+    .FontName = {},
+    .PointSize = 0,
+    .Style = 0,
+    .Menu = nullptr,
+    .Controls = kResultsTableControls,
+};
+constexpr TDialogTemplate kResultsSummaryPageTemplate = {
+    .Number = kResultsSummaryPage,
+    .Caption = "",
+    .Rect = {0, 0, 400, 250},
+    .FontName = {},
+    .PointSize = 0,
+    .Style = 0,
+    .Menu = nullptr,
+    .Controls = kResultsSummaryControls,
+};
+constexpr TDialogTemplate kResultsChartsPageTemplate = {
+    .Number = kResultsChartsPage,
+    .Caption = "",
+    .Rect = {0, 0, 400, 250},
+    .FontName = {},
+    .PointSize = 0,
+    .Style = 0,
+    .Menu = nullptr,
+    .Controls = kResultsChartsControls,
+};
+
 constexpr TDialogTemplate kAboutTemplate = {
     .Number = kAboutDialog,
     .Caption = "About quelt",
@@ -320,10 +419,19 @@ constexpr TDialogTemplate kAboutTemplate = {
 };
 
 namespace {
-constexpr const TDialogTemplate* kTemplates[] = {
-    &kSplashTemplate, &kConfigTemplate,  &kImportTemplate, &kProcessTemplate,
-    &kAdjustTemplate, &kOptionsTemplate, &kWatchTemplate,  &kAboutTemplate};
-constexpr const TMenuTemplate* kMenus[] = {&kMainMenuTemplate, &kConfigMenuTemplate};
+constexpr const TDialogTemplate* kTemplates[] = {&kSplashTemplate,
+                                                 &kConfigTemplate,
+                                                 &kImportTemplate,
+                                                 &kProcessTemplate,
+                                                 &kAdjustTemplate,
+                                                 &kOptionsTemplate,
+                                                 &kWatchTemplate,
+                                                 &kResultsTablePageTemplate,
+                                                 &kResultsSummaryPageTemplate,
+                                                 &kResultsChartsPageTemplate,
+                                                 &kAboutTemplate};
+constexpr const TMenuTemplate* kMenus[] = {&kMainMenuTemplate, &kConfigMenuTemplate,
+                                           &kResultsMenuTemplate};
 }  // namespace
 
 std::span<const TDialogTemplate* const> AllDialogTemplates() {

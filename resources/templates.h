@@ -9,8 +9,9 @@
 namespace quelt::res {
 
 // Menus.
-extern const TMenuTemplate kMainMenuTemplate;    // menu 100, the main window's
-extern const TMenuTemplate kConfigMenuTemplate;  // menu 2100, the Configuration form's
+extern const TMenuTemplate kMainMenuTemplate;     // menu 100, the main window's
+extern const TMenuTemplate kConfigMenuTemplate;   // menu 2100, the Configuration form's
+extern const TMenuTemplate kResultsMenuTemplate;  // menu 5150, the Results window's
 
 // Icons.
 extern const TIconTemplate kMainIconTemplate;  // icon 1001, the program's
@@ -23,7 +24,11 @@ extern const TDialogTemplate kProcessTemplate;  // 3000, the Process form
 extern const TDialogTemplate kAdjustTemplate;   // 4000, the Config Adjust form
 extern const TDialogTemplate kOptionsTemplate;  // 5000, the Options dialog
 extern const TDialogTemplate kWatchTemplate;    // 5100, the Results window's Watch
-extern const TDialogTemplate kAboutTemplate;    // 22000, the About box
+// The pages of the Results window's tabs: 5200 Table, 5210 Summary, 5220 Charts.
+extern const TDialogTemplate kResultsTablePageTemplate;
+extern const TDialogTemplate kResultsSummaryPageTemplate;
+extern const TDialogTemplate kResultsChartsPageTemplate;
+extern const TDialogTemplate kAboutTemplate;  // 22000, the About box
 
 // Every template and menu above, for checks over all of them.
 std::span<const TDialogTemplate* const> AllDialogTemplates();

@@ -75,13 +75,11 @@ for layer in "${!allowed[@]}"; do
   done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
 done
 # Still written on Qt directly, each to move onto the platform layer:
-#   results/window/ (the files named) the Results window's frame, onto the
-#                               frame window
 #   tests/gui/results/, bench/gui/
-#                               its tests and benchmarks, which look into its
-#                               widgets, to go through the test driver
-qt_not_yet="results/window/results_window.h results/window/results_window.cpp
-            tests/gui/results bench/gui"
+#                               the Results window's tests and benchmarks,
+#                               which look into its widgets, to go through
+#                               the test driver
+qt_not_yet="tests/gui/results bench/gui"
 # The Qt backend's own tests: what only Qt shows (widget classes and looks,
 # accessibility events, Qt's real dialogs, the help viewer).
 qt_backend_tests="tests/gui/qt"

@@ -2,11 +2,12 @@
 # Cross-builds the core, the command-line tools, the Win32 backend of the
 # platform layer with the forms, and that backend's tests for 64-bit Windows with
 # mingw-w64, warnings as errors, statically linked: each .exe needs no DLL
-# but the system's, which this script checks. `make test` runs the CLI tests
-# against the result under Wine, and the Win32 GUI tests (tests/gui/win32)
+# but the system's, which scripts/check-windows-imports.sh checks. `make test`
+# runs the CLI tests against the result under Wine, and the Win32 GUI tests
 # under Wine on a virtual screen; needs Debian's g++-mingw-w64-x86-64-posix.
-# Debian has no libxlsxwriter for mingw: this build writes the CSV formats
-# only, and quelt-extract refuses the workbook with a message.
+# The workbook is written over zlib (Debian's libz-mingw-w64-dev, linked
+# statically); Debian has no libzip or expat for mingw, so quelt-report of
+# this build reads the CSV formats only.
 #
 #   scripts/check-windows.sh [BUILD=build-windows]
 set -euo pipefail
@@ -38,22 +39,12 @@ SHIM
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DCLI11_DIR="$build/shim/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DQUELT_WITH_GUI=ON -DQUELT_GUI_BACKEND=win32 -DQUELT_WITH_TESTS=ON \
-  -DQUELT_WITH_BENCH=OFF -DQUELT_WITH_WORKBOOK=OFF >/dev/null
+  -DQUELT_WITH_GUI=ON -DQUELT_GUI_BACKEND=win32 -DQUELT_WITH_TESTS=ON -DQUELT_WITH_BENCH=OFF \
+  -DQUELT_WITH_WORKBOOK_READER=OFF -DZLIB_USE_STATIC_LIBS=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
-# Only DLLs that every Windows has may be imported.
-for exe in "$build"/cli/quelt-*.exe "$build"/app/quelt.exe "$build"/tests/gui/win32/*.exe; do
-  [ -e "$exe" ] || continue
-  x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | while read -r dll; do
-    case ${dll,,} in
-      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll | ws2_32.dll | api-ms-win-*) ;;
-      gdi32.dll | comctl32.dll | comdlg32.dll | ole32.dll | oleaut32.dll | shlwapi.dll | uxtheme.dll) ;;
-      gdiplus.dll | imm32.dll | oleacc.dll | shcore.dll) ;;
-      *)
-        echo "check-windows: $exe needs $dll, which Windows does not have" >&2
-        exit 1
-        ;;
-    esac
-  done
-done
+# Only DLLs that every Windows has may be imported, by every program of the
+# build (the compiler's own checks left out).
+mapfile -t exes < <(find "$build" -name '*.exe' ! -path '*/CMakeFiles/*' ! -path '*/_CPack_Packages/*' \
+  ! -path "$build/installer/*" ! -name '*-setup.exe' | sort)
+scripts/check-windows-imports.sh "${exes[@]}"
 echo "check-windows: built $build/cli/quelt-extract.exe, quelt-adjust.exe, quelt-config.exe and quelt-report.exe"

@@ -6,13 +6,15 @@
 #   run      what building and running the programs needs (make run, make install)
 #   package  run, and what building the Debian package needs (make package)
 #   test     package, and what the tests, the sanitizer and fuzz builds, the
-#            benchmarks and the screenshots need (make test; LibreOffice reads
-#            the result files back); the default. It also holds the
-#            Windows build: mingw-w64 cross-builds the command-line tools
+#            benchmarks and the screenshots need (make test; LibreOffice and
+#            openpyxl read the result files back); the default. It also holds
+#            the Windows build: mingw-w64 and its zlib cross-build the command-line tools
 #            (make windows-tools, make package-windows), Wine runs them and
 #            the unpacked zip in the tests, groff-base renders the zip's man
-#            pages as text, unzip unpacks it; googletest's sources build the
-#            Win32 GUI tests, which run under Wine on Xvfb
+#            pages as text, unzip unpacks it, icoutils and librsvg2-bin make
+#            the programs' icon (and read it back in the tests), nsis makes
+#            the installer; googletest's sources build the Win32 GUI tests,
+#            which run under Wine on Xvfb
 set -euo pipefail
 
 group=${1:-test}
@@ -21,7 +23,7 @@ run_packages=(
   g++ make cmake pkg-config gzip
   qt6-base-dev
   libcli11-dev
-  libxlsxwriter-dev zlib1g-dev libzip-dev libexpat1-dev
+  zlib1g-dev libzip-dev libexpat1-dev
   fonts-dejavu-core
 )
 package_packages=(
@@ -35,8 +37,8 @@ test_packages=(
   xvfb xauth
   mawk python3-pandas time
   fakeroot desktop-file-utils groff-base lintian
-  libreoffice-calc-nogui unzip poppler-utils
-  g++-mingw-w64-x86-64-posix wine64 googletest
+  libreoffice-calc-nogui python3-openpyxl unzip poppler-utils
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis icoutils librsvg2-bin googletest
 )
 
 case $group in

@@ -96,6 +96,11 @@ void WriteResult(const fs::path& path, int rows, int features) {
     }
 }
 
+// The Qt view of the window's table.
+quelt::TTableView& ViewOf(const quelt::TResultsWindow& window) {
+    return *dynamic_cast<quelt::TTableView*>(window.Table());
+}
+
 fs::path* gResult = nullptr;
 double gFirstPaint = std::numeric_limits<double>::max();
 double gWhole = std::numeric_limits<double>::max();     // every row shown
@@ -123,11 +128,12 @@ void BM_FirstPaint(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         quelt::TResultsWindow window(services);
-        TPaintWatch watch(*window.Table()->model());
-        window.Table()->viewport()->installEventFilter(&watch);
-        window.resize(1200, 800);
+        quelt::TTableView& table = ViewOf(window);
+        TPaintWatch watch(*table.model());
+        table.viewport()->installEventFilter(&watch);
+        window.Resize(1200, 800);
         window.Open(gResult->string());
-        window.show();
+        window.Show();
         while (!watch.Painted && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -136,24 +142,24 @@ void BM_FirstPaint(benchmark::State& state) {
         const auto whole = [&] { return window.Shown() && window.Shown()->Complete; };
         while (!whole() && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        window.Table()->viewport()->repaint();
+        table.viewport()->repaint();
         gWhole = std::min(gWhole, static_cast<double>(clock.nsecsElapsed()) / 1e9);
         while (window.ReadCount() == 0 && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        window.Table()->viewport()->repaint();
+        table.viewport()->repaint();
         gComplete = std::min(gComplete, static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        window.close();
+        window.Close();
     }
 }
 
 void BM_ScrollPage(benchmark::State& state) {
     TQuietServices services;
     quelt::TResultsWindow window(services);
-    window.resize(1200, 800);
+    window.Resize(1200, 800);
     window.Open(gResult->string());
-    window.show();
+    window.Show();
     while (window.ReadCount() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    auto& table = *window.Table();
+    auto& table = ViewOf(window);
     QScrollBar& down = *table.verticalScrollBar();
     QScrollBar& across = *table.horizontalScrollBar();
     for (auto _ : state) {
@@ -168,16 +174,16 @@ void BM_ScrollPage(benchmark::State& state) {
         table.FrozenView()->viewport()->repaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
-    window.close();
+    window.Close();
 }
 
 // A click on the next tab, until the tab it shows has painted.
 void BM_SwitchTabs(benchmark::State& state) {
     TQuietServices services;
     quelt::TResultsWindow window(services);
-    window.resize(1200, 800);
+    window.Resize(1200, 800);
     window.Open(gResult->string());
-    window.show();
+    window.Show();
     while (window.ReadCount() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     quelt::TTabs& tabs = *window.Tabs();
     for (auto _ : state) {
@@ -188,7 +194,7 @@ void BM_SwitchTabs(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
-    window.close();
+    window.Close();
 }
 
 // The two steps of the window's background read, by themselves.

@@ -1,10 +1,10 @@
 #pragma once
-// Rows of a sheet on their way to the library: the writer works out each
-// row's cells on the caller's thread (verdicts, number or text, UTF-8,
-// comments) and hands them to a thread of their own that makes the
-// library's calls, which spend most of their time printing numbers. So the
-// extraction of the next data files goes on meanwhile. At most kQueued rows
-// wait, so memory does not grow with the rows.
+// Rows of a sheet on their way to the file: the writer works out each row's
+// cells on the caller's thread (verdicts, number or text, UTF-8, comments)
+// and hands them to a thread of their own that turns them into XML and
+// deflates it, which takes most of the time. So the extraction of the next
+// data files goes on meanwhile. At most kQueued rows wait, so memory does
+// not grow with the rows.
 
 #include <condition_variable>
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 namespace quelt::workbook {
 
-// One cell of a row, ready for the library.
+// One cell of a row, ready for the sheet.
 struct TJobCell {
     static constexpr std::uint32_t kNone = UINT32_MAX;
     std::uint32_t Column = 0;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/os.h"
 #include "formats/workbook/workbook_writer.h"
+#include "io/os.h"
 #include "vocabulary/result_layout.h"
 
 namespace quelt {

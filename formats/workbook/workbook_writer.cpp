@@ -1,18 +1,16 @@
 #include "formats/workbook/workbook_writer.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "formats/workbook/row_pipe.h"
 #include "formats/workbook/workbook_text.h"
+#include "formats/workbook/workbook_xml.h"
+#include "formats/workbook/zip_writer.h"
 #include "io/os.h"
 #include "io/safe_save.h"
 #include "io/utf8.h"
@@ -23,43 +21,56 @@ namespace quelt {
 
 namespace {
 
-constexpr const char* kResultsSheet = "Results";
-constexpr const char* kSummarySheet = "Summary";
-// Excel's "bad" cell style: light red fill, dark red text.
-constexpr lxw_color_t kOutFill = 0xFFC7CE;
-constexpr lxw_color_t kOutFont = 0x9C0006;
+constexpr std::string_view kResultsSheet = "Results";
+constexpr std::string_view kSummarySheet = "Summary";
+constexpr std::size_t kMaxRows = 1048576;
+constexpr std::size_t kMaxColumns = 16384;
+// zlib's fastest level: the sheets' XML repeats itself so much that the
+// higher levels make the file little smaller and take much longer.
+constexpr int kLevel = 1;
+// Rows are deflated some together: zlib's calls cost less so, and a failed
+// write still shows within a few rows.
+constexpr std::size_t kDeflatedTogether = std::size_t{1} << 15;
 // Column widths, in characters of the default font.
-constexpr double kWidthPadding = 2;
-constexpr double kMaxWidth = 60;
+constexpr std::size_t kWidthPadding = 2;
+constexpr std::size_t kMaxWidth = 60;
 
-double WidthOf(std::size_t characters) {
-    return std::min(kMaxWidth, static_cast<double>(characters) + kWidthPadding);
+int WidthOf(std::size_t characters) {
+    return static_cast<int>(std::min(kMaxWidth, characters + kWidthPadding));
 }
 
 }  // namespace
 
-// The workbook being written: the library's objects and formats, used by the
+// The workbook being written: the zip and what its parts need, used by the
 // row thread while it runs and by the caller's thread before and after; the
 // judge of the rows and what the caller's thread works out of them.
 struct TWorkbookWriter::TBook {
     TSaveBeside Save;
-    std::string TempName;  // the file the library writes, as bytes
-    std::string TempDir;   // its folder, for the library's own temporary files
-    lxw_workbook* Book = nullptr;
-    lxw_worksheet* Results = nullptr;
-    lxw_worksheet* Summary = nullptr;
-    lxw_format* Bold = nullptr;
-    lxw_format* OutText = nullptr;
-    // Number formats by decimals, plain [0] and out of tolerance [1].
-    std::array<std::vector<lxw_format*>, 2> Numbers;
-    std::vector<lxw_format*> Percents;
-    std::atomic<bool> LibraryFailed{false};  // set by the row thread
-    std::atomic<int> LibraryError{0};        // and why, where known
+    std::unique_ptr<workbook::TZipWriter> Zip;
+    std::atomic<bool> WriteFailed{false};  // set by the row thread
+    std::atomic<int> WriteError{0};        // and why
     std::unique_ptr<workbook::TRowPipe> Pipe;
+
+    // The row thread's, and after it has ended the caller's.
+    workbook::xml::TStyles Styles;
+    std::vector<std::string> ColumnNames;  // "A", "B", ... as far as used
+    bool SheetBegun = false;
+    bool HasColumns = false;  // the sheet has a header, and its head the first column's width
+    std::string Head;
+    std::string Xml;         // rows not deflated yet, about kDeflatedTogether bytes at most
+    std::string Ref;         // a cell's reference
+    std::string CommentXml;  // a comment being written
+    // The comments and the drawing of their boxes, deflated as they come;
+    // at most kMaxComments of them.
+    workbook::TDeflater CommentsDeflater{kLevel};
+    workbook::TDeflater DrawingDeflater{kLevel};
+    std::string CommentsBytes;
+    std::string DrawingBytes;
+    std::size_t CommentCount = 0;
 
     // The caller's thread only.
     results::TRowJudge Judge;
-    lxw_row_t Row = 0;
+    std::uint32_t Row = 0;
     std::size_t NameWidth = 0;  // characters of the longest file name
     std::size_t Comments = 0;
     std::size_t Uncommented = 0;  // values out of tolerance past kMaxComments
@@ -77,85 +88,43 @@ struct TWorkbookWriter::TBook {
     };
     std::vector<TOutCell> Out;
 
-    ~TBook() {
-        Pipe.reset();
-        Drop();
+    ~TBook() { Pipe.reset(); }
+
+    const std::string& ColumnName(std::size_t column) {
+        while (ColumnNames.size() <= column)
+            ColumnNames.push_back(workbook::xml::ColumnName(ColumnNames.size()));
+        return ColumnNames[column];
+    }
+    void SetRef(std::size_t column, std::string_view row) {
+        Ref = ColumnName(column);
+        Ref += row;
     }
 
-    // Finishes the library's file; false when it could not be written,
-    // with the reason of the write that failed in Error.
-    bool Finish() {
-        if (Book == nullptr) return false;
-        errno = 0;
-        const lxw_error error = workbook_close(Book);  // also frees it
-        Book = nullptr;
-        if (error != LXW_NO_ERROR) Error = errno;
-        return error == LXW_NO_ERROR;
+    // Notes a failed write of the zip, for the caller's thread.
+    void CheckZip() {
+        if (!Zip->Failed() || WriteFailed) return;
+        WriteError = Zip->Error();
+        WriteFailed = true;
     }
 
-    // Frees the workbook without writing it (after a failure, or when the
-    // writer goes unclosed). The library's free leaves the temporary files
-    // of constant-memory mode open: they are closed first.
-    void Drop() {
-        if (Book == nullptr) return;
-        for (lxw_worksheet* sheet : {Results, Summary}) {
-            if (sheet == nullptr || sheet->optimize_tmpfile == nullptr) continue;
-            std::fclose(sheet->optimize_tmpfile);
-            sheet->optimize_tmpfile = nullptr;
-            sheet->file = nullptr;
-        }
-        lxw_workbook_free(Book);
-        Book = nullptr;
-    }
-
-    void Check(lxw_error error) {
-        if (error != LXW_NO_ERROR) LibraryFailed = true;
-    }
-
-    lxw_format* NewFormat(const std::string& numberFormat, bool out) {
-        lxw_format* format = workbook_add_format(Book);
-        if (!numberFormat.empty()) format_set_num_format(format, numberFormat.c_str());
-        if (out) {
-            format_set_pattern(format, LXW_PATTERN_SOLID);
-            format_set_bg_color(format, kOutFill);
-            format_set_font_color(format, kOutFont);
-        }
-        return format;
-    }
-
-    lxw_format* NumberFormatOf(int decimals, bool out) {
-        std::vector<lxw_format*>& formats = Numbers[out ? 1 : 0];
-        const auto d = static_cast<std::size_t>(std::max(decimals, 0));
-        if (d >= formats.size()) formats.resize(d + 1, nullptr);
-        if (formats[d] == nullptr) formats[d] = NewFormat(workbook::NumberFormat(decimals), out);
-        return formats[d];
-    }
-
-    lxw_format* PercentFormatOf(int decimals) {
-        const auto d = static_cast<std::size_t>(std::max(decimals, 0));
-        if (d >= Percents.size()) Percents.resize(d + 1, nullptr);
-        if (Percents[d] == nullptr)
-            Percents[d] = NewFormat(workbook::PercentFormat(decimals), false);
-        return Percents[d];
-    }
-
-    void String(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, std::string_view bytes,
-                lxw_format* format) {
-        Check(worksheet_write_string(sheet, row, col, workbook::ToUtf8(bytes, Text), format));
-    }
-
-    // The row thread's work: one row into the library, then into its
-    // temporary file, so that a write that failed shows at once.
+    // The row thread's work: one row into the sheet's part.
     void Write(workbook::TJob& job);
+    void BeginSheet(const workbook::TJob* header);
+    // Deflates the rows gathered in Xml.
+    void FlushRows();
+    void AddComment(std::string_view ref, std::uint32_t row, std::uint32_t column,
+                    std::string_view text);
     // The caller's side of a row.
     void AddRow(std::span<const std::string_view> cells);
     void FindOutOfTolerance();
     void AddValue(workbook::TJob& job, std::uint32_t col, std::size_t column, std::string_view text,
                   bool out);
     void AddComment(workbook::TJob& job, std::size_t feature);
+    // The parts after the Results sheet.
+    void Finish();
     void WriteSummary();
-    void SummaryCell(lxw_row_t row, lxw_col_t col, std::string_view text, bool right,
-                     std::vector<std::size_t>& widths);
+    void SummaryCell(std::string& xml, std::uint32_t row, std::size_t col, std::string_view text,
+                     bool right, std::vector<std::size_t>& widths);
 };
 
 TWorkbookWriter::TWorkbookWriter() : book_(std::make_unique<TBook>()) {}
@@ -165,62 +134,82 @@ TWorkbookWriter::~TWorkbookWriter() = default;
 bool TWorkbookWriter::Open(const std::filesystem::path& path) {
     TBook& b = *book_;
     if (!b.Save.Begin(path)) return false;
-    b.TempName = os::BytesFromPath(b.Save.TempPath());
-    const std::filesystem::path folder = b.Save.TempPath().parent_path();
-    b.TempDir = folder.empty() ? std::string(".") : os::BytesFromPath(folder);
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = b.TempDir.data();
-    options.use_zip64 = LXW_FALSE;
-    b.Book = workbook_new_opt(b.TempName.c_str(), &options);
-    if (b.Book == nullptr) return false;
-    b.Results = workbook_add_worksheet(b.Book, kResultsSheet);
-    b.Summary = b.Results == nullptr ? nullptr : workbook_add_worksheet(b.Book, kSummarySheet);
-    if (b.Summary == nullptr) {
-        b.Drop();
+    if (!b.CommentsDeflater.Ok() || !b.DrawingDeflater.Ok()) {
         b.Save.Discard();
         return false;
     }
-    b.Bold = workbook_add_format(b.Book);
-    format_set_bold(b.Bold);
-    b.OutText = b.NewFormat("", true);
+    b.Zip = std::make_unique<workbook::TZipWriter>(b.Save.Handle(), kLevel);
     b.Pipe = std::make_unique<workbook::TRowPipe>([&b](workbook::TJob& job) { b.Write(job); });
     return true;
 }
 
+// The sheet's head, with the header's columns when `header` is there; the
+// first column's width stays open to change until the sheet ends.
+void TWorkbookWriter::TBook::BeginSheet(const workbook::TJob* header) {
+    SheetBegun = true;
+    HasColumns = header != nullptr && !header->Cells.empty();
+    const int first = HasColumns ? static_cast<int>(header->Cells[0].Number) : 0;
+    Head = workbook::xml::SheetHead(header != nullptr, HasColumns, first);
+    Zip->Begin("xl/worksheets/sheet1.xml",
+               HasColumns ? std::string_view(Head) : std::string_view());
+    Xml.clear();
+    if (!HasColumns) Xml = Head;
+    if (HasColumns)
+        for (std::size_t i = 1; i < header->Cells.size(); ++i)
+            workbook::xml::AppendColumn(Xml, header->Cells[i].Column,
+                                        static_cast<int>(header->Cells[i].Number));
+    Xml += workbook::xml::SheetDataStart(HasColumns);
+    FlushRows();
+}
+
+void TWorkbookWriter::TBook::AddComment(std::string_view ref, std::uint32_t row,
+                                        std::uint32_t column, std::string_view text) {
+    CommentXml.clear();
+    if (CommentCount == 0) CommentXml = workbook::xml::CommentsHead();
+    workbook::xml::AppendComment(CommentXml, ref, text);
+    CommentsDeflater.Add(CommentXml, CommentsBytes);
+    CommentXml.clear();
+    workbook::xml::AppendDrawingShape(CommentXml, CommentCount++, row, column);
+    DrawingDeflater.Add(CommentXml, DrawingBytes);
+}
+
 void TWorkbookWriter::TBook::Write(workbook::TJob& job) {
-    if (LibraryFailed) return;
+    if (WriteFailed) return;
+    if (!SheetBegun) BeginSheet(job.Header ? &job : nullptr);
+    if (job.Cells.empty()) return;
+    const std::string row = std::to_string(job.Row + 1);
+    Xml += "<row r=\"";
+    Xml += row;
+    Xml += "\">";
     for (const workbook::TJobCell& cell : job.Cells) {
-        const auto col = static_cast<lxw_col_t>(cell.Column);
-        if (job.Header) {
-            Check(worksheet_write_string(Results, job.Row, col, job.TextAt(cell.Text), Bold));
-            Check(worksheet_set_column(Results, col, col, cell.Number, nullptr));
-        } else if (cell.IsNumber) {
-            Check(worksheet_write_number(Results, job.Row, col, cell.Number,
-                                         NumberFormatOf(cell.Decimals, cell.Out)));
-        } else {
-            Check(worksheet_write_string(Results, job.Row, col, job.TextAt(cell.Text),
-                                         cell.Out ? OutText : nullptr));
-        }
+        SetRef(cell.Column, row);
+        using workbook::xml::TStyles;
+        if (job.Header)
+            workbook::xml::AppendTextCell(Xml, Ref, job.TextAt(cell.Text), TStyles::kBold);
+        else if (cell.IsNumber)
+            workbook::xml::AppendNumberCell(Xml, Ref, cell.Number,
+                                            Styles.Number(cell.Decimals, cell.Out));
+        else
+            workbook::xml::AppendTextCell(Xml, Ref, job.TextAt(cell.Text),
+                                          cell.Out ? TStyles::kOutText : TStyles::kPlain);
         if (cell.Comment != workbook::TJobCell::kNone)
-            Check(worksheet_write_comment(Results, job.Row, col, job.TextAt(cell.Comment)));
+            AddComment(Ref, job.Row, cell.Column, job.TextAt(cell.Comment));
     }
-    if (job.Header) worksheet_freeze_panes(Results, 1, 1);
-    lxw_worksheet_write_single_row(Results);
-    if (Results->file == nullptr) return;
-    // The library does not look at its writes: the flush tells, and why.
-    errno = 0;
-    if (std::fflush(Results->file) != 0 || std::ferror(Results->file)) {
-        LibraryError = errno;
-        LibraryFailed = true;
-    }
+    Xml += "</row>";
+    if (Xml.size() >= kDeflatedTogether) FlushRows();
+}
+
+void TWorkbookWriter::TBook::FlushRows() {
+    Zip->Add(Xml);
+    Xml.clear();
+    CheckZip();
 }
 
 void TWorkbookWriter::Header(std::span<const std::string_view> cells) {
     TBook& b = *book_;
     if (Failed()) return;
     b.Judge.Header(cells);
-    if (cells.size() > LXW_COL_MAX) {
+    if (cells.size() > kMaxColumns) {
         b.Failed = true;
         b.Error = os::kErrorBeyondSheet;
         return;
@@ -297,7 +286,7 @@ void TWorkbookWriter::TBook::AddRow(std::span<const std::string_view> cells) {
     job->Row = Row++;
     auto out = Out.begin();
     const std::size_t columns = std::min(cells.size(), Judge.Layout().ColumnCount() + 1);
-    for (std::size_t i = 0; i < cells.size() && i < LXW_COL_MAX; ++i) {
+    for (std::size_t i = 0; i < cells.size() && i < kMaxColumns; ++i) {
         const auto col = static_cast<std::uint32_t>(i);
         if (i == 0 || i >= columns) {
             workbook::TJobCell& cell = job->Cells.emplace_back();
@@ -318,7 +307,7 @@ void TWorkbookWriter::Row(std::span<const std::string_view> cells) {
     TBook& b = *book_;
     if (Failed()) return;
     b.Judge.Row(cells);
-    if (b.Row >= LXW_ROW_MAX) {
+    if (b.Row >= kMaxRows) {
         b.Failed = true;
         b.Error = os::kErrorBeyondSheet;
         return;
@@ -330,7 +319,7 @@ void TWorkbookWriter::ErrorRow(std::string_view text) {
     TBook& b = *book_;
     if (Failed()) return;
     b.Judge.ErrorRow();
-    if (b.Row >= LXW_ROW_MAX) {
+    if (b.Row >= kMaxRows) {
         b.Failed = true;
         b.Error = os::kErrorBeyondSheet;
         return;
@@ -342,28 +331,27 @@ void TWorkbookWriter::ErrorRow(std::string_view text) {
 }
 
 bool TWorkbookWriter::Failed() const {
-    return book_->Failed || book_->LibraryFailed;
+    return book_->Failed || book_->WriteFailed;
 }
 
 int TWorkbookWriter::Error() const {
-    return book_->Error != 0 ? book_->Error : book_->LibraryError.load();
+    return book_->Error != 0 ? book_->Error : book_->WriteError.load();
 }
 
 bool TWorkbookWriter::Close() {
     TBook& b = *book_;
-    if (b.Book == nullptr) return false;
-    b.Pipe.reset();  // every row is in the library now
-    if (!Failed()) {
-        b.WriteSummary();
-        b.Check(worksheet_set_column(b.Results, 0, 0, WidthOf(b.NameWidth), nullptr));
-    }
-    const bool finished = !Failed() && b.Finish();
-    b.Drop();
+    if (b.Zip == nullptr) return false;
+    b.Pipe.reset();  // every row is in the zip now
+    if (!Failed()) b.Finish();
+    const bool finished = !Failed() && !b.Zip->Failed();
     if (!finished) {
+        if (b.Error == 0 && b.WriteError == 0) b.Error = b.Zip->Error();
         b.Failed = true;
+        b.Zip.reset();
         b.Save.Discard();
         return false;
     }
+    b.Zip.reset();
     errno = 0;
     if (b.Save.Commit()) return true;
     b.Failed = true;
@@ -371,28 +359,89 @@ bool TWorkbookWriter::Close() {
     return false;
 }
 
-void TWorkbookWriter::TBook::SummaryCell(lxw_row_t row, lxw_col_t col, std::string_view text,
-                                         bool right, std::vector<std::size_t>& widths) {
+// The end of the Results sheet, then the other parts: the Summary sheet,
+// the comments with their drawing, the styles, the workbook, the package's
+// relations and properties.
+void TWorkbookWriter::TBook::Finish() {
+    namespace xml = workbook::xml;
+    if (!SheetBegun) BeginSheet(nullptr);
+    FlushRows();
+    if (HasColumns) Zip->PatchHead(xml::SheetHeadWidth(Head, WidthOf(NameWidth)));
+    const bool comments = CommentCount > 0;
+    Zip->Add(xml::SheetTail(comments));
+    Zip->End();
+    WriteSummary();
+    if (comments) {
+        workbook::TDeflatedPart part;
+        CommentsDeflater.Add(xml::CommentsTail(), CommentsBytes);
+        CommentsDeflater.End(true, CommentsBytes);
+        workbook::Join(part, CommentsBytes, CommentsDeflater.Crc(), CommentsDeflater.Length());
+        Zip->AddDeflated("xl/comments1.xml", part);
+        // The drawing's head names how many boxes follow: deflated apart,
+        // in front of them.
+        workbook::TDeflatedPart drawing;
+        workbook::TDeflater head(kLevel);
+        std::string headBytes;
+        head.Add(xml::DrawingHead(CommentCount), headBytes);
+        head.End(false, headBytes);
+        DrawingDeflater.Add(xml::DrawingTail(), DrawingBytes);
+        DrawingDeflater.End(true, DrawingBytes);
+        workbook::Join(drawing, headBytes, head.Crc(), head.Length());
+        workbook::Join(drawing, DrawingBytes, DrawingDeflater.Crc(), DrawingDeflater.Length());
+        Zip->AddDeflated("xl/drawings/vmlDrawing1.vml", drawing);
+        const auto whole = [&](std::string_view name, const std::string& text) {
+            Zip->Begin(name);
+            Zip->Add(text);
+            Zip->End();
+        };
+        whole("xl/worksheets/_rels/sheet1.xml.rels", xml::SheetRelations());
+        if (!CommentsDeflater.Ok() || !DrawingDeflater.Ok() || !head.Ok()) WriteError = ENOMEM;
+    }
+    const std::pair<std::string_view, std::string> parts[] = {
+        {"xl/styles.xml", Styles.Xml()},
+        {"xl/workbook.xml", xml::WorkbookXml(kResultsSheet, kSummarySheet)},
+        {"xl/_rels/workbook.xml.rels", xml::WorkbookRelations()},
+        {"[Content_Types].xml", xml::ContentTypes(comments)},
+        {"_rels/.rels", xml::PackageRelations()},
+        {"docProps/core.xml", xml::CoreProperties()},
+        {"docProps/app.xml", xml::AppProperties()},
+    };
+    for (const auto& [name, text] : parts) {
+        Zip->Begin(name);
+        Zip->Add(text);
+        Zip->End();
+    }
+    Zip->Finish();
+    CheckZip();
+    if (WriteError != 0) WriteFailed = true;
+}
+
+void TWorkbookWriter::TBook::SummaryCell(std::string& xml, std::uint32_t row, std::size_t col,
+                                         std::string_view text, bool right,
+                                         std::vector<std::size_t>& widths) {
     if (col >= widths.size()) widths.resize(col + 1u, 0);
     widths[col] = std::max(widths[col], utf8::CharacterCount(text));
     if (text.empty()) return;
+    SetRef(col, std::to_string(row + 1));
     std::int64_t value = 0;
     std::uint8_t tag = 0;
     const bool percent = right && text.back() == '%';
     const std::string_view number = percent ? text.substr(0, text.size() - 1) : text;
     results::tag::OfText(number, value, tag);
     if (!right || !results::tag::IsNumber(tag)) {
-        String(Summary, row, col, text, nullptr);
+        workbook::xml::AppendTextCell(xml, Ref, workbook::ToUtf8(text, Text),
+                                      workbook::xml::TStyles::kPlain);
         return;
     }
     const double x = results::tag::Number(value, tag);
     const int decimals = results::tag::Decimals(tag);
-    Check(percent ? worksheet_write_number(Summary, row, col, x / 100, PercentFormatOf(decimals))
-                  : worksheet_write_number(Summary, row, col, x, NumberFormatOf(decimals, false)));
+    workbook::xml::AppendNumberCell(xml, Ref, percent ? x / 100 : x,
+                                    Styles.Number(decimals, false, percent));
 }
 
 // The figures of quelt-report's summary: the counts, then the table.
 void TWorkbookWriter::TBook::WriteSummary() {
+    namespace xml = workbook::xml;
     const results::TSummary summary = Judge.Summary();
     const results::TReportSource source{Judge.Layout(), Judge.Verdicts(), summary, {}};
     // The last count only where there are such values.
@@ -408,30 +457,44 @@ void TWorkbookWriter::TBook::WriteSummary() {
         {"Values out of tolerance without a comment", Uncommented, false},
     };
     std::vector<std::size_t> widths;
-    lxw_row_t row = 0;
+    std::string data;
+    std::uint32_t row = 0;
+    const auto beginRow = [&] { data += "<row r=\"" + std::to_string(row + 1) + "\">"; };
     for (const auto& [label, count, always] : counts) {
         if (count == 0 && !always) continue;
-        SummaryCell(row, 0, label, false, widths);
-        Check(worksheet_write_number(Summary, row++, 1, static_cast<double>(count),
-                                     NumberFormatOf(0, false)));
+        beginRow();
+        SummaryCell(data, row, 0, label, false, widths);
+        SetRef(1, std::to_string(row + 1));
+        xml::AppendNumberCell(data, Ref, static_cast<double>(count), Styles.Number(0, false));
+        data += "</row>";
+        ++row;
     }
     const results::TTextTable table = results::SummaryTable(source);
     ++row;
+    beginRow();
     for (std::size_t c = 0; c < table.Headings.size(); ++c) {
-        const auto col = static_cast<lxw_col_t>(c);
         widths.resize(std::max(widths.size(), c + 1), 0);
         widths[c] = std::max(widths[c], utf8::CharacterCount(table.Headings[c]));
-        String(Summary, row, col, table.Headings[c], Bold);
+        SetRef(c, std::to_string(row + 1));
+        xml::AppendTextCell(data, Ref, workbook::ToUtf8(table.Headings[c], Text),
+                            xml::TStyles::kBold);
     }
+    data += "</row>";
     for (const std::vector<std::string>& cells : table.Rows) {
         ++row;
+        beginRow();
         for (std::size_t c = 0; c < cells.size(); ++c)
-            SummaryCell(row, static_cast<lxw_col_t>(c), cells[c], table.RightAligned[c], widths);
+            SummaryCell(data, row, c, cells[c], table.RightAligned[c], widths);
+        data += "</row>";
     }
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-        const auto col = static_cast<lxw_col_t>(c);
-        Check(worksheet_set_column(Summary, col, col, WidthOf(widths[c]), nullptr));
-    }
+    std::string head = xml::SheetHead(false, true, WidthOf(widths.empty() ? 0 : widths[0]));
+    for (std::size_t c = 1; c < widths.size(); ++c) xml::AppendColumn(head, c, WidthOf(widths[c]));
+    head += xml::SheetDataStart(true);
+    Zip->Begin("xl/worksheets/sheet2.xml");
+    Zip->Add(head);
+    Zip->Add(data);
+    Zip->Add(xml::SheetTail(false));
+    Zip->End();
 }
 
 }  // namespace quelt

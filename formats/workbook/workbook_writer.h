@@ -1,7 +1,7 @@
 #pragma once
-// The result file as an .xlsx workbook, written with libxlsxwriter in its
-// constant-memory mode: each row goes to the library's temporary file as
-// soon as it is complete, so memory does not grow with the rows.
+// The result file as an .xlsx workbook, streamed: each row is deflated into
+// the zip as soon as it is complete (zip_writer.h), so memory does not grow
+// with the rows. The same rows give the same bytes on every system.
 //
 // Sheet "Results": the header row in bold, frozen with the file-name column;
 // a value cell that is a decimal number as a number, with a number format of
@@ -28,8 +28,8 @@
 
 namespace quelt {
 
-// Comments cost the library memory and time until the file is closed; past
-// this many the values out of tolerance keep only their fill.
+// Comments wait, deflated, in memory until the file is closed, after the
+// sheet; past this many the values out of tolerance keep only their fill.
 inline constexpr std::size_t kMaxComments = 10000;
 
 class TWorkbookWriter final : public TResultWriter {
@@ -47,7 +47,7 @@ class TWorkbookWriter final : public TResultWriter {
     void Header(std::span<const std::string_view> cells) override;
     void Row(std::span<const std::string_view> cells) override;
     void ErrorRow(std::string_view text) override;
-    // A write of the library failed, or a row or column lies beyond what a
+    // A write of the file failed, or a row or column lies beyond what a
     // sheet holds (1,048,576 rows, 16,384 columns).
     bool Failed() const override;
     // The reason of the first failure: the failed write's error code, or

@@ -1,14 +1,14 @@
 #pragma once
-// TDialog::ControlAs on Qt: a control as its widget class.
+// TControlHost::ControlAs on Qt (dialogs and pages): a control as its widget class.
 
 #include <QWidget>
 
-#include "platform/dialog.h"
+#include "platform/control_host.h"
 
 namespace quelt {
 
 template <class W>
-W* TDialog::ControlAs(int id) const {
+W* TControlHost::ControlAs(int id) const {
     return qobject_cast<W*>(Control(id));
 }
 

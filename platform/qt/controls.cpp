@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVariant>
 
+#include "platform/canvas_view.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/dlu.h"
 #include "platform/qt/table_view.h"
@@ -133,6 +134,11 @@ QWidget* MakeStatusBar(const TControlTemplate&, const TSite& site) {
     return bar;
 }
 
+// The canvas maker of platform/canvas_view.h, reached by id (CanvasOf).
+QWidget* MakeCanvas(const TControlTemplate& c, const TSite& site) {
+    return MakeCanvasView(site.Parent, c.Text).Handle;
+}
+
 QWidget* MakeTable(const TControlTemplate& c, const TSite& site) {
     auto* table = new TTableView(site.Parent, c.Style);
     table->setFrameShape((c.Style & kBorder) ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -163,6 +169,7 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::StatusBar, MakeStatusBar, false},
     {TControlKind::RadioButton, MakeRadioButton, true},
     {TControlKind::DropDownList, MakeDropDownList, true},
+    {TControlKind::Canvas, MakeCanvas, false},
 };
 
 const TKindRow* RowOf(TControlKind kind) {

@@ -1,26 +1,16 @@
 #include "platform/dialog.h"
 
-#include <algorithm>
-
-#include <QAbstractButton>
-#include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/qt/control_cast.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/dialog_window.h"
 #include "platform/qt/dlu.h"
 #include "platform/qt/menu.h"
-#include "platform/qt/suggestion_list.h"
 #include "platform/qt/text.h"
 
 namespace quelt {
@@ -106,25 +96,7 @@ TWindowHandle TDialog::AddMenuAndClient() {
 }
 
 void TDialog::AddControls(TWindowHandle client) {
-    const TDluConverter dlu(window_->font());
-    const TControlEvents events{[this](int id) { Dispatch(id); },
-                                [this](int id, TNotify code) { DispatchNotify(id, code); }};
-    for (std::size_t i = 0; i < template_.Controls.size(); ++i) {
-        const TControlTemplate& c = template_.Controls[i];
-        QWidget* w = MakeControl(c, client, dlu, events);
-        // A static is named by the text it shows, whatever it is set to later.
-        if (c.Kind != TControlKind::Static)
-            w->setAccessibleName(QStringFromUtf8(AccessibleNameOf(template_, i)));
-        w->setAccessibleDescription(QStringFromUtf8(AccessibleDescriptionOf(template_, i)));
-        if (c.Id != -1) controls_[c.Id] = w;
-        ordered_.push_back(w);
-    }
-    // Each label stands for its field (the field's label relation).
-    for (std::size_t i = 0; i < ordered_.size(); ++i) {
-        const std::size_t label = LabelOf(template_, i);
-        if (label == kNoLabel) continue;
-        if (auto* buddy = qobject_cast<QLabel*>(ordered_[label])) buddy->setBuddy(ordered_[i]);
-    }
+    MakeControls(template_, client);
 }
 
 // The TAB key visits the tab stops in their order; clicks reach the rest.
@@ -167,8 +139,7 @@ void TDialog::Teardown() {
     if (!window_) return;
     TDialogWindow* window = window_;
     window_ = nullptr;
-    controls_.clear();
-    ordered_.clear();
+    ForgetControls();
     backend_->Timers.clear();
     delete window;  // drops commands still queued for it
 }
@@ -224,16 +195,6 @@ void TDialog::EndDialog(int result) {
     if (window_ && window_->Running()) window_->done(result);
 }
 
-TWindowHandle TDialog::Control(int id) const {
-    if (id == -1) return nullptr;
-    auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
-}
-
-TWindowHandle TDialog::ControlAt(std::size_t index) const {
-    return index < ordered_.size() ? ordered_[index] : nullptr;
-}
-
 int TDialog::FocusedId() const {
     if (!window_) return 0;
     QWidget* focus = window_->focusWidget();
@@ -243,148 +204,6 @@ int TDialog::FocusedId() const {
         focus = focus->parentWidget();
     }
     return 0;
-}
-
-std::string TDialog::GetText(int id) const {
-    return Utf8FromQString(ControlText(Control(id)));
-}
-
-void TDialog::SetText(int id, std::string_view text, TCaret caret) {
-    QWidget* w = Control(id);
-    if (!w) return;
-    SetControlText(w, QStringFromContent(text));
-    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && caret == TCaret::End) edit->end(false);
-}
-
-std::string TDialog::GetPathText(int id) const {
-    return PathFromQString(ControlText(Control(id)));
-}
-
-void TDialog::SetPathText(int id, std::string_view path) {
-    if (QWidget* w = Control(id)) SetControlText(w, QStringFromPath(path));
-}
-
-void TDialog::Enable(int id, bool enabled) {
-    if (QWidget* w = Control(id)) w->setEnabled(enabled);
-}
-
-bool TDialog::IsEnabled(int id) const {
-    QWidget* w = Control(id);
-    return w && w->isEnabled();
-}
-
-bool TDialog::IsChecked(int id) const {
-    auto* box = ControlAs<QAbstractButton>(id);
-    return box && box->isCheckable() && box->isChecked();
-}
-
-void TDialog::SetCheck(int id, bool checked) {
-    auto* box = ControlAs<QAbstractButton>(id);
-    if (box && box->isCheckable()) box->setChecked(checked);
-}
-
-void TDialog::SetItems(int id, const std::vector<std::string>& items) {
-    auto* box = ControlAs<QComboBox>(id);
-    if (!box) return;
-    box->clear();
-    for (const std::string& item : items) box->addItem(QStringFromUtf8(item));
-}
-
-int TDialog::GetSelIndex(int id) const {
-    if (auto* box = ControlAs<QComboBox>(id)) return box->currentIndex();
-    if (auto* list = ControlAs<QListWidget>(id)) {
-        const QList<QListWidgetItem*> selected = list->selectedItems();
-        return selected.isEmpty() ? -1 : list->row(selected.front());
-    }
-    return -1;
-}
-
-void TDialog::SetSelIndex(int id, int index) {
-    if (auto* box = ControlAs<QComboBox>(id)) box->setCurrentIndex(index);
-    if (auto* list = ControlAs<QListWidget>(id)) {
-        if (index < 0) list->clearSelection();
-        list->setCurrentRow(index);
-    }
-}
-
-void TDialog::AddString(int id, std::string_view text) {
-    if (auto* list = ControlAs<QListWidget>(id)) list->addItem(QStringFromContent(text));
-}
-
-void TDialog::InsertString(int id, int index, std::string_view text) {
-    if (auto* list = ControlAs<QListWidget>(id)) list->insertItem(index, QStringFromContent(text));
-}
-
-void TDialog::DeleteString(int id, int index) {
-    if (auto* list = ControlAs<QListWidget>(id)) delete list->takeItem(index);
-}
-
-void TDialog::ClearList(int id) {
-    if (auto* list = ControlAs<QListWidget>(id)) list->clear();
-}
-
-int TDialog::GetCount(int id) const {
-    auto* list = ControlAs<QListWidget>(id);
-    return list ? list->count() : 0;
-}
-
-void TDialog::SetItemToolTip(int id, int index, std::string_view text) {
-    auto* list = ControlAs<QListWidget>(id);
-    if (QListWidgetItem* item = list ? list->item(index) : nullptr)
-        item->setToolTip(QStringFromContent(text));
-}
-
-void TDialog::SetTabStops(int id, std::vector<int> dialogX) {
-    auto* list = ControlAs<QListWidget>(id);
-    auto* tabs = list ? qobject_cast<TTabDelegate*>(list->itemDelegate()) : nullptr;
-    if (!tabs) return;
-    const TDluConverter dlu(window_->font());
-    std::vector<int> stops;
-    for (int x : dialogX) stops.push_back(dlu.X(x) - list->x());
-    std::sort(stops.begin(), stops.end());
-    tabs->SetStops(std::move(stops));
-}
-
-void TDialog::SetElidedPathText(int id, std::string_view path) {
-    auto* label = ControlAs<QLabel>(id);
-    if (!label) return;
-    label->setWordWrap(false);
-    const QString whole = QStringFromPath(path);
-    SetControlText(label, label->fontMetrics().elidedText(whole, Qt::ElideMiddle, label->width()));
-}
-
-void TDialog::SetAccessibleDescription(int id, std::string_view text) {
-    if (QWidget* w = Control(id)) w->setAccessibleDescription(QStringFromUtf8(text));
-}
-
-void TDialog::SetToolTip(int id, std::string_view text) {
-    if (QWidget* w = Control(id)) w->setToolTip(QStringFromUtf8(text));
-}
-
-void TDialog::SetFocus(int id) {
-    if (QWidget* w = Control(id)) w->setFocus(Qt::OtherFocusReason);
-}
-
-void TDialog::SetButtonStyle(int id, TButtonStyle style) {
-    auto* button = ControlAs<QPushButton>(id);
-    if (!button) return;
-    button->setDefault(style == TButtonStyle::DefPush);
-    button->update();
-}
-
-bool TDialog::IsDefaultButton(int id) const {
-    auto* button = ControlAs<QPushButton>(id);
-    return button && button->isDefault();
-}
-
-void TDialog::SetCompletions(int id, const std::vector<std::string>& values) {
-    auto* edit = ControlAs<QLineEdit>(id);
-    if (!edit) return;
-    QStringList texts;
-    for (const std::string& value : values) texts << QStringFromPath(value);
-    TSuggestionList* list = SuggestionsOf(edit);
-    if (!list) list = new TSuggestionList(*edit);
-    list->SetValues(std::move(texts));
 }
 
 void TDialog::SetSubmenu(int command, const std::vector<TMenuEntry>& entries) {

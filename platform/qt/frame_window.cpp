@@ -94,6 +94,61 @@ void TFrameWindow::Show() {
     widget_->show();
 }
 
+void TFrameWindow::SetCaption(const std::string& caption) {
+    widget_->setWindowTitle(QStringFromUtf8(caption));
+}
+
+std::string TFrameWindow::Caption() const {
+    return Utf8FromQString(widget_->windowTitle());
+}
+
+void TFrameWindow::SetClient(TWindowHandle control) {
+    widget_->setCentralWidget(control);
+}
+
+void TFrameWindow::EnableCommand(int command, bool enabled) {
+    if (QAction* action = MenuAction(command)) action->setEnabled(enabled);
+}
+
+bool TFrameWindow::IsCommandEnabled(int command) const {
+    const QAction* action = MenuAction(command);
+    return action && action->isEnabled();
+}
+
+void TFrameWindow::CheckCommand(int command, bool checked) {
+    if (QAction* action = MenuAction(command)) action->setChecked(checked);
+}
+
+bool TFrameWindow::IsCommandChecked(int command) const {
+    const QAction* action = MenuAction(command);
+    return action && action->isChecked();
+}
+
+TWindowSize TFrameWindow::Size() const {
+    return {widget_->width(), widget_->height()};
+}
+
+void TFrameWindow::Resize(int width, int height) {
+    widget_->resize(width, height);
+}
+
+TWindowPos TFrameWindow::Position() const {
+    return {widget_->x(), widget_->y()};
+}
+
+void TFrameWindow::Move(int x, int y) {
+    widget_->move(x, y);
+}
+
+std::string TFrameWindow::SaveGeometry() const {
+    const QByteArray saved = widget_->saveGeometry();
+    return {saved.constData(), static_cast<std::size_t>(saved.size())};
+}
+
+bool TFrameWindow::RestoreGeometry(std::string_view saved) {
+    return widget_->restoreGeometry(QByteArray(saved.data(), static_cast<qsizetype>(saved.size())));
+}
+
 void TFrameWindow::Close() {
     widget_->close();
 }

@@ -65,4 +65,20 @@ bool TIniUserSettings::WriteValue(const std::string& key, const std::string& val
     return settings.status() == QSettings::NoError;
 }
 
+std::string TIniUserSettings::ReadBytes(const std::string& key) {
+    const QSettings settings(QStringFromPath(file_), QSettings::IniFormat);
+    if (!Readable(settings, unreadable_)) return {};
+    const QByteArray bytes = settings.value(QStringFromUtf8(key)).toByteArray();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+bool TIniUserSettings::WriteBytes(const std::string& key, const std::string& bytes) {
+    QSettings settings(QStringFromPath(file_), QSettings::IniFormat);
+    if (!Readable(settings, unreadable_)) return false;
+    settings.setValue(QStringFromUtf8(key),
+                      QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 }  // namespace quelt

@@ -24,6 +24,8 @@ void BuildMenuBar(QMenuBar& bar, const TMenuTemplate& menu, std::function<void(i
                                   : popupMenu->addAction(QStringFromUtf8(item.Text));
             action->setProperty(kCommandProperty, item.Command);
             if (!item.Hint.empty()) action->setStatusTip(QStringFromUtf8(item.Hint));
+            // Qt flips the check mark before it reports the item chosen.
+            action->setCheckable(item.Checkable);
             if (item.Submenu) {
                 action->setEnabled(false);  // until it is filled
                 continue;

@@ -8,8 +8,8 @@
 
 namespace quelt {
 
-void TDialog::SetNumberRange(int id, double least, double most, int decimals, double step,
-                             std::string_view suffix) {
+void TControlHost::SetNumberRange(int id, double least, double most, int decimals, double step,
+                                  std::string_view suffix) {
     auto* field = ControlAs<QDoubleSpinBox>(id);
     if (!field) return;
     field->setDecimals(decimals);
@@ -18,12 +18,12 @@ void TDialog::SetNumberRange(int id, double least, double most, int decimals, do
     field->setSuffix(QStringFromUtf8(suffix));
 }
 
-double TDialog::GetNumber(int id) const {
+double TControlHost::GetNumber(int id) const {
     auto* field = ControlAs<QDoubleSpinBox>(id);
     return field ? field->value() : 0;
 }
 
-void TDialog::SetNumber(int id, double value) {
+void TControlHost::SetNumber(int id, double value) {
     if (auto* field = ControlAs<QDoubleSpinBox>(id)) field->setValue(value);
 }
 

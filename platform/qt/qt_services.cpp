@@ -1,12 +1,14 @@
 #include "platform/qt/qt_services.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 #include "platform/file_dialog.h"
 #include "platform/qt/file_filter.h"
@@ -170,6 +172,10 @@ void TQtServices::EndWaitCursor() {
 
 std::unique_ptr<TServices> MakeDesktopServices() {
     return std::make_unique<TQtServices>();
+}
+
+bool TQtServices::OpenDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QStringFromPath(path)));
 }
 
 }  // namespace quelt

@@ -24,6 +24,8 @@ class TQtServices : public TServices {
               int context) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    // QDesktopServices::openUrl of the file's URL.
+    bool OpenDocument(const std::string& path) override;
     // The user's own settings file, quelt/quelt.ini (DefaultUserSettingsFile).
     TUserSettings& UserSettings() override { return userSettings_; }
 

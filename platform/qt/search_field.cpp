@@ -1,4 +1,4 @@
-// TDialog::SetSearchField on Qt: the placeholder text, the clear button and
+// TControlHost::SetSearchField on Qt: the placeholder text, the clear button and
 // Enter that moves on rather than pressing the default button.
 
 #include <QKeyEvent>
@@ -34,7 +34,7 @@ class TEnterMovesOn : public QObject {
 
 }  // namespace
 
-void TDialog::SetSearchField(int id, std::string_view cue) {
+void TControlHost::SetSearchField(int id, std::string_view cue) {
     auto* edit = ControlAs<QLineEdit>(id);
     if (!edit) return;
     edit->setPlaceholderText(QStringFromUtf8(cue));

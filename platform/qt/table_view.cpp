@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -176,7 +177,9 @@ QVariant TTableAdapter::headerData(int section, Qt::Orientation orientation, int
 // ---- The view ----------------------------------------------------------------------
 
 TTableView::TTableView(QWidget* parent, unsigned style)
-    : TFrozenTableView(parent), adapter_(new TTableAdapter(this, this)) {
+    : TFrozenTableView(parent),
+      adapter_(new TTableAdapter(this, this)),
+      textRows_(style & kTableTextRows) {
     SetFrozenColumn(style & kTableFrozenFirstColumn);
     setModel(adapter_);
     verticalHeader()->setVisible(style & kTableRowNumbers);
@@ -192,6 +195,16 @@ TTableView::TTableView(QWidget* parent, unsigned style)
             &TTableView::NoteSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TTableView::NoteSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (currentChanged_)
+                    currentChanged_(current.isValid() ? current.row() : -1,
+                                    current.isValid() ? current.column() : -1);
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (activated_) activated_(index.row(), index.column());
+    });
+    if (textRows_) verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
@@ -227,9 +240,14 @@ void TTableView::Reload() {
     const auto key = [model](int row) { return model ? model->RowKey(row) : row; };
     const int h = horizontalScrollBar()->value();
     const int v = verticalScrollBar()->value();
+    // The columns shown until now: the model may have changed already.
+    std::vector<int> widths;
+    for (int c = 0; c < horizontalHeader()->count(); ++c) widths.push_back(columnWidth(c));
     reloading_ = true;
     adapter_->Reset();
     const int rows = adapter_->rowCount(), columns = adapter_->columnCount();
+    if (static_cast<int>(widths.size()) == columns)
+        for (int c = 0; c < columns; ++c) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
     std::unordered_map<std::int64_t, int> rowOf;
     for (int row = 0; row < rows; ++row) rowOf.emplace(key(row), row);
     const auto find = [&](std::int64_t k) {
@@ -253,13 +271,20 @@ void TTableView::Reload() {
     KeepScroll(h, v);
 }
 
+void TTableView::Reset() {
+    reloading_ = true;
+    adapter_->Reset();
+    reloading_ = false;
+    NoteSelection();
+}
+
 void TTableView::Refresh() {
     adapter_->Changed();
 }
 
 void TTableView::FitColumns(int room) {
     resizeColumnsToContents();
-    resizeRowsToContents();
+    if (!textRows_) resizeRowsToContents();
     const int extra = room * fontMetrics().averageCharWidth();
     const int rows = adapter_->rowCount();
     for (int column = 0; column < adapter_->columnCount(); ++column) {
@@ -277,7 +302,9 @@ int TTableView::CurrentColumn() const {
 }
 
 void TTableView::SetCurrent(int row, int column) {
-    setCurrentIndex(adapter_->index(row, column));
+    const QModelIndex index = adapter_->index(row, column);
+    setCurrentIndex(index);
+    scrollTo(index);
 }
 
 std::vector<int> TTableView::SelectedRows() const {
@@ -287,6 +314,43 @@ std::vector<int> TTableView::SelectedRows() const {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+void TTableView::SetOnCurrentChanged(std::function<void(int row, int column)> changed) {
+    currentChanged_ = std::move(changed);
+}
+
+void TTableView::SetOnActivated(std::function<void(int row, int column)> activated) {
+    activated_ = std::move(activated);
+}
+
+int TTableView::ColumnWidth(int column) const {
+    return columnWidth(column);
+}
+
+void TTableView::SetColumnWidth(int column, int width) {
+    setColumnWidth(column, width);
+}
+
+void TTableView::SetDefaultColumnWidth(int width) {
+    horizontalHeader()->setDefaultSectionSize(width);
+}
+
+int TTableView::TextWidth(std::string_view text, bool caption) const {
+    const QFontMetrics metrics = caption ? horizontalHeader()->fontMetrics() : fontMetrics();
+    return metrics.horizontalAdvance(QStringFromContent(text));
+}
+
+// Enter on the current cell activates it; without a current cell it goes on
+// to the window (a dialog's default button).
+void TTableView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && activated_ && currentIndex().isValid()) {
+        activated_(currentIndex().row(), currentIndex().column());
+        event->accept();
+        return;
+    }
+    TFrozenTableView::keyPressEvent(event);
 }
 
 // Focus with no current cell makes the first row's first check box current
@@ -303,7 +367,7 @@ void TTableView::focusInEvent(QFocusEvent* event) {
     setCurrentIndex(adapter_->index(0, column));
 }
 
-TTable* TDialog::TableOf(int id) const {
+TTable* TControlHost::TableOf(int id) const {
     return dynamic_cast<TTableView*>(Control(id));
 }
 

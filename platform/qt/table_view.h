@@ -6,6 +6,8 @@
 // it (TFrozenTableView).
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -52,17 +54,25 @@ class TTableView : public TFrozenTableView, public TTable {
     void SetModel(TTableModel* model) override;
     TTableModel* Model() const override { return adapter_->Model(); }
     void Reload() override;
+    void Reset() override;
     void Refresh() override;
     void FitColumns(int room) override;
     int CurrentRow() const override;
     int CurrentColumn() const override;
     void SetCurrent(int row, int column) override;
     std::vector<int> SelectedRows() const override;
+    void SetOnCurrentChanged(std::function<void(int row, int column)> changed) override;
+    void SetOnActivated(std::function<void(int row, int column)> activated) override;
+    int ColumnWidth(int column) const override;
+    void SetColumnWidth(int column, int width) override;
+    void SetDefaultColumnWidth(int width) override;
+    int TextWidth(std::string_view text, bool caption) const override;
 
     TTableAdapter* Adapter() const { return adapter_; }
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // The current cell and the selection by row keys, noted as they change:
@@ -70,7 +80,10 @@ class TTableView : public TFrozenTableView, public TTable {
     void NoteSelection();
 
     TTableAdapter* adapter_;
+    bool textRows_;
     bool reloading_ = false;
+    std::function<void(int, int)> currentChanged_;
+    std::function<void(int, int)> activated_;
     std::int64_t currentKey_ = -1;
     int currentColumn_ = -1;
     std::vector<std::tuple<std::int64_t, int, int>> selectedKeys_;  // key, left, right

@@ -44,7 +44,7 @@ TTabs* MakeTabs(TWindowHandle parent) {
     return new TTabsWidget(parent);
 }
 
-TTabs* TDialog::TabsOf(int id) const {
+TTabs* TControlHost::TabsOf(int id) const {
     return dynamic_cast<TTabsWidget*>(Control(id));
 }
 
@@ -93,7 +93,7 @@ TStatusBar& StatusBarOf(TWindowHandle window) {
     return *bar;
 }
 
-TStatusBar* TDialog::StatusBarOf(int id) const {
+TStatusBar* TControlHost::StatusBarOf(int id) const {
     return dynamic_cast<TStatusBarWidget*>(Control(id));
 }
 

@@ -224,4 +224,9 @@ void TScriptedServices::EndWaitCursor() {
     --waitDepth_;
 }
 
+bool TScriptedServices::OpenDocument(const std::string& path) {
+    calls_.push_back({"OpenDocument(path=\"" + path + "\")", nullptr});
+    return openDocumentAnswer_;
+}
+
 }  // namespace quelt::testing

@@ -95,6 +95,10 @@ class TScriptedServices : public TServices {
               int context) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    // Recorded ("OpenDocument(path=\"...\")"), never expected; answers as
+    // SetOpenDocumentAnswer last said (true unless told).
+    bool OpenDocument(const std::string& path) override;
+    void SetOpenDocumentAnswer(bool opened) { openDocumentAnswer_ = opened; }
     TUserSettings& UserSettings() override { return userSettings_; }
     // The same, for tests that make its writes fail.
     TMemoryUserSettings& MemorySettings() { return userSettings_; }
@@ -108,6 +112,7 @@ class TScriptedServices : public TServices {
     std::vector<TCall> calls_;
     std::map<std::pair<std::string, std::string>, std::string> settings_;
     int waitDepth_ = 0;
+    bool openDocumentAnswer_ = true;
     TMemoryUserSettings userSettings_;
 };
 

@@ -5,9 +5,12 @@
 namespace quelt {
 
 TResultCharts::TResultCharts(TWindowHandle parent)
+    : TResultCharts(MakeCanvasView(parent, "charts")) {}
+
+TResultCharts::TResultCharts(TCanvasControl view)
     : run_(std::make_unique<chart::TRunChart>()),
       histogram_(std::make_unique<chart::THistogramChart>()),
-      view_(MakeCanvasView(parent, "charts")) {
+      view_(view) {
     stack_.SetDrawings(run_.get(), histogram_.get());
     view_.View->SetDrawing(&stack_);
 }

@@ -34,6 +34,9 @@ class TResultCharts {
   public:
     // The canvas is made a child of `parent`.
     explicit TResultCharts(TWindowHandle parent);
+    // On a canvas made elsewhere (a page's TControlKind::Canvas), which
+    // outlives the charts.
+    explicit TResultCharts(TCanvasControl view);
     ~TResultCharts();
     TResultCharts(const TResultCharts&) = delete;
     TResultCharts& operator=(const TResultCharts&) = delete;

@@ -1,6 +1,8 @@
 #pragma once
 // TResultsWindow: a result file's tolerances, statistics and charts, in an
-// ordinary resizable main window of its own. Its tabs:
+// ordinary resizable frame window of its own (platform/frame_window.h), its
+// menu resources' menu 5150. Its tabs, each a page from a template
+// (platform/page.h):
 //
 //   Table     every row and column, the file name column and the header row
 //             frozen, cells out of tolerance in red (result_table_model.h)
@@ -10,8 +12,9 @@
 //
 // The window reads its file again whenever it changes on disk and keeps the
 // selection and the scroll position (live_result.h). It asks the desktop
-// through TServices (file dialogs, messages, help), so tests can script it;
-// its geometry is kept in quelt/quelt.ini in the user's settings folder.
+// through TServices (file dialogs, messages, help, the program for a file),
+// so tests can script it; its geometry is kept in the user's settings
+// (TServices::UserSettings: quelt/quelt.ini in the user's settings folder).
 //
 // File / Watch... starts a folder watch (extract/watch.h) on a worker thread
 // over the files named in a TWatchDialog (first with the result file shown
@@ -19,40 +22,29 @@
 // another file is opened after its end; File / Stop Watch or closing the
 // window ends it.
 
-#include <array>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QMainWindow>
-#include <QUrl>
-
+#include "platform/frame_window.h"
 #include "platform/services.h"
 #include "results/window/live_result.h"
 #include "results/window/result_data.h"
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QSettings;
-class QTableView;
-
 namespace quelt {
 
+class TPage;
 class TStatusBar;
-class TTableView;
+class TTable;
 class TTabs;
 class TResultCharts;
 class TResultTableModel;
 class TSummaryModel;
 class TWatchRunner;
 
-class TResultsWindow : public QMainWindow {
-    Q_OBJECT
+class TResultsWindow : public TFrameWindow {
   public:
     // File / Open: the formats quelt writes, together first (the names the
     // Process form's dialog gives them), then each by itself.
@@ -61,8 +53,12 @@ class TResultsWindow : public QMainWindow {
         "CSV Files (*.csv)|*.csv|Excel Workbook (*.xlsx)|*.xlsx|All Files (*.*)|*.*||";
     static constexpr const char* kChartFilter = "PNG Pictures (*.png)|*.png|All Files (*.*)|*.*||";
     enum TTab { kTableTab, kSummaryTab, kChartsTab };
+    // Where the window keeps its size and place, and the summary's order, in
+    // the user's settings (Services().UserSettings(): quelt/quelt.ini).
+    static constexpr const char* kGeometryKey = "ResultsWindow/Geometry";
+    static constexpr const char* kOutFirstKey = "ResultsWindow/OutOfToleranceFirst";
 
-    explicit TResultsWindow(TServices& services, QWidget* parent = nullptr);
+    explicit TResultsWindow(TServices& services, TWindowHandle parent = nullptr);
     ~TResultsWindow() override;
 
     // Reads the result file at `path` (8-bit, as the core takes paths) and
@@ -77,22 +73,19 @@ class TResultsWindow : public QMainWindow {
     // Reads shown whole, figures included, so far (tests wait for the next one).
     int ReadCount() const { return readCount_; }
 
-    // Hands a file to the desktop's program for it; QDesktopServices::openUrl
-    // unless a test replaces it.
-    void SetOpenUrl(std::function<bool(const QUrl&)> openUrl) { openUrl_ = std::move(openUrl); }
-
     TLiveResult& Live() { return live_; }
     TTabs* Tabs() const { return tabs_; }
     TStatusBar& StatusBar() const { return *status_; }
-    TTableView* Table() const { return table_; }
-    TTableView* SummaryView() const { return summary_; }
+    TTable* Table() const { return table_; }
+    TTable* SummaryView() const { return summary_; }
     TResultCharts* Charts() const { return charts_.get(); }
     TResultTableModel& TableModel() const { return *tableModel_; }
     TSummaryModel& SummaryModel() const { return *summaryModel_; }
-    QAction* OutOfToleranceFirstAction() const { return outFirstAction_; }
+    bool OutOfToleranceFirst() const;
     TWatchRunner& Watch() const { return *watch_; }
-    // The watch's state as the status bar shows it; "" when none was started.
-    QString WatchText() const;
+    // The watch's state as the status bar shows it (UTF-8); "" when none
+    // was started.
+    std::string WatchText() const;
 
     // Relative names of File / Watch... are taken from this folder: the one
     // the program was started in (a Process run moves the current folder).
@@ -112,66 +105,46 @@ class TResultsWindow : public QMainWindow {
     void SetOutOfToleranceFirst(bool first);
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Closing ends the watch and keeps the settings.
+    bool CanClose() override;
 
   private:
-    // Where the user was in the table: kept over a reading of the file.
-    struct TViewState {
-        int CurrentRow = -1, CurrentColumn = -1;
-        std::vector<std::array<int, 4>> Selection;  // top, left, bottom, right
-        std::vector<int> Widths;
-        int Horizontal = 0, Vertical = 0;
-    };
-
-    void BuildMenus();
-    QWidget* BuildSummaryTab();
-    QWidget* BuildChartsTab();
+    void BindCommands();
+    void BuildPages();
     // The charts' column list and note follow the charts.
     void ShowChartsState();
     void OnRead(const std::shared_ptr<const TResultData>& data, TReadCause cause);
     void OnJudged(const std::shared_ptr<const TResultFigures>& figures, TReadCause cause);
     void ReportFailure(const TResultData& data, TReadCause cause);
-    void Show(const std::shared_ptr<const TResultData>& data, bool keepView);
+    void ShowData(const std::shared_ptr<const TResultData>& data, bool keepView);
     void ShowFigures(const std::shared_ptr<const TResultFigures>& figures);
-    TViewState SaveView() const;
-    void RestoreView(const TViewState& state);
     void FitColumns();
     void ShowFileState();
-    void TableColumnChanged(const QModelIndex& current);
-    void SummaryRowChanged(const QModelIndex& current);
+    void TableColumnChanged(int column);
+    void SummaryRowChanged(int row);
     void GoToColumn(int column);
     void RestoreSettings();
-    void SaveSettings() const;
+    void SaveSettings();
     void WatchChanged();
     void ShowWatchState();
     // A message at the status bar's left.
-    void Say(const QString& text);
+    void Say(const std::string& text);
 
-    TServices& services_;
     TLiveResult live_;
     std::shared_ptr<const TResultData> shown_;
     std::shared_ptr<const TResultFigures> figures_;
     bool freshView_ = false;  // a newly opened file: its figures set up the summary and charts
     int readCount_ = 0;
-    std::function<bool(const QUrl&)> openUrl_;
     std::unique_ptr<TResultTableModel> tableModel_;
     std::unique_ptr<TSummaryModel> summaryModel_;
     TTabs* tabs_ = nullptr;
     TStatusBar* status_ = nullptr;
     int watchPane_ = -1, filePane_ = -1;
-    TTableView* table_ = nullptr;
-    TTableView* summary_ = nullptr;
-    QCheckBox* outFirst_ = nullptr;
-    QLabel* summaryInfo_ = nullptr;
+    std::unique_ptr<TPage> tablePage_, summaryPage_, chartsPage_;
+    TTable* table_ = nullptr;
+    TTable* summary_ = nullptr;
     std::unique_ptr<TResultCharts> charts_;
-    QComboBox* chartColumns_ = nullptr;
-    QLabel* chartNote_ = nullptr;
-    QAction* outFirstAction_ = nullptr;
-    QAction* reloadAction_ = nullptr;
-    QAction* spreadsheetAction_ = nullptr;
-    QAction* saveChartAction_ = nullptr;
-    QAction* watchAction_ = nullptr;
-    QAction* stopWatchAction_ = nullptr;
+    std::vector<std::string> chartTitles_;  // as the column list shows them
     std::unique_ptr<TWatchRunner> watch_;
     bool watchShown_ = false;  // the watch's result file has been opened here
     // The status bar shows the last watch's state: from its start until
@@ -183,9 +156,5 @@ class TResultsWindow : public QMainWindow {
 
 // The current folder when the program started.
 const std::filesystem::path& ProgramStartFolder();
-
-// The settings file of the Results windows: quelt/quelt.ini in the user's
-// settings folder ($XDG_CONFIG_HOME, else ~/.config).
-std::unique_ptr<QSettings> ResultsWindowSettings();
 
 }  // namespace quelt

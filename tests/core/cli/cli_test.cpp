@@ -399,7 +399,6 @@ struct FormatCase {
     TKind kind;
     int exitCode = 0;
     std::string_view stderrText = "";
-    bool workbook = false;  // the run asks for a workbook
 };
 constexpr std::string_view kRows12X = "a.dat,12.345,0.005\r\nb.dat, , \r\n";
 
@@ -408,44 +407,27 @@ constexpr FormatCase kFormatCases[] = {
     {"CsvNamed", "--format|csv|config.cfg|result.txt|data/?.dat", "result.txt", TKind::Csv},
     {"DecimalComma", "--format|csv-decimal-comma|config.cfg|r.csv|data/?.dat", "r.csv",
      TKind::DecimalComma},
-    {"WorkbookNamed", "--format|xlsx|config.cfg|r.data|data/?.dat", "r.data", TKind::Workbook, 0,
-     "", true},
-    {"WorkbookByName", "config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Workbook, 0, "", true},
-    {"WorkbookByNameOfAnyCase", "config.cfg|r.XlSx|data/?.dat", "r.XlSx", TKind::Workbook, 0, "",
-     true},
+    {"WorkbookNamed", "--format|xlsx|config.cfg|r.data|data/?.dat", "r.data", TKind::Workbook},
+    {"WorkbookByName", "config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Workbook},
+    {"WorkbookByNameOfAnyCase", "config.cfg|r.XlSx|data/?.dat", "r.XlSx", TKind::Workbook},
     {"FormatBeatsTheName", "--format|csv|config.cfg|r.xlsx|data/?.dat", "r.xlsx", TKind::Csv},
     {"OtherEndsAreCsv", "config.cfg|r.xlsx.txt|data/?.dat", "r.xlsx.txt", TKind::Csv},
     {"UnknownFormat", "--format|pdf|config.cfg|r.pdf|data/?.dat", "r.pdf", TKind::None, 64,
-     "quelt-extract: --format: FORMAT must be one of {formats}\n"
+     "quelt-extract: --format: FORMAT must be one of csv|csv-decimal-comma|xlsx\n"
      "quelt-extract: Run with --help for more information.\n"},
     {"WorkbookNotCreated", "config.cfg|no folder/r.xlsx|data/?.dat", "no folder/r.xlsx",
      TKind::None, 1,
-     "quelt-extract: Error Opening Result File: no folder/r.xlsx: No such file or directory\n",
-     true},
+     "quelt-extract: Error Opening Result File: no folder/r.xlsx: No such file or directory\n"},
     {"WorkbookOverAFolder", "--format|xlsx|config.cfg|data|data/?.dat", "data/r", TKind::None, 1,
-     "quelt-extract: Error Opening Result File: data: Is a directory\n", true},
+     "quelt-extract: Error Opening Result File: data: Is a directory\n"},
 };
 
 class CliFormatTest : public CliFixture, public testing::TestWithParam<FormatCase> {};
 
 TEST_P(CliFormatTest, WritesTheFormatChosen) {
     const FormatCase& c = GetParam();
-    if (c.workbook && ToolsOnWindows()) {
-        // The Windows build has no workbook format: it says so and writes nothing.
-        EXPECT_EQ(RunTool(c.args), 1);
-        EXPECT_EQ(
-            Stderr(),
-            "quelt-extract: this quelt-extract was built without the workbook format (xlsx)\n");
-        EXPECT_FALSE(fs::exists(dir_.Path() / c.file));
-        return;
-    }
     EXPECT_EQ(RunTool(c.args), c.exitCode);
-    // The formats a build offers: the Windows build has no workbook.
-    std::string expected(c.stderrText);
-    if (const auto at = expected.find("{formats}"); at != std::string::npos)
-        expected.replace(at, 9,
-                         ToolsOnWindows() ? "csv|csv-decimal-comma" : "csv|csv-decimal-comma|xlsx");
-    EXPECT_EQ(Stderr(), expected);
+    EXPECT_EQ(Stderr(), c.stderrText);
     const fs::path file = dir_.Path() / c.file;
     const std::string bytes = ReadBytes(file);
     switch (c.kind) {
@@ -475,7 +457,7 @@ class CliRun : public CliFixture, public testing::Test {};
 // A workbook whose write fails leaves the old file as it was, and nothing
 // beside it; the message says why.
 TEST_F(CliRun, FailedWorkbookKeepsTheOldFile) {
-    QUELT_NOT_ON_WINDOWS("no workbook format, and no file size limit (ulimit -f)");
+    QUELT_NOT_ON_WINDOWS("no file size limit (ulimit -f)");
     for (int i = 0; i < 300; ++i)
         WriteBytes(dir_.Path() / "many" / ("part-" + std::to_string(1000 + i) + ".dat"),
                    testing_support::DataWith12X());
@@ -504,18 +486,79 @@ TEST_F(CliRun, VersionAndHelp) {
         EXPECT_NE(Stdout().find(text), std::string::npos) << text;
 }
 
-// The help offers what this build has: the Windows tools write no workbook
-// and are stopped by the console's two keys, never by SIGTERM or SIGHUP.
+// The workbook of the tool under test holds the bytes of the native tool's
+// of the same run: the Windows tools write the workbook of the Linux ones,
+// and two runs on one system the same bytes. The lot's values vary from part
+// to part, so that the sheet's zip part outgrows what the writer buffers
+// before the file-name column's width, known only at the end (the long last
+// name), goes into its head; and some are out of tolerance, with comments.
+TEST_F(CliRun, WorkbookHasTheBytesOfTheNativeTools) {
+    const std::string part = ReadBytes(fs::path(QUELT_EXAMPLES_DIR) / "lot" / "p01.dat");
+    std::uint32_t seed = 1;
+    const auto digits = [&seed](std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            out += static_cast<char>('0' + (seed >> 16) % 10);
+        }
+        return out;
+    };
+    const std::pair<std::string_view, std::string_view> kVaried[] = {
+        {"25.004", "25.0"}, {"80.061", "80.0"}, {"0.061", "0.0"}, {"12.002", "12.0"}};
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = part;
+        for (const auto& [value, kept] : kVaried)
+            text.replace(text.find(value), value.size(),
+                         std::string(kept) + digits(value.size() - kept.size()));
+        const std::string name = i == 1499 ? "z-the-part-measured-last-of-the-lot.dat"
+                                           : "p" + std::to_string(1000 + i) + ".dat";
+        WriteBytes(dir_.Path() / "lot" / name, text);
+    }
+    const std::string lot = ToolPath(dir_.Path() / "lot");
+    EXPECT_EQ(RunTool("--quiet|" + ToolPath(fs::path(QUELT_EXAMPLES_DIR) / "lot" / "lot.cfg") +
+                      "|r.xlsx|" + lot + std::string(testing_support::ToolSeparator()) + "*.dat"),
+              0);
+    const std::string native = testing_support::ShellWords(
+        {QUELT_EXTRACT_BIN, "--quiet", (fs::path(QUELT_EXAMPLES_DIR) / "lot" / "lot.cfg").string(),
+         (dir_.Path() / "native.xlsx").string(), (dir_.Path() / "lot" / "*.dat").string()});
+    ASSERT_EQ(std::system(native.c_str()), 0);
+    const std::string bytes = ReadBytes(dir_.Path() / "r.xlsx");
+    EXPECT_GT(bytes.size(), 2u << 16);  // twice what the writer buffers
+    EXPECT_TRUE(bytes == ReadBytes(dir_.Path() / "native.xlsx")) << "the workbooks differ";
+    // Whole, its CRCs right, the first column as wide as the long name.
+    EXPECT_EQ(std::system(("unzip -tq " +
+                           testing_support::ShellWords({(dir_.Path() / "r.xlsx").string()}) +
+                           " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const std::string sheet = testing_support::ShellWords(
+        {"unzip", "-p", (dir_.Path() / "r.xlsx").string(), "xl/worksheets/sheet1.xml"});
+    std::string head(4096, '\0');
+    std::FILE* pipe = popen(sheet.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    head.resize(std::fread(head.data(), 1, head.size(), pipe));
+    pclose(pipe);
+    EXPECT_NE(head.find("<col min=\"1\" max=\"1\" width=\"41.7109375\""), std::string::npos)
+        << head;
+    EXPECT_NE(bytes.find("xl/comments1.xml"), std::string::npos);
+}
+
+// The help offers what this build has: the Windows tools are stopped by the
+// console's two keys, never by SIGTERM or SIGHUP.
 TEST_F(CliRun, HelpOffersOnlyWhatTheBuildHas) {
     EXPECT_EQ(RunTool("--help"), 0);
     const std::string help = ToolOutput(Stdout());
     const std::vector<std::string_view> has =
-        ToolsOnWindows() ? std::vector<std::string_view>{"csv-decimal-comma", "Ctrl+C (SIGINT)",
-                                                         "Ctrl+Break (SIGBREAK)", "130, 149"}
+        ToolsOnWindows() ? std::vector<std::string_view>{"csv-decimal-comma",
+                                                         "xlsx",
+                                                         "workbook",
+                                                         "Ctrl+C (SIGINT)",
+                                                         "Ctrl+Break (SIGBREAK)",
+                                                         "130, 149"}
                          : std::vector<std::string_view>{"csv-decimal-comma", "xlsx",   "workbook",
                                                          "SIGTERM",           "SIGHUP", "128+N"};
     const std::vector<std::string_view> lacks =
-        ToolsOnWindows() ? std::vector<std::string_view>{"xlsx", "workbook", "SIGTERM", "SIGHUP"}
+        ToolsOnWindows() ? std::vector<std::string_view>{"SIGTERM", "SIGHUP"}
                          : std::vector<std::string_view>{"SIGBREAK"};
     for (const std::string_view text : has) EXPECT_NE(help.find(text), std::string::npos) << text;
     for (const std::string_view text : lacks)

@@ -227,13 +227,8 @@ TEST_F(ReportCliRun, SameSummaryFromEveryFormatOfOneRun) {
     EXPECT_EQ(summary(), csv) << "through a pipe";
     EXPECT_EQ(Stderr(), "");
 
-    // The workbook, which the Windows build neither writes nor reads: the
-    // native tool writes it.
-    ASSERT_EQ(
-        shell(ShellQuote(QUELT_EXTRACT_BIN) + " --quiet " +
-              ShellQuote((fs::path(QUELT_EXAMPLES_DIR) / "lot" / "lot.cfg").string()) + " r.xlsx " +
-              ShellQuote((fs::path(QUELT_EXAMPLES_DIR) / "lot" / "*.dat").string())),
-        0);
+    // The workbook, which the Windows build writes but does not read.
+    ASSERT_EQ(shell(extract + run + " r.xlsx " + data), 0);
     if (testing_support::ToolsOnWindows()) {
         EXPECT_EQ(RunTool("r.xlsx"), 1);
         EXPECT_EQ(Stderr(),

@@ -36,8 +36,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# File list: exactly these files, in one top folder.
+# File list: exactly these files, in one top folder; quelt.exe too when the
+# Windows build makes the desktop program (its windows-programs.txt, beside
+# the zip, names it).
+programs=$(dirname "$zip")/windows-programs.txt
 {
+  if [ -f "$programs" ] && grep -q '^program=' "$programs"; then echo "$top/quelt.exe"; fi
   for tool in $tools; do
     echo "$top/$tool.exe"
     echo "$top/man/$tool.txt"
@@ -77,23 +81,27 @@ done
 done
 check_help_pictures "$pkg/help/quelt.html"
 
-# The texts offer nothing the Windows tools lack: no workbook format, no
-# SIGTERM or SIGHUP (a console sends neither), and every example quoted as
-# cmd.exe quotes, with double quotes.
+# The texts offer nothing the Windows tools lack: no SIGTERM or SIGHUP (a
+# console sends neither), and every example quoted as cmd.exe quotes, with
+# double quotes. The workbook, which the Windows quelt-extract writes, is
+# described.
 for tool in $tools; do
   man=$pkg/man/$tool.txt
-  ! grep -n -e 'SIGTERM' -e 'SIGHUP' -e 'Excel workbook' -e '[a-z0-9]\.xlsx ' "$man" >"$work/offers" ||
+  ! grep -n -e 'SIGTERM' -e 'SIGHUP' "$man" >"$work/offers" ||
     fail "man/$tool.txt offers what the Windows tools lack: $(head -n 3 "$work/offers")"
   ! grep -nE "quelt-[a-z]+ [^']*'[^']*'" "$man" >"$work/quotes" ||
     fail "man/$tool.txt quotes an example with single quotes: $(head -n 3 "$work/quotes")"
 done
+grep -q 'Excel workbook' "$pkg/man/quelt-extract.txt" ||
+  fail "man/quelt-extract.txt does not describe the workbook"
 ! grep -nE "quelt-[a-z]+ [^']*'[^']*'" "$pkg/README.txt" >"$work/quotes" ||
   fail "README.txt quotes an example with single quotes: $(head -n 3 "$work/quotes")"
-# The help file without the desktop program's sections, the workbook and
-# the signals, its patterns in double quotes, and no link into a section
-# it left out.
+# The help file without the desktop program's sections and the signals,
+# with the workbook, its patterns in double quotes, and no link into a
+# section it left out.
 help=$pkg/help/quelt.html
-! grep -n -e 'SIGTERM' -e 'SIGHUP' -e '--format xlsx' -e '<h3>The workbook</h3>' \
+grep -q '<h3>The workbook</h3>' "$help" || fail "help/quelt.html does not describe the workbook"
+! grep -n -e 'SIGTERM' -e 'SIGHUP' \
   -e 'name="context-[0-9]"' -e '<!-- linux -->' -e '<!--windows:' "$help" >"$work/offers" ||
   fail "help/quelt.html offers what the Windows tools lack: $(head -n 3 "$work/offers")"
 ! grep -nE "'[^' <>]*[*?][^' <>]*'" "$help" >"$work/quotes" ||
@@ -168,10 +176,13 @@ same_run() {
 for tool in $tools; do
   out=$(cd "$pkg" && "$wine" cmd /c "$tool" --version | tr -d '\r')
   [ "$out" = "$tool $version" ] || fail "$tool --version printed '$out', not '$tool $version'"
-  # --help offers no workbook format and no signal a console cannot send.
+  # --help offers no signal a console cannot send, and quelt-report no
+  # workbook, which it cannot read.
   (cd "$pkg" && "$wine" cmd /c "$tool" --help) | tr -d '\r' >"$work/help"
   grep -q "^Usage: $tool" "$work/help" || fail "$tool --help printed no usage"
-  ! grep -n -i -e 'xlsx' -e 'workbook' -e 'SIGTERM' -e 'SIGHUP' "$work/help" >"$work/offers" ||
+  lacks=(-e 'SIGTERM' -e 'SIGHUP')
+  [ "$tool" != quelt-report ] || lacks+=(-e 'xlsx' -e 'workbook')
+  ! grep -n -i "${lacks[@]}" "$work/help" >"$work/offers" ||
     fail "$tool --help offers what the Windows tools lack: $(head -n 3 "$work/offers")"
 done
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,10 +38,15 @@ void PrintTo(const TNumbered& n, std::ostream* os) {
     *os << n.Number;
 }
 
-constexpr TNumbered kAllTemplates[] = {
-    {kSplashDialog, &kSplashTemplate},         {kConfigDialog, &kConfigTemplate},
-    {kProcessDialog, &kProcessTemplate},       {kAdjustDialog, &kAdjustTemplate},
-    {kOptionsDialog, &kOptionsTemplate, true}, {kAboutDialog, &kAboutTemplate}};
+constexpr TNumbered kAllTemplates[] = {{kSplashDialog, &kSplashTemplate},
+                                       {kConfigDialog, &kConfigTemplate},
+                                       {kProcessDialog, &kProcessTemplate},
+                                       {kAdjustDialog, &kAdjustTemplate},
+                                       {kOptionsDialog, &kOptionsTemplate, true},
+                                       {kAboutDialog, &kAboutTemplate},
+                                       {kResultsTablePage, &kResultsTablePageTemplate, true},
+                                       {kResultsSummaryPage, &kResultsSummaryPageTemplate, true},
+                                       {kResultsChartsPage, &kResultsChartsPageTemplate, true}};
 
 class EveryTemplate : public testing::TestWithParam<TNumbered> {
   protected:
@@ -113,6 +119,8 @@ TEST_P(EveryTemplate, LabelsStandForFieldsOnly) {
         if (c.Kind == TControlKind::Edit || c.Kind == TControlKind::ComboBox) {
             ASSERT_NE(label, kNoLabel) << "control " << c.Id;
             EXPECT_EQ(T().Controls[label].Kind, TControlKind::Static);
+            EXPECT_EQ(AccessibleNameOf(T(), i), ShownTextOf(T().Controls[label]));
+        } else if (c.Kind == TControlKind::DropDownList && label != kNoLabel) {
             EXPECT_EQ(AccessibleNameOf(T(), i), ShownTextOf(T().Controls[label]));
         } else if (c.Kind != TControlKind::ListBox) {
             EXPECT_EQ(label, kNoLabel) << "control " << c.Id;
@@ -463,16 +471,67 @@ TEST(Menus, ConfigurationFileMenuWithHints) {
     }
 }
 
+// The Results window's menu: every item in its place with its accelerator
+// (after the TAB), its hint and, for the summary's order, its check mark.
+TEST(Menus, ResultsWindowMenuWithAcceleratorsAndHints) {
+    const TMenuTemplate* m = &kResultsMenuTemplate;
+    EXPECT_EQ(m->Number, kResultsMenu);
+    struct Item {
+        int Command;
+        std::string_view Text, Hint;
+        bool Checkable = false;
+    };
+    const Item file[] = {
+        {kCmResultsOpen, "&Open...\tCtrl+O", "Opens a result file"},
+        {kCmResultsReload, "&Reload\tF5", "Reads the result file again"},
+        {kCmResultsSpreadsheet, "Open in &Spreadsheet",
+         "Opens the result file in the desktop's spreadsheet"},
+        {kCmResultsSaveChart, "Save &Chart As...",
+         "Saves the charts of the selected column as a PNG picture"},
+        {0, "", ""},
+        {kCmResultsWatch, "&Watch...",
+         "Adds a row to a result file for each new data file and shows the file"},
+        {kCmResultsStopWatch, "S&top Watch", "Ends the watch; every row written is whole"},
+        {0, "", ""},
+        {kCmFrameExit, "&Close\tCtrl+W", "Closes this window"}};
+    const Item view[] = {{kCmResultsViewTable, "&Table\tCtrl+1", ""},
+                         {kCmResultsViewSummary, "S&ummary\tCtrl+2", ""},
+                         {kCmResultsViewCharts, "C&harts\tCtrl+3", ""},
+                         {0, "", ""},
+                         {kCmResultsOutFirst, "&Out-of-Tolerance Features First",
+                          "Lists the features out of tolerance first in the summary", true}};
+    const Item help[] = {
+        {kCmResultsHelp, "&Results Window Help\tF1", "Opens the help on this window"},
+        {kCmResultsHelpContents, "&Contents", "Opens the help's contents"}};
+    const std::pair<std::string_view, std::span<const Item>> popups[] = {
+        {"&File", file}, {"&View", view}, {"&Help", help}};
+    ASSERT_EQ(m->Popups.size(), std::size(popups));
+    for (std::size_t p = 0; p < std::size(popups); ++p) {
+        EXPECT_EQ(m->Popups[p].Text, popups[p].first);
+        ASSERT_EQ(m->Popups[p].Items.size(), popups[p].second.size()) << p;
+        for (std::size_t i = 0; i < popups[p].second.size(); ++i) {
+            const TMenuItem& got = m->Popups[p].Items[i];
+            const Item& want = popups[p].second[i];
+            EXPECT_EQ(got.Command, want.Command) << want.Text;
+            EXPECT_EQ(got.Text, want.Text);
+            EXPECT_EQ(got.Hint, want.Hint) << want.Text;
+            EXPECT_EQ(got.Checkable, want.Checkable) << want.Text;
+            EXPECT_FALSE(got.Submenu) << want.Text;
+        }
+    }
+}
+
 // The lists hold each template and menu once, in number order.
 TEST(Lists, HoldEveryTemplateAndMenuOnce) {
     std::vector<int> templates;
     for (const TDialogTemplate* t : AllDialogTemplates()) templates.push_back(t->Number);
     EXPECT_EQ(templates,
               (std::vector<int>{kSplashDialog, kConfigDialog, kImportDialog, kProcessDialog,
-                                kAdjustDialog, kOptionsDialog, kWatchDialog, kAboutDialog}));
+                                kAdjustDialog, kOptionsDialog, kWatchDialog, kResultsTablePage,
+                                kResultsSummaryPage, kResultsChartsPage, kAboutDialog}));
     std::vector<int> menus;
     for (const TMenuTemplate* m : AllMenus()) menus.push_back(m->Number);
-    EXPECT_EQ(menus, (std::vector<int>{kMainMenu, kConfigMenu}));
+    EXPECT_EQ(menus, (std::vector<int>{kMainMenu, kConfigMenu, kResultsMenu}));
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(OpenAtStart, ResultFileOpensInAResultsWindow) {
         window.OpenStartFile(scratch.Text(name));
         ASSERT_EQ(window.ResultsWindows().size(), 1u);
         TResultsWindow* results = window.ResultsWindows().front();
-        EXPECT_TRUE(testing::IsShown(results));
+        EXPECT_TRUE(testing::IsShown(results->Window()));
         ASSERT_TRUE(testing::PumpUntil([&] { return results->Figures() != nullptr; }));
         EXPECT_EQ(results->Shown()->Path, scratch.Path(name));
         EXPECT_EQ(results->Shown()->Table.RowCount(), 1u);

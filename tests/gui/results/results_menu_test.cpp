@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/process.h"
+#include "platform/status_bar.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -81,15 +82,15 @@ TEST_F(ResultsMenu, ItemAfterProcessWithItsAcceleratorAndHint) {
 TEST_F(ResultsMenu, BeforeAnyRunTheWindowOpensEmptyAndSeveralCanBeOpen) {
     TResultsWindow* first = OpenResults();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->parentWidget(), nullptr);  // a window of its own
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_EQ(testing::MainWindowOf(*first)->parentWidget(), nullptr);  // a window of its own
     EXPECT_EQ(first->Shown(), nullptr);
-    EXPECT_EQ(first->statusBar()->currentMessage(), "File / Open... chooses a result file.");
+    EXPECT_EQ(first->StatusBar().Message(), "File / Open... chooses a result file.");
     TResultsWindow* second = OpenResults();
     ASSERT_EQ(window.ResultsWindows().size(), 2u);
     EXPECT_NE(second, first);
-    EXPECT_NE(second->pos(), first->pos());
-    first->close();
+    EXPECT_NE(second->Position(), first->Position());
+    first->Close();
     PumpEvents(50);  // closed windows go
     ASSERT_EQ(window.ResultsWindows().size(), 1u);
     EXPECT_EQ(window.ResultsWindows().front(), second);
@@ -99,10 +100,10 @@ TEST_F(ResultsMenu, WindowsStillOpenAtTheEndKeepTheirSize) {
     {
         TQueltDlgWindow main(services);
         main.MenuAction(res::kCmFunctionsResults)->trigger();
-        main.ResultsWindows().front()->resize(640, 420);
+        main.ResultsWindows().front()->Resize(640, 420);
     }
     TResultsWindow next(services);
-    EXPECT_EQ(next.size(), QSize(640, 420));
+    EXPECT_EQ(next.Size(), (TWindowSize{640, 420}));
 }
 
 TEST_F(ResultsMenu, ANewWindowShowsTheResultOfTheLastCompletedRun) {

@@ -80,15 +80,17 @@ bool Save(QWidget* widget, const QString& file) {
 // window of its own, so the picture is taken from the screen.
 bool SaveWithTip(quelt::TResultsWindow& window, const QString& file) {
     PumpEvents(300);
-    QTableView& table = *window.Table();
+    QTableView& table = *dynamic_cast<quelt::TTableView*>(window.Table());
     const QModelIndex flange = table.model()->index(3, 6);
     const QRect cell = table.visualRect(flange);
     QToolTip::showText(table.viewport()->mapToGlobal(cell.center() + QPoint(0, cell.height())),
                        flange.data(Qt::ToolTipRole).toString(), table.viewport());
     PumpEvents(400);
-    const QRect area = window.frameGeometry();
-    const bool saved =
-        window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
+    const QRect area = window.Window()->frameGeometry();
+    const bool saved = window.Window()
+                           ->screen()
+                           ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                           .save(file);
     QToolTip::hideText();
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(file));
     return saved;
@@ -142,29 +144,30 @@ int main(int argc, char** argv) {
 
     window.Dispatch(quelt::res::kCmFunctionsResults);
     quelt::TResultsWindow* results = window.ResultsWindows().front();
-    results->resize(980, 640);
-    results->move(60, 60);
+    results->Resize(980, 640);
+    results->Move(60, 60);
     ok = PumpUntil([&] { return results->ReadCount() > 0; }) && ok;
     ok = SaveWithTip(*results, out + "/screenshot-results-table.png") && ok;
 
     results->SetOutOfToleranceFirst(true);
     results->Tabs()->SetCurrentTab(quelt::TResultsWindow::kSummaryTab);
-    ok = Save(results, out + "/screenshot-results-summary.png") && ok;
+    ok = Save(results->Window(), out + "/screenshot-results-summary.png") && ok;
 
     results->Tabs()->SetCurrentTab(quelt::TResultsWindow::kChartsTab);
     results->Charts()->SetColumn(5);  // ADR:20 SY:D ACT
-    ok = Save(results, out + "/screenshot-results-chart.png") && ok;
+    ok = Save(results->Window(), out + "/screenshot-results-chart.png") && ok;
 
     // The help file's picture: the table, at the help's width.
     results->Tabs()->SetCurrentTab(quelt::TResultsWindow::kTableTab);
-    results->resize(660, 400);
+    results->Resize(660, 400);
     PumpEvents(100);
     // p04's flange diameter, beside the frozen file names.
-    const QModelIndex flange = results->Table()->model()->index(3, 6);
-    results->Table()->scrollTo(flange, QAbstractItemView::PositionAtCenter);
-    ok = Save(results, out + "/help/images/results-window.png") && ok;
+    auto& table = *dynamic_cast<quelt::TTableView*>(results->Table());
+    const QModelIndex flange = table.model()->index(3, 6);
+    table.scrollTo(flange, QAbstractItemView::PositionAtCenter);
+    ok = Save(results->Window(), out + "/help/images/results-window.png") && ok;
 
-    results->close();
+    results->Close();
     std::error_code ec;
     fs::remove_all(scratch, ec);
     return ok ? 0 : 1;

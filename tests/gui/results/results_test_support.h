@@ -3,14 +3,25 @@
 // settings folder (no test reads or writes the user's quelt.ini), and a small
 // result file whose every cell is known.
 
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/frame_window.h"
+#include "platform/qt/table_view.h"
+#include "platform/qt/testing/qt_test.h"
 #include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "platform/user_settings.h"
 #include "results/window/live_result.h"
 #include "results/window/result_data.h"
 #include "tests/support/test_files.h"
@@ -43,6 +54,36 @@ class TResultsScratch {
   private:
     testing_support::TScratchDir dir_;
 };
+
+// The scripted services with the user's settings in quelt/quelt.ini of the
+// settings folder (TResultsScratch's, made first), as the desktop keeps them.
+class TIniScriptedServices : public TScriptedServices {
+  public:
+    TUserSettings& UserSettings() override { return ini_; }
+
+  private:
+    TIniUserSettings ini_;
+};
+
+// The item `item` of menu `menu` of a frame window, by the texts shown: an
+// accelerator named after a TAB is not part of the text.
+inline QAction* MenuItem(const TFrameWindow& window, const QString& menu, const QString& item) {
+    for (QAction* top : MainWindowOf(window)->menuBar()->actions()) {
+        if (top->text() != menu || !top->menu()) continue;
+        for (QAction* action : top->menu()->actions())
+            if (action->text().section('\t', 0, 0) == item) return action;
+    }
+    ADD_FAILURE() << "no menu item " << menu.toStdString() << " / " << item.toStdString();
+    static QAction none;
+    return &none;
+}
+
+// The Qt view behind a table control.
+inline TTableView& ViewOf(TTable* table) {
+    auto* view = dynamic_cast<TTableView*>(table);
+    EXPECT_NE(view, nullptr);
+    return *view;
+}
 
 // Three features: 10 X with ACT, NOM, UTOL, LTOL and DEV; 20 D with ACT and
 // EXC; 30 R with ACT alone (no verdict). b.dat has 10 X above its upper limit

@@ -47,15 +47,8 @@ using testing::TResultsScratch;
 using testing::TScriptedServices;
 using testing::WhenModalOpens;
 
-QAction* FileItem(QMainWindow& window, const QString& item) {
-    for (QAction* top : window.menuBar()->actions()) {
-        if (top->text() != "&File" || !top->menu()) continue;
-        for (QAction* action : top->menu()->actions())
-            if (action->text() == item) return action;
-    }
-    ADD_FAILURE() << "no menu item File / " << item.toStdString();
-    static QAction none;
-    return &none;
+QAction* FileItem(const TFrameWindow& window, const QString& item) {
+    return testing::MenuItem(window, "&File", item);
 }
 
 // ---- The dialog -------------------------------------------------------------
@@ -202,8 +195,8 @@ class ResultsWatch : public ::testing::Test {
         fs::create_directories(scratch.Path("data"));
         window.SetStartFolder(scratch.Root());
         window.SetWatchInterval(200ms);
-        window.resize(820, 520);
-        window.show();
+        window.Resize(820, 520);
+        window.Show();
     }
 
     // File / Watch... with the fields as given, then OK.
@@ -221,11 +214,14 @@ class ResultsWatch : public ::testing::Test {
     }
     int Rows() const { return window.TableModel().RowCount(); }
     QString Name(int row) const {
-        const QAbstractItemModel& m = *window.Table()->model();
+        const QAbstractItemModel& m = *testing::ViewOf(window.Table()).model();
         return m.data(m.index(row, 0), Qt::DisplayRole).toString();
     }
-    QString StatusBarText() const {
-        return window.findChild<QLabel*>(QStringLiteral("watchState"))->text();
+    std::string StatusBarText() const {
+        return testing::MainWindowOf(window)
+            ->findChild<QLabel*>(QStringLiteral("watchState"))
+            ->text()
+            .toStdString();
     }
 
     TResultsScratch scratch;
@@ -342,7 +338,7 @@ TEST_F(ResultsWatch, ClosingTheWindowEndsTheWatch) {
     StartWatch(scratch.Text("test.cfg").c_str(), scratch.Text("lot.txt").c_str(),
                scratch.Text("data/*.dat").c_str());
     ASSERT_TRUE(PumpUntil([&] { return window.Shown() != nullptr; }, 8000));
-    window.close();
+    window.Close();
     EXPECT_FALSE(window.Watch().Running());
     scratch.Write("data/late.dat", testing::DataFile());
     PumpEvents(800);  // four intervals
@@ -378,7 +374,7 @@ TEST_F(ResultsWatch, AFolderGoneIsTheLastErrorUntilItIsBack) {
     EXPECT_EQ(window.WatchText(),
               "Watching 1 folder (1 gone) \u2014 0 rows \u2014 Data folder gone, watching for its "
               "return: " +
-                  QString::fromStdString(scratch.Text("data")));
+                  scratch.Text("data"));
     fs::rename(scratch.Path("data.away"), scratch.Path("data"));
     ASSERT_TRUE(PumpUntil([&] { return window.Watch().State().FoldersGone == 0; }, 8000));
     EXPECT_EQ(window.WatchText(), "Watching 1 folder \u2014 0 rows");

@@ -23,7 +23,9 @@
 #include <string>
 
 #include "formats/result_format.h"
+#include "platform/frame_window.h"
 #include "platform/qt/table_view.h"
+#include "platform/status_bar.h"
 #include "platform/tabs.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -43,9 +45,12 @@ using quelt::testing_support::PrintTo;
 
 using testing::kResult;
 using testing::LargeResult;
+using testing::MainWindowOf;
+using testing::MenuItem;
 using testing::PumpUntil;
 using testing::TResultsScratch;
 using testing::TScriptedServices;
+using testing::ViewOf;
 
 // Every format quelt writes, together first, then each by itself.
 constexpr const char* kOpenFilter =
@@ -56,20 +61,9 @@ const TFileRequest kOpenRequest{"Open Result File", kOpenFilter, "txt",
 const TFileRequest kChartRequest{"Save Chart As", TResultsWindow::kChartFilter, "png",
                                  kHideReadOnly | kPathMustExist | kOverwritePrompt};
 
-QAction* MenuItem(QMainWindow& window, const QString& menu, const QString& item) {
-    for (QAction* top : window.menuBar()->actions()) {
-        if (top->text() != menu || !top->menu()) continue;
-        for (QAction* action : top->menu()->actions())
-            if (action->text() == item) return action;
-    }
-    ADD_FAILURE() << "no menu item " << menu.toStdString() << " / " << item.toStdString();
-    static QAction none;
-    return &none;
-}
-
 class ResultsWindow : public ::testing::Test {
   protected:
-    ResultsWindow() { window.resize(820, 520); }
+    ResultsWindow() { window.Resize(820, 520); }
 
     // Opens `path` as File / Open does and waits for it to show.
     void OpenAndWait(const std::string& path) {
@@ -79,9 +73,11 @@ class ResultsWindow : public ::testing::Test {
         ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() > before; }));
     }
     QString Cell(int row, int column) const {
-        const QAbstractItemModel& m = *window.Table()->model();
+        const QAbstractItemModel& m = *Table().model();
         return m.data(m.index(row, column), Qt::DisplayRole).toString();
     }
+    TTableView& Table() const { return ViewOf(window.Table()); }
+    TTableView& Summary() const { return ViewOf(window.SummaryView()); }
 
     TResultsScratch scratch;
     TScriptedServices services;
@@ -89,7 +85,7 @@ class ResultsWindow : public ::testing::Test {
 };
 
 TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
-    EXPECT_EQ(window.windowTitle(), "Results");
+    EXPECT_EQ(window.Caption(), "Results");
     EXPECT_EQ(window.Shown(), nullptr);
     EXPECT_FALSE(MenuItem(window, "&File", "&Reload")->isEnabled());
     EXPECT_FALSE(MenuItem(window, "&File", "Open in &Spreadsheet")->isEnabled());
@@ -97,7 +93,7 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     OpenAndWait(path);
     ASSERT_NE(window.Shown(), nullptr);
     EXPECT_EQ(window.Shown()->Path, scratch.Path("lot 7.txt"));
-    EXPECT_EQ(window.windowTitle(), "Results - lot 7.txt");
+    EXPECT_EQ(window.Caption(), "Results - lot 7.txt");
     EXPECT_EQ(window.TableModel().RowCount(), 4);
     EXPECT_EQ(Cell(1, 1), "25.032");
     EXPECT_EQ(window.Tabs()->TabCount(), 3);
@@ -105,11 +101,14 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     EXPECT_EQ(window.SummaryModel().RowCount(), 8);
     EXPECT_TRUE(MenuItem(window, "&File", "&Reload")->isEnabled());
     // The file name column is frozen: the second view shows it alone.
-    QTableView* frozen = window.Table()->FrozenView();
+    QTableView* frozen = Table().FrozenView();
     EXPECT_FALSE(frozen->isColumnHidden(0));
     for (int c = 1; c < window.TableModel().ColumnCount(); ++c)
         EXPECT_TRUE(frozen->isColumnHidden(c)) << c;
-    EXPECT_EQ(frozen->selectionModel(), window.Table()->selectionModel());
+    EXPECT_EQ(frozen->selectionModel(), Table().selectionModel());
+    // Cells are selected in ranges, several at once.
+    EXPECT_EQ(Table().selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(Table().selectionBehavior(), QAbstractItemView::SelectItems);
 }
 
 // The window reads every format quelt writes: the same table from the
@@ -158,7 +157,7 @@ TEST_F(ResultsWindow, OpensEveryFormatQueltWritesAndLeavesATornRowOut) {
     OpenAndWait(scratch.Write("torn.txt", std::string(kResult) + "e.dat,-0.0"));
     EXPECT_EQ(window.TableModel().RowCount(), rows);
     bool said = false;
-    for (const QLabel* label : window.findChildren<QLabel*>())
+    for (const QLabel* label : MainWindowOf(window)->findChildren<QLabel*>())
         said = said || label->text().contains("the unfinished last row left out");
     EXPECT_TRUE(said);
 }
@@ -196,7 +195,7 @@ TEST_P(OpenFailures, AreReportedAndTheWindowKeepsItsFile) {
     ASSERT_TRUE(PumpUntil([&] { return services.PendingExpectations() == 0; }));
     EXPECT_EQ(window.Shown()->Path, scratch.Path("good.txt"));
     EXPECT_EQ(window.Live().Path(), scratch.Path("good.txt"));
-    EXPECT_EQ(window.windowTitle(), "Results - good.txt");
+    EXPECT_EQ(window.Caption(), "Results - good.txt");
     EXPECT_EQ(window.ReadCount(), 1);
 }
 
@@ -225,10 +224,10 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
     const TLiveCase& c = GetParam();
     window.Live().SetWatcherEnabled(c.Watcher);
     window.Live().SetPollInterval(c.Watcher ? TLiveResult::kDefaultPollMs : 100);
-    window.show();
+    window.Show();
     OpenAndWait(scratch.Write("live.txt", LargeResult(300, 20)));
-    TTableView& table = *window.Table();
-    const QAbstractItemModel& model = *window.Table()->model();
+    TTableView& table = Table();
+    const QAbstractItemModel& model = *table.model();
     table.selectionModel()->select(QItemSelection(model.index(150, 40), model.index(152, 42)),
                                    QItemSelectionModel::ClearAndSelect);
     table.selectionModel()->setCurrentIndex(model.index(151, 41), QItemSelectionModel::NoUpdate);
@@ -258,14 +257,14 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
     EXPECT_EQ(table.verticalScrollBar()->value(), vertical);
     EXPECT_EQ(table.FrozenView()->verticalScrollBar()->value(), vertical);
     EXPECT_TRUE(table.FrozenView()->isColumnHidden(1));
-    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Changed on disk: read again"));
+    EXPECT_TRUE(window.StatusBar().Message().starts_with("Changed on disk: read again"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultsWindow, LiveReading, ::testing::ValuesIn(kLiveCases),
                          quelt::testing_support::CaseName);
 
 TEST_F(ResultsWindow, FollowsItsFileAsRowsAreAdded) {
-    window.show();
+    window.Show();
     OpenAndWait(scratch.Write("live.txt", kResult));
     // Appended in place, as a watch or an appending run adds a row.
     {
@@ -280,11 +279,11 @@ TEST_F(ResultsWindow, FollowsItsFileAsRowsAreAdded) {
 }
 
 TEST_F(ResultsWindow, AFileUnreadableForAWhileLeavesTheTableAsItWas) {
-    window.show();
+    window.Show();
     OpenAndWait(scratch.Write("live.txt", kResult));
     scratch.Replace("live.txt", "half written");
     ASSERT_TRUE(PumpUntil(
-        [&] { return window.statusBar()->currentMessage().startsWith("Not a Result File at"); }));
+        [&] { return window.StatusBar().Message().starts_with("Not a Result File at"); }));
     EXPECT_EQ(window.TableModel().RowCount(), 4);
     EXPECT_EQ(Cell(1, 1), "25.032");
     // Once whole again, it is read.
@@ -297,7 +296,7 @@ TEST_F(ResultsWindow, ReloadReadsTheFileAgain) {
     OpenAndWait(scratch.Write("result.txt", kResult));
     MenuItem(window, "&File", "&Reload")->trigger();
     EXPECT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }));
-    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Read at"));
+    EXPECT_TRUE(window.StatusBar().Message().starts_with("Read at"));
 }
 
 TEST_F(ResultsWindow, ALargeFileShowsItsFirstRowsFirst) {
@@ -354,33 +353,37 @@ TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
 
 TEST_F(ResultsWindow, TheChartsFollowTheSelectedColumn) {
     OpenAndWait(scratch.Write("result.txt", kResult));
-    const QAbstractItemModel& model = *window.Table()->model();
-    window.Table()->setCurrentIndex(model.index(1, 6));  // 20 D ACT
+    const QAbstractItemModel& model = *Table().model();
+    Table().setCurrentIndex(model.index(1, 6));  // 20 D ACT
     EXPECT_EQ(window.Charts()->Column(), 5);
-    window.Table()->setCurrentIndex(model.index(1, 0));  // a file name: the column stays
+    Table().setCurrentIndex(model.index(1, 0));  // a file name: the column stays
     EXPECT_EQ(window.Charts()->Column(), 5);
-    window.SummaryView()->setCurrentIndex(window.SummaryView()->model()->index(7, 0));  // 30 R ACT
+    Summary().setCurrentIndex(Summary().model()->index(7, 0));  // 30 R ACT
     EXPECT_EQ(window.Charts()->Column(), 7);
     window.Tabs()->SetCurrentTab(TResultsWindow::kChartsTab);
     EXPECT_EQ(window.Charts()->RunChart().Title(), "ADR:30 SY:R ACT in row order");
     // A double click on a summary line goes to its column in the table.
-    const QModelIndex line = window.SummaryView()->model()->index(2, 0);  // 10 X UTOL
-    emit window.SummaryView()->doubleClicked(line);
+    const QModelIndex line = Summary().model()->index(2, 0);  // 10 X UTOL
+    emit Summary().doubleClicked(line);
     EXPECT_EQ(window.Tabs()->CurrentTab(), TResultsWindow::kTableTab);
-    EXPECT_EQ(window.Table()->currentIndex().column(), 3);
+    EXPECT_EQ(Table().currentIndex().column(), 3);
 }
 
 TEST_F(ResultsWindow, OutOfToleranceFirstFromTheCheckBoxOrTheViewMenu) {
     OpenAndWait(scratch.Write("result.txt", kResult));
-    QCheckBox* box = window.findChild<QCheckBox*>();
+    QCheckBox* box = MainWindowOf(window)->findChild<QCheckBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Out-of-tolerance features &first");
+    QAction* item = MenuItem(window, "&View", "&Out-of-Tolerance Features First");
+    EXPECT_TRUE(item->isCheckable());
     box->click();
     EXPECT_TRUE(window.SummaryModel().OutOfToleranceFirst());
-    EXPECT_TRUE(window.OutOfToleranceFirstAction()->isChecked());
-    MenuItem(window, "&View", "&Out-of-Tolerance Features First")->trigger();
+    EXPECT_TRUE(window.OutOfToleranceFirst());
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
     EXPECT_FALSE(window.SummaryModel().OutOfToleranceFirst());
     EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(item->isChecked());
 }
 
 TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
@@ -402,17 +405,11 @@ TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
 TEST_F(ResultsWindow, OpenInSpreadsheetHandsTheFileToTheDesktop) {
     const std::string path = scratch.Write("result.txt", kResult);
     OpenAndWait(path);
-    std::vector<QUrl> opened;
-    bool works = true;
-    window.SetOpenUrl([&](const QUrl& url) {
-        opened.push_back(url);
-        return works;
-    });
     QAction* item = MenuItem(window, "&File", "Open in &Spreadsheet");
     item->trigger();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(path)));
-    works = false;
+    ASSERT_FALSE(services.Calls().empty());
+    EXPECT_EQ(services.Calls().back().What, "OpenDocument(path=\"" + path + "\")");
+    services.SetOpenDocumentAnswer(false);
     services.ExpectMessage("No program could be started for the result file", "Error", TButtons::Ok,
                            TIcon::None, TAnswer::Ok);
     item->trigger();
@@ -429,21 +426,39 @@ TEST_F(ResultsWindow, HelpOpensTheResultsSectionOrTheContents) {
               QKeySequence(QKeySequence::HelpContents));
 }
 
-TEST_F(ResultsWindow, GeometryAndOrderAreKeptInQueltIni) {
-    window.resize(700, 450);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.SetOutOfToleranceFirst(true);
-    window.close();
+// Kept as the desktop keeps the user's settings, in quelt/quelt.ini: the
+// geometry as Qt saves it, so that sizes kept before still apply.
+TEST(ResultsWindowSettings, GeometryAndOrderAreKeptInQueltIni) {
+    TResultsScratch scratch;
+    testing::TIniScriptedServices services;
+    {
+        TResultsWindow window(services);
+        window.Resize(700, 450);
+        window.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
+        window.SetOutOfToleranceFirst(true);
+        window.Close();
+    }
     const std::filesystem::path ini = scratch.Path("config/quelt/quelt.ini");
     ASSERT_TRUE(std::filesystem::is_regular_file(ini));
     EXPECT_FALSE(std::filesystem::exists(scratch.Path("config/Tamrel.ini")));
     const std::string text = testing_support::ReadBytes(ini);
     EXPECT_NE(text.find("[ResultsWindow]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Geometry=@ByteArray("), std::string::npos) << text;
+    EXPECT_NE(text.find("OutOfToleranceFirst=true"), std::string::npos) << text;
 
     TResultsWindow next(services);
-    EXPECT_EQ(next.size(), QSize(700, 450));
-    EXPECT_TRUE(next.OutOfToleranceFirstAction()->isChecked());
+    EXPECT_EQ(next.Size(), (TWindowSize{700, 450}));
+    EXPECT_TRUE(next.OutOfToleranceFirst());
+    EXPECT_TRUE(MenuItem(next, "&View", "&Out-of-Tolerance Features First")->isChecked());
+
+    // What a Qt main window saved before is read as it was.
+    QMainWindow before;
+    before.resize(610, 380);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "quelt", "quelt")
+        .setValue("ResultsWindow/Geometry", before.saveGeometry());
+    TResultsWindow again(services);
+    EXPECT_EQ(again.Size(), (TWindowSize{610, 380}));
 }
 
 }  // namespace

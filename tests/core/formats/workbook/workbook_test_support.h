@@ -103,6 +103,35 @@ inline std::vector<TRow> ParseCsv(std::string_view text, char separator = ',') {
     return rows;
 }
 
+// Whether the shell finds `program`.
+inline bool Has(const std::string& program) {
+    return Run("command -v " + program + " >/dev/null 2>&1 && echo found") == "found\n";
+}
+
+// Skips the test where a program it reads the files back with is missing.
+#define QUELT_NEEDS_PROGRAM(program, what)        \
+    if (!::quelt::workbook_testing::Has(program)) \
+    GTEST_SKIP() << "needs " what " (" program "), which is not installed"
+
+// XML character data as text: the five entities undone.
+inline std::string Unescaped(std::string_view xml) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        bool replaced = false;
+        for (const auto& [entity, c] : kEntities)
+            if (xml.substr(i, entity.size()) == entity) {
+                out += c;
+                i += entity.size() - 1;
+                replaced = true;
+                break;
+            }
+        if (!replaced) out += xml[i];
+    }
+    return out;
+}
+
 // LibreOffice without a window, with a profile of its own in `scratch` so
 // that runs of other tests at the same time do not meet. `arguments` follow
 // --headless; true when it ran and made something.

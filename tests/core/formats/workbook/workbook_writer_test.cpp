@@ -300,6 +300,27 @@ TEST_F(WorkbookTest, FilesThatCannotBeWrittenAreNotOpened) {
     EXPECT_EQ(ReadBytes(dir_.Path() / "ro.xlsx"), "old");
 }
 
+// A run that gives no header (its config failed after the file was opened)
+// or rows before it still leaves a whole workbook, only not a result one.
+TEST_F(WorkbookTest, WorkbookWithoutHeaderIsWhole) {
+    const std::vector<std::vector<TRow>> kCases = {{}, {{"Error in processing header for a.dat"}}};
+    for (const std::vector<TRow>& rows : kCases) {
+        std::unique_ptr<TResultWriter> writer = MakeResultWriter(TResultFormat::Workbook, Book());
+        ASSERT_NE(writer, nullptr);
+        for (const TRow& row : rows) writer->ErrorRow(row[0]);
+        ASSERT_TRUE(writer->Close()) << rows.size();
+        EXPECT_EQ(workbook_testing::Run("unzip -tq " + workbook_testing::Quoted(Book().string()) +
+                                        " >/dev/null 2>&1 && echo ok"),
+                  "ok\n")
+            << rows.size();
+        EXPECT_FALSE(LooksLikeWorkbookResult(Book())) << rows.size();
+        const std::string sheet = ZipPart(Book(), "xl/worksheets/sheet1.xml");
+        EXPECT_TRUE(sheet.ends_with("</worksheet>")) << rows.size();
+        EXPECT_EQ(sheet.find("<pane"), std::string::npos) << rows.size();
+        EXPECT_EQ(SheetCells(Book(), 1).size(), rows.size());
+    }
+}
+
 // More value columns than a sheet holds: the header's write fails, and the
 // run stops there.
 TEST_F(WorkbookTest, TooManyColumnsFail) {
@@ -321,17 +342,6 @@ TEST_F(WorkbookTest, TooManyColumnsFail) {
 TEST_F(WorkbookTest, ResultWorkbooksAreKnown) {
     ASSERT_TRUE(WriteResult(TResultFormat::Workbook, Book(), kRows));
     EXPECT_TRUE(LooksLikeWorkbookResult(Book()));
-    // The same workbook saved again by a spreadsheet, its strings shared;
-    // and a sheet of a CSV file that begins the same.
-    WriteBytes(dir_.Path() / "data.csv", "File Name\r\n");
-    ASSERT_TRUE(workbook_testing::Soffice(
-        dir_.Path(), "--convert-to xlsx --outdir again " +
-                         workbook_testing::Quoted(Book().string()) + " data.csv"));
-    const fs::path again = dir_.Path() / "again" / "result.xlsx";
-    ASSERT_NE(ZipPart(again, "xl/sharedStrings.xml"), "");
-    EXPECT_TRUE(LooksLikeWorkbookResult(again));
-    EXPECT_FALSE(LooksLikeWorkbookResult(dir_.Path() / "again" / "data.xlsx"));  // sheet "data"
-
     // Not result workbooks: another first sheet, another A1, no zip at all.
     std::vector<TRow> other = kRows;
     other[0][0] = "Part";
@@ -343,6 +353,18 @@ TEST_F(WorkbookTest, ResultWorkbooksAreKnown) {
     std::string cut = ReadBytes(Book());
     WriteBytes(dir_.Path() / "cut.xlsx", cut.substr(0, cut.size() / 2));
     EXPECT_FALSE(LooksLikeWorkbookResult(dir_.Path() / "cut.xlsx"));
+
+    // The same workbook saved again by a spreadsheet, its strings shared;
+    // and a sheet of a CSV file that begins the same.
+    QUELT_NEEDS_PROGRAM("soffice", "LibreOffice");
+    WriteBytes(dir_.Path() / "data.csv", "File Name\r\n");
+    ASSERT_TRUE(workbook_testing::Soffice(
+        dir_.Path(), "--convert-to xlsx --outdir again " +
+                         workbook_testing::Quoted(Book().string()) + " data.csv"));
+    const fs::path again = dir_.Path() / "again" / "result.xlsx";
+    ASSERT_NE(ZipPart(again, "xl/sharedStrings.xml"), "");
+    EXPECT_TRUE(LooksLikeWorkbookResult(again));
+    EXPECT_FALSE(LooksLikeWorkbookResult(dir_.Path() / "again" / "data.xlsx"));  // sheet "data"
 }
 
 }  // namespace
