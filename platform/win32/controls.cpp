@@ -132,7 +132,7 @@ HWND MakeDropDownList(const TControlTemplate& c, const TControlSite& site) {
 }
 
 // The number's edit; its arrows (an up-down control) come with
-// SetNumberRange's first call or at once (TDialog::AddControls).
+// SetNumberRange's first call or at once (TControlHost::MakeControls).
 HWND MakeNumberField(const TControlTemplate& c, const TControlSite& site) {
     return Create(WC_EDITW, c, site, ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
 }
@@ -147,6 +147,13 @@ HWND MakeTabs(const TControlTemplate& c, const TControlSite& site) {
 
 HWND MakeStatusBar(const TControlTemplate& c, const TControlSite& site) {
     return MakeStatusBarControl(site.Parent, c.Id);
+}
+
+// Named to screen readers by the template's name until the program says
+// more (SetAccessibleName).
+HWND MakeCanvas(const TControlTemplate& c, const TControlSite& site) {
+    return MakeCanvasControl(site.Parent, c.Id, site.Pixels,
+                             c.AccessibleName.empty() ? c.Text : c.AccessibleName);
 }
 
 struct TKindRow {
@@ -170,6 +177,7 @@ constexpr TKindRow kKinds[] = {
     {TControlKind::StatusBar, MakeStatusBar},
     {TControlKind::RadioButton, MakeRadioButton},
     {TControlKind::DropDownList, MakeDropDownList},
+    {TControlKind::Canvas, MakeCanvas},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "platform/win32/control_host.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/drop.h"
 #include "platform/win32/suggestion_list.h"
@@ -16,13 +17,6 @@ namespace {
 
 bool IsInside(HWND dialog, HWND hwnd) {
     return hwnd && (hwnd == dialog || IsChild(dialog, hwnd));
-}
-
-const TControlTemplate* TemplateOf(const TDialogTemplate& t, int id) {
-    if (id == -1) return nullptr;
-    for (const TControlTemplate& c : t.Controls)
-        if (c.Id == id) return &c;
-    return nullptr;
 }
 
 }  // namespace
@@ -40,13 +34,13 @@ INT_PTR CALLBACK TDialogWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPA
 }
 
 INT_PTR TDialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    TDialog::TBackendState& state = *owner_.backend_;
     switch (message) {
         case WM_COMMAND:
             Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
             return TRUE;
         case WM_NOTIFY: {
-            const INT_PTR result = Notify(*reinterpret_cast<const NMHDR*>(lParam));
+            LRESULT result = 0;
+            win32::HostNotify(owner_, *reinterpret_cast<const NMHDR*>(lParam), result);
             SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
             return TRUE;
         }
@@ -65,75 +59,24 @@ INT_PTR TDialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DropFiles(reinterpret_cast<HDROP>(wParam));
             return TRUE;
         case WM_MOVE:
-            for (auto& entry : state.Suggestions) entry.second->Close();
+            win32::CloseSuggestions(owner_);
             return FALSE;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) == WA_INACTIVE)
-                for (auto& entry : state.Suggestions) entry.second->Close();
+            if (LOWORD(wParam) == WA_INACTIVE) win32::CloseSuggestions(owner_);
             return FALSE;
         default:
             return FALSE;
     }
 }
 
-// What a control reports: button clicks dispatch the button's id, menu
-// items and accelerators their command; edits and list boxes notify.
+// Menu items and accelerators dispatch their command; the controls'
+// reports go to the host (win32::HostCommand).
 void TDialogWindow::Command(int id, int code, HWND control) {
     if (!control) {
         owner_.Dispatch(id);
         return;
     }
-    const TControlTemplate* c = TemplateOf(owner_.template_, id);
-    if (!c || owner_.Control(id) != control) return;
-    switch (c->Kind) {
-        case TControlKind::PushButton:
-        case TControlKind::DefPushButton:
-        case TControlKind::CheckBox:
-        case TControlKind::RadioButton:
-            // (A disabled button sends nothing, whoever clicks it.)
-            if (code == BN_CLICKED && IsWindowEnabled(control)) owner_.Dispatch(id);
-            break;
-        case TControlKind::Edit:
-        case TControlKind::ComboBox:
-            if (code == EN_CHANGE) {
-                ShowClearButton(id);
-                owner_.DispatchNotify(id, TNotify::Change);
-            }
-            break;
-        case TControlKind::NumberField:
-            if (code == EN_KILLFOCUS) owner_.SetNumber(id, owner_.GetNumber(id));
-            break;
-        case TControlKind::ListBox:
-            if (code == LBN_SELCHANGE) owner_.DispatchNotify(id, TNotify::SelChange);
-            if (code == LBN_DBLCLK) owner_.DispatchNotify(id, TNotify::DoubleClick);
-            break;
-        case TControlKind::DropDownList: {
-            // The user's choice: from the open list (CBN_SELENDOK while it is
-            // still open), or by keys on the closed box (CBN_SELCHANGE; the
-            // CBN_SELENDOK that may come with it is no choice of its own).
-            const bool open = SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0) != 0;
-            if ((code == CBN_SELENDOK && open) || (code == CBN_SELCHANGE && !open))
-                owner_.Dispatch(id);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-INT_PTR TDialogWindow::Notify(const NMHDR& header) {
-    TDialog::TBackendState& state = *owner_.backend_;
-    if (header.code == UDN_DELTAPOS) {
-        for (const auto& [id, arrows] : state.UpDowns) {
-            if (arrows != header.hwndFrom) continue;
-            const auto& change = reinterpret_cast<const NMUPDOWN&>(header);
-            const TNumberFormat& format = state.Numbers[id];
-            owner_.SetNumber(id, owner_.GetNumber(id) + change.iDelta * format.Step);
-            return TRUE;  // the field shows the value; the arrows keep no position
-        }
-    }
-    if (header.code == TTN_GETDISPINFOW) return ItemTipText(header);
-    return 0;
+    win32::HostCommand(owner_, id, code, control);
 }
 
 // Dropped files go to the form when its CanDrop takes them (drop.h, as
@@ -152,30 +95,23 @@ void TDialogWindow::EnableOwner(TDialog& dialog) {
 
 std::vector<std::wstring> TDialogWindow::LineTips(const TDialog& dialog, int id) {
     std::vector<std::wstring> tips;
-    const auto lines = dialog.backend_->ItemTips.find(id);
-    if (lines != dialog.backend_->ItemTips.end()) tips = lines->second;
+    if (const win32::THostState* state = win32::HostStateOf(dialog)) {
+        const auto lines = state->ItemTips.find(id);
+        if (lines != state->ItemTips.end()) tips = lines->second;
+    }
     tips.resize(static_cast<std::size_t>(dialog.GetCount(id)));
     return tips;
 }
 
 const TSuggestionList* TDialogWindow::SuggestionsOf(const TDialog& dialog, int id) {
-    const auto list = dialog.backend_->Suggestions.find(id);
-    return list == dialog.backend_->Suggestions.end() ? nullptr : list->second.get();
+    const win32::THostState* state = win32::HostStateOf(dialog);
+    if (!state) return nullptr;
+    const auto list = state->Suggestions.find(id);
+    return list == state->Suggestions.end() ? nullptr : list->second.get();
 }
 
 bool TDialogWindow::TakesDrop(const TDialog& dialog, const std::vector<std::string>& paths) {
     return !paths.empty() && dialog.CanDrop(paths);
-}
-
-int TDialogWindow::IdOf(HWND control) const {
-    for (HWND w = control; w && w != hwnd_; w = GetParent(w)) {
-        if (GetParent(w) != hwnd_) continue;
-        for (std::size_t i = 0; i < owner_.ordered_.size(); ++i)
-            if (owner_.ordered_[i] == w) return owner_.template_.Controls[i].Id;
-        for (const auto& [id, arrows] : owner_.backend_->UpDowns)
-            if (arrows == w) return id;
-    }
-    return 0;
 }
 
 // The next (or previous) control of the TAB order that is enabled and shown;
@@ -184,7 +120,7 @@ void TDialogWindow::MoveFocus(HWND from, bool back) {
     const std::vector<int> order = TabOrderOf(owner_.template_);
     if (order.empty()) return;
     const int n = static_cast<int>(order.size());
-    const auto at = std::find(order.begin(), order.end(), IdOf(from));
+    const auto at = std::find(order.begin(), order.end(), win32::HostIdOf(owner_, from));
     int index = at == order.end() ? (back ? 0 : -1) : static_cast<int>(at - order.begin());
     for (int step = 0; step < n; ++step) {
         index = ((back ? index - 1 : index + 1) % n + n) % n;
@@ -198,7 +134,9 @@ void TDialogWindow::MoveFocus(HWND from, bool back) {
 
 bool TDialogWindow::PreTranslate(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || !IsInside(hwnd_, msg.hwnd)) return false;
-    TDialog::TBackendState& state = *owner_.backend_;
+    win32::THostState* host = win32::HostStateOf(owner_);
+    if (!host) return false;
+    win32::THostState& state = *host;
     HWND focus = msg.hwnd;
     for (auto& entry : state.Suggestions)
         if (entry.second->Edit() == focus && entry.second->Key(msg.wParam)) return true;
@@ -212,7 +150,7 @@ bool TDialogWindow::PreTranslate(const MSG& msg) {
     switch (msg.wParam) {
         case VK_RETURN: {
             if (wants(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
-            const int id = IdOf(focus);
+            const int id = win32::HostIdOf(owner_, focus);
             if (std::find(state.SearchFields.begin(), state.SearchFields.end(), id) !=
                 state.SearchFields.end()) {
                 MoveFocus(focus, false);

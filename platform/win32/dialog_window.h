@@ -1,10 +1,8 @@
 #pragma once
 // The Win32 window behind one run of a TDialog, and what the backend keeps
-// of the dialog between runs (the owner) and during one (the controls' own
-// state: number fields, search fields, suggestion lists, item tooltips).
+// of the dialog between runs (the owner) and during one (the menu bar); the
+// controls' own state is the host's (platform/win32/control_host.h).
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,15 +20,6 @@ class TSuggestionList;
 
 // Messages the dialog posts to itself.
 inline constexpr UINT kMsgPostedCommand = WM_APP + 1;
-
-// A number field's range and the way it shows its value.
-struct TNumberFormat {
-    double Least = 0;
-    double Most = 99.99;
-    int Decimals = 2;
-    double Step = 1;
-    std::wstring Suffix;
-};
 
 class TDialogWindow {
   public:
@@ -58,17 +47,10 @@ class TDialogWindow {
   private:
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int id, int code, HWND control);
-    INT_PTR Notify(const NMHDR& header);
     void DropFiles(HDROP drop);
     void MoveFocus(HWND from, bool back);
 
   public:
-    // A search field's clear button shows while the field holds text
-    // (search_field.cpp).
-    void ShowClearButton(int id);
-    // The tip of the list-box line under the pointer (SetItemToolTip).
-    INT_PTR ItemTipText(const NMHDR& header);
-
     // Enables the owner that `dialog`'s run disabled.
     static void EnableOwner(TDialog& dialog);
 
@@ -80,8 +62,6 @@ class TDialogWindow {
     static bool TakesDrop(const TDialog& dialog, const std::vector<std::string>& paths);
 
   private:
-    int IdOf(HWND control) const;
-
     TDialog& owner_;
     HWND hwnd_;
     bool running_ = true;
@@ -92,19 +72,7 @@ struct TDialog::TBackendState {
     HWND Parent = nullptr;
     // The owner this run disabled, to enable again when it ends.
     HWND DisabledOwner = nullptr;
-    // The default push button's id, 0 for none.
-    int DefaultId = 0;
-    // What the dialog's own font measures: pixels per 4 dialog units across
-    // and per 8 down.
-    int BaseX = 1;
-    int BaseY = 1;
     HMENU Menu = nullptr;
-    std::map<int, TNumberFormat> Numbers;
-    std::map<int, HWND> UpDowns;  // number field id to its arrows
-    std::vector<int> SearchFields;
-    std::map<int, std::unique_ptr<TSuggestionList>> Suggestions;
-    std::map<int, std::vector<std::wstring>> ItemTips;  // list box id to its lines' tips
-    std::map<int, HWND> ItemTipWindows;
 
     ~TBackendState();
 };

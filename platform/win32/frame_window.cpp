@@ -1,5 +1,7 @@
 // The frame window on Win32: an overlapped window with the menu bar of its
-// template, the accelerators its menu texts name, and an empty client area.
+// template, the accelerators its menu texts name, and a client area that one
+// control fills (SetClient) above the status bar. Its geometry is kept as
+// the system's WINDOWPLACEMENT (see SaveGeometry).
 
 #include "platform/frame_window.h"
 
@@ -7,6 +9,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -30,6 +34,10 @@ class TFrameWindow::TWidget {
     HMENU Menu() const { return window_ ? GetMenu(window_) : nullptr; }
     // The record of `command`'s item, nullptr when the menu has none.
     TWin32MenuItem* Item(int command);
+    // The control that fills the client area above the status bar.
+    void SetClient(HWND client);
+    // Shown maximized once shown, as restored geometry said while hidden.
+    bool ShowMaximized = false;
 
   private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -41,11 +49,22 @@ class TFrameWindow::TWidget {
     HWND window_ = nullptr;
     HACCEL accelerators_ = nullptr;
     std::map<int, TWin32MenuItem> items_;
+    HWND client_ = nullptr;
+    void LayOut();
 };
 
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"quelt.frame";
+
+// Whether the menu template makes `command` a checkable item.
+bool IsCheckable(const TMenuTemplate* menu, int command) {
+    if (!menu) return false;
+    for (const TMenuPopup& popup : menu->Popups)
+        for (const TMenuItem& item : popup.Items)
+            if (item.Command == command) return item.Checkable;
+    return false;
+}
 
 void RegisterFrameClass() {
     static const bool registered = [] {
@@ -126,6 +145,23 @@ TWin32MenuItem* TFrameWindow::TWidget::Item(int command) {
     return &item;
 }
 
+void TFrameWindow::TWidget::SetClient(HWND client) {
+    client_ = client;
+    LayOut();
+}
+
+// The status bar at the foot, the tabs over the rest (complex_controls.h);
+// the client control, whatever it is, over the same rest.
+void TFrameWindow::TWidget::LayOut() {
+    if (!window_) return;
+    const int statusHeight = LayOutFrameClient(window_);
+    if (!client_ || !IsWindow(client_) || GetParent(client_) != window_) return;
+    RECT area{};
+    GetClientRect(window_, &area);
+    SetWindowPos(client_, nullptr, 0, 0, area.right, std::max<LONG>(0, area.bottom - statusHeight),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK TFrameWindow::TWidget::Proc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
     auto* self = reinterpret_cast<TWidget*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -147,7 +183,16 @@ LRESULT TFrameWindow::TWidget::Handle(UINT message, WPARAM wParam, LPARAM lParam
             // Menu items (0) and accelerators (1); controls name themselves
             // in lParam.
             if (lParam == 0) {
-                owner_.Dispatch(LOWORD(wParam));
+                // A checkable item's mark flips before its command runs.
+                const int command = LOWORD(wParam);
+                if (IsCheckable(template_, command))
+                    if (HMENU holder = win32::MenuHolding(Menu(), command)) {
+                        const UINT state = GetMenuState(holder, command, MF_BYCOMMAND);
+                        CheckMenuItem(
+                            holder, command,
+                            MF_BYCOMMAND | ((state & MF_CHECKED) ? MF_UNCHECKED : MF_CHECKED));
+                    }
+                owner_.Dispatch(command);
                 return 0;
             }
             break;
@@ -172,8 +217,7 @@ LRESULT TFrameWindow::TWidget::Handle(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         case WM_SIZE:
-            // The status bar at the foot, the tabs over the rest.
-            LayOutFrameClient(window);
+            LayOut();
             break;
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
@@ -227,7 +271,10 @@ void TFrameWindow::SetIcon(const TIconTemplate& icon) {
 void TFrameWindow::Show() {
     HWND window = widget_->Window();
     if (!window) return;
-    ::ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    int show = IsIconic(window) ? SW_RESTORE : SW_SHOW;
+    if (widget_->ShowMaximized) show = SW_SHOWMAXIMIZED;
+    widget_->ShowMaximized = false;
+    ::ShowWindow(window, show);
     UpdateWindow(window);
     SetForegroundWindow(window);
 }
@@ -252,6 +299,134 @@ TMenuItemHandle TFrameWindow::MenuAction(int command) const {
 void TFrameWindow::RemoveMenuItem(int command) {
     win32::RemoveMenuItem(widget_->Menu(), command);
     if (HWND window = widget_->Window()) DrawMenuBar(window);
+}
+
+void TFrameWindow::SetCaption(const std::string& caption) {
+    if (HWND window = widget_->Window())
+        win32::SetWindowTextWide(window, win32::WideFromUtf8(caption));
+}
+
+std::string TFrameWindow::Caption() const {
+    HWND window = widget_->Window();
+    return window ? win32::Utf8FromWide(win32::WindowTextOf(window)) : std::string();
+}
+
+void TFrameWindow::SetClient(TWindowHandle control) {
+    widget_->SetClient(control);
+}
+
+void TFrameWindow::EnableCommand(int command, bool enabled) {
+    HMENU holder = win32::MenuHolding(widget_->Menu(), command);
+    if (!holder) return;
+    EnableMenuItem(holder, static_cast<UINT>(command),
+                   MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (HWND window = widget_->Window()) DrawMenuBar(window);
+}
+
+bool TFrameWindow::IsCommandEnabled(int command) const {
+    HMENU holder = win32::MenuHolding(widget_->Menu(), command);
+    return holder && !(GetMenuState(holder, static_cast<UINT>(command), MF_BYCOMMAND) &
+                       (MF_GRAYED | MF_DISABLED));
+}
+
+void TFrameWindow::CheckCommand(int command, bool checked) {
+    HMENU holder = win32::MenuHolding(widget_->Menu(), command);
+    if (holder)
+        CheckMenuItem(holder, static_cast<UINT>(command),
+                      MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool TFrameWindow::IsCommandChecked(int command) const {
+    HMENU holder = win32::MenuHolding(widget_->Menu(), command);
+    return holder && (GetMenuState(holder, static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED);
+}
+
+TWindowSize TFrameWindow::Size() const {
+    RECT client{};
+    HWND window = widget_->Window();
+    if (!window || !GetClientRect(window, &client)) return {};
+    return {client.right, client.bottom};
+}
+
+// The client area's size: the frame and the menu bar come on top of it.
+void TFrameWindow::Resize(int width, int height) {
+    HWND window = widget_->Window();
+    if (!window) return;
+    RECT client{}, frame{};
+    GetClientRect(window, &client);
+    GetWindowRect(window, &frame);
+    const int extraX = (frame.right - frame.left) - client.right;
+    const int extraY = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(window, nullptr, 0, 0, width + extraX, height + extraY,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps onto another line at the new width takes room.
+    GetClientRect(window, &client);
+    if (client.bottom != height || client.right != width) {
+        GetWindowRect(window, &frame);
+        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                     frame.bottom - frame.top + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+TWindowPos TFrameWindow::Position() const {
+    RECT frame{};
+    HWND window = widget_->Window();
+    if (!window || !GetWindowRect(window, &frame)) return {};
+    return {frame.left, frame.top};
+}
+
+void TFrameWindow::Move(int x, int y) {
+    if (HWND window = widget_->Window())
+        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+// The saved geometry: these four bytes, then the WINDOWPLACEMENT as the
+// system lays it out (little-endian, its length first). A hex form of it is
+// what the ini file keeps (TUserSettings::WriteBytes).
+constexpr char kGeometryTag[] = {'q', 'w', 'p', '1'};
+
+}  // namespace
+
+std::string TFrameWindow::SaveGeometry() const {
+    HWND window = widget_->Window();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!window || !GetWindowPlacement(window, &placement)) return {};
+    // Minimized counts as the state it came from.
+    if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_MINIMIZE)
+        placement.showCmd =
+            (placement.flags & WPF_RESTORETOMAXIMIZED) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    if (!IsWindowVisible(window) && widget_->ShowMaximized) placement.showCmd = SW_SHOWMAXIMIZED;
+    std::string bytes(kGeometryTag, sizeof(kGeometryTag));
+    bytes.append(reinterpret_cast<const char*>(&placement), sizeof(placement));
+    return bytes;
+}
+
+bool TFrameWindow::RestoreGeometry(std::string_view saved) {
+    HWND window = widget_->Window();
+    WINDOWPLACEMENT placement{};
+    if (!window || saved.size() != sizeof(kGeometryTag) + sizeof(placement) ||
+        std::memcmp(saved.data(), kGeometryTag, sizeof(kGeometryTag)) != 0)
+        return false;
+    std::memcpy(&placement, saved.data() + sizeof(kGeometryTag), sizeof(placement));
+    const RECT& r = placement.rcNormalPosition;
+    if (placement.length != sizeof(placement) || r.right <= r.left || r.bottom <= r.top)
+        return false;
+    const bool maximized = placement.showCmd == SW_SHOWMAXIMIZED;
+    placement.flags = 0;
+    placement.ptMinPosition = {-1, -1};
+    placement.ptMaxPosition = {-1, -1};
+    // A hidden window stays hidden; it shows maximized when shown.
+    if (!IsWindowVisible(window)) {
+        placement.showCmd = SW_HIDE;
+        widget_->ShowMaximized = maximized;
+    } else {
+        placement.showCmd = maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    }
+    return SetWindowPlacement(window, &placement) != 0;
 }
 
 }  // namespace quelt

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "io/os.h"
@@ -111,6 +112,55 @@ std::string TIniUserSettings::ReadValue(const std::string& key, const std::strin
 bool TIniUserSettings::WriteValue(const std::string& key, const std::string& value) {
     return ChangeIni(file_, unreadable_,
                      [&](win32::TIniText& ini) { ini.Set(key, win32::IniValueText(value)); });
+}
+
+namespace {
+
+// Bytes that are no text, as the file keeps them: "@Hex(" and two hex
+// digits a byte, then ")"; every byte comes back, NUL and line ends too.
+constexpr std::string_view kBytesStart = "@Hex(";
+
+std::string HexOf(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text(kBytesStart);
+    for (unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text + ')';
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "" for a value in any other form.
+std::string BytesOfHex(std::string_view text) {
+    if (text.size() < kBytesStart.size() + 1 || text.substr(0, kBytesStart.size()) != kBytesStart ||
+        text.back() != ')')
+        return {};
+    const std::string_view digits = text.substr(kBytesStart.size(), text.size() - 6);
+    if (digits.size() % 2) return {};
+    std::string bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        const int high = HexDigit(digits[i]), low = HexDigit(digits[i + 1]);
+        if (high < 0 || low < 0) return {};
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string TIniUserSettings::ReadBytes(const std::string& key) {
+    return BytesOfHex(ReadValue(key, {}));
+}
+
+bool TIniUserSettings::WriteBytes(const std::string& key, const std::string& bytes) {
+    return WriteValue(key, HexOf(bytes));
 }
 
 }  // namespace quelt

@@ -1,5 +1,5 @@
 // The number field on Win32: an edit with its arrows (an up-down control,
-// made with the field in TDialog::AddControls). The dialog steps the value
+// made with the field in TControlHost::MakeControls). The host steps the value
 // itself (UDN_DELTAPOS), so that decimals and the unit after the number
 // are kept; a typed value is read when asked for and shown anew, within the
 // range and rounded, once the field loses the focus.
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "platform/dialog.h"
-#include "platform/win32/dialog_window.h"
+#include "platform/control_host.h"
+#include "platform/win32/control_host.h"
 #include "platform/win32/text.h"
 
 namespace quelt {
@@ -32,20 +32,24 @@ std::wstring Shown(double value, const TNumberFormat& f) {
 
 }  // namespace
 
-void TDialog::SetNumberRange(int id, double least, double most, int decimals, double step,
-                             std::string_view suffix) {
-    auto it = backend_->Numbers.find(id);
-    if (it == backend_->Numbers.end()) return;
+void TControlHost::SetNumberRange(int id, double least, double most, int decimals, double step,
+                                  std::string_view suffix) {
+    win32::THostState* state = win32::HostStateOf(*this);
+    if (!state) return;
+    auto it = state->Numbers.find(id);
+    if (it == state->Numbers.end()) return;
     const double value = GetNumber(id);
     it->second = TNumberFormat{std::min(least, most), std::max(least, most),
                                std::clamp(decimals, 0, 12), step, win32::WideFromUtf8(suffix)};
     SetNumber(id, value);
 }
 
-double TDialog::GetNumber(int id) const {
-    auto it = backend_->Numbers.find(id);
+double TControlHost::GetNumber(int id) const {
+    const win32::THostState* state = win32::HostStateOf(*this);
+    if (!state) return 0;
+    auto it = state->Numbers.find(id);
     HWND edit = Control(id);
-    if (it == backend_->Numbers.end() || !edit) return 0;
+    if (it == state->Numbers.end() || !edit) return 0;
     const TNumberFormat& f = it->second;
     std::wstring text = win32::WindowTextOf(edit);
     if (!f.Suffix.empty() && text.size() >= f.Suffix.size() &&
@@ -59,10 +63,12 @@ double TDialog::GetNumber(int id) const {
     return Normalised(value, f);
 }
 
-void TDialog::SetNumber(int id, double value) {
-    auto it = backend_->Numbers.find(id);
+void TControlHost::SetNumber(int id, double value) {
+    const win32::THostState* state = win32::HostStateOf(*this);
+    if (!state) return;
+    auto it = state->Numbers.find(id);
     HWND edit = Control(id);
-    if (it == backend_->Numbers.end() || !edit) return;
+    if (it == state->Numbers.end() || !edit) return;
     const std::wstring text = Shown(Normalised(value, it->second), it->second);
     if (win32::WindowTextOf(edit) != text) win32::SetWindowTextWide(edit, text);
 }

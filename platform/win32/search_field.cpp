@@ -1,7 +1,7 @@
-// TDialog::SetSearchField on Win32: the cue text (EM_SETCUEBANNER), a clear
+// TControlHost::SetSearchField on Win32: the cue text (EM_SETCUEBANNER), a clear
 // button inside the edit's right edge while it holds text, and Enter that
 // moves on rather than pressing the default button
-// (TDialogWindow::PreTranslate).
+// (TDialogWindow::PreTranslate, TPage's window).
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 
 #include <commctrl.h>
 
-#include "platform/dialog.h"
-#include "platform/win32/dialog_window.h"
+#include "platform/control_host.h"
+#include "platform/win32/control_host.h"
 #include "platform/win32/text.h"
 
 namespace quelt {
@@ -48,12 +48,14 @@ LRESULT CALLBACK SearchEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
-void TDialog::SetSearchField(int id, std::string_view cue) {
+void TControlHost::SetSearchField(int id, std::string_view cue) {
     HWND edit = Control(id);
     if (!edit) return;
     const std::wstring text = win32::WideFromUtf8(cue);
     SendMessageW(edit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-    std::vector<int>& fields = backend_->SearchFields;
+    win32::THostState* state = win32::HostStateOf(*this);
+    if (!state) return;
+    std::vector<int>& fields = state->SearchFields;
     if (std::find(fields.begin(), fields.end(), id) != fields.end()) return;
     fields.push_back(id);
 
@@ -68,11 +70,11 @@ void TDialog::SetSearchField(int id, std::string_view cue) {
     SendMessageW(button, WM_SETFONT, SendMessageW(edit, WM_GETFONT, 0, 0), FALSE);
     SendMessageW(edit, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, side));
     SetWindowSubclass(edit, SearchEditProc, kSearchSubclass, 0);
-    window_->ShowClearButton(id);
+    win32::ShowClearButton(*this, id);
 }
 
-void TDialogWindow::ShowClearButton(int id) {
-    HWND edit = owner_.Control(id);
+void win32::ShowClearButton(const TControlHost& host, int id) {
+    HWND edit = host.Control(id);
     HWND button = edit ? ClearButtonOf(edit) : nullptr;
     if (button) ShowWindow(button, GetWindowTextLengthW(edit) > 0 ? SW_SHOWNA : SW_HIDE);
 }

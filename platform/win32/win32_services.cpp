@@ -288,6 +288,14 @@ void TWin32Services::Help(TWindowHandle owner, const std::string& helpFile, THel
     MessageBox(ownerWindow, problem, "Help", TButtons::Ok, TIcon::None);
 }
 
+bool TWin32Services::OpenDocument(const std::string& path) {
+    const std::wstring file = WideFromPath(path);
+    if (file.empty()) return false;
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+}
+
 void TWin32Services::BeginWaitCursor() {
     if (waitDepth++ == 0 && !waitHook)
         waitHook =

@@ -52,6 +52,8 @@ class TWin32Services : public TServices {
               int context) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    // The shell's "open" verb on the file: its program for files of the kind.
+    bool OpenDocument(const std::string& path) override;
     // The user's own settings file, %APPDATA%\quelt\quelt.ini.
     TUserSettings& UserSettings() override { return userSettings_; }
 
