@@ -56,6 +56,8 @@ class TFrameWindow::TWidget {
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"quelt.frame";
+// The window's property that holds its menu template.
+constexpr wchar_t kFrameMenuProperty[] = L"quelt.frame.menu";
 
 // Whether the menu template makes `command` a checkable item.
 bool IsCheckable(const TMenuTemplate* menu, int command) {
@@ -111,6 +113,7 @@ TFrameWindow::TWidget::TWidget(TFrameWindow& owner, const std::string& caption,
         return;
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (menu) SetPropW(window_, kFrameMenuProperty, const_cast<TMenuTemplate*>(menu));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWidget::Proc));
     accelerators_ = win32::MakeAcceleratorTable(accelerators);
     HWND window = window_;
@@ -227,6 +230,7 @@ LRESULT TFrameWindow::TWidget::Handle(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         case WM_NCDESTROY:
+            RemovePropW(window, kFrameMenuProperty);
             win32::SetMessageFilter(window, {});
             window_ = nullptr;
             break;
@@ -234,6 +238,11 @@ LRESULT TFrameWindow::TWidget::Handle(UINT message, WPARAM wParam, LPARAM lParam
             break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const TMenuTemplate* win32::FrameMenuTemplate(HWND window) {
+    return window ? static_cast<const TMenuTemplate*>(GetPropW(window, kFrameMenuProperty))
+                  : nullptr;
 }
 
 TFrameWindow::TFrameWindow(TServices& services, const std::string& caption,

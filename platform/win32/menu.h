@@ -71,4 +71,8 @@ void RemoveMenuItem(HMENU bar, int command);
 // frame's checks).
 std::vector<std::string> MenuItemTexts(HMENU menu);
 
+// The menu template a frame window of the layer was made with; nullptr for
+// any other window and for a frame without a menu (frame_window.cpp).
+const TMenuTemplate* FrameMenuTemplate(HWND window);
+
 }  // namespace quelt::win32

@@ -695,7 +695,7 @@ HMENU PopupOf(TWindowHandle window, int index) {
 
 const TMenuTemplate* MenuTemplateOf(TWindowHandle window) {
     TDialog* dialog = DialogOfWindow(window);
-    return dialog ? dialog->Template()->Menu : nullptr;
+    return dialog ? dialog->Template()->Menu : win32::FrameMenuTemplate(window);
 }
 }  // namespace
 
