@@ -350,17 +350,34 @@ bool TFrameWindow::IsCommandChecked(int command) const {
     return holder && (GetMenuState(holder, static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED);
 }
 
+namespace {
+
+// Sizes and places are in pixels at 100% (96 dots per inch), as the
+// program's windows are laid out: the window's own scale turns them into
+// the screen's pixels and back.
+int ToScreen(HWND window, int pixels) {
+    return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), 96);
+}
+
+int FromScreen(HWND window, int pixels) {
+    return MulDiv(pixels, 96, static_cast<int>(GetDpiForWindow(window)));
+}
+
+}  // namespace
+
 TWindowSize TFrameWindow::Size() const {
     RECT client{};
     HWND window = widget_->Window();
     if (!window || !GetClientRect(window, &client)) return {};
-    return {client.right, client.bottom};
+    return {FromScreen(window, client.right), FromScreen(window, client.bottom)};
 }
 
 // The client area's size: the frame and the menu bar come on top of it.
 void TFrameWindow::Resize(int width, int height) {
     HWND window = widget_->Window();
     if (!window) return;
+    width = ToScreen(window, width);
+    height = ToScreen(window, height);
     RECT client{}, frame{};
     GetClientRect(window, &client);
     GetWindowRect(window, &frame);
@@ -382,12 +399,13 @@ TWindowPos TFrameWindow::Position() const {
     RECT frame{};
     HWND window = widget_->Window();
     if (!window || !GetWindowRect(window, &frame)) return {};
-    return {frame.left, frame.top};
+    return {FromScreen(window, frame.left), FromScreen(window, frame.top)};
 }
 
 void TFrameWindow::Move(int x, int y) {
     if (HWND window = widget_->Window())
-        SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, ToScreen(window, x), ToScreen(window, y), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {

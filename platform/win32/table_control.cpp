@@ -721,6 +721,8 @@ void TTableControl::SetCaption(HWND list, int index, int column) {
     TShownCaption& was = shown[static_cast<std::size_t>(index)];
     if (!was.Set || was.Text != caption.Text) {
         std::wstring text = WideFromContent(caption.Text);
+        // A header item shows one line: the caption's lines side by side.
+        std::replace(text.begin(), text.end(), L'\n', L' ');
         LVCOLUMNW lv{};
         lv.mask = LVCF_TEXT | LVCF_FMT;
         lv.fmt = column < 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
