@@ -22,13 +22,13 @@ windows_path() { echo "Z:${1//\//\\}"; }
 # Watch dialog, each found by its caption and worked by keys as a user's.
 results_shots() {
   local screen=$1 percent=$2 caption='Results - lot-result.txt'
-  local result="$screen/lot-result.txt"
   local lot
   lot=$(windows_path "$(pwd)/examples/lot")
+  # (In the prefix's C:, so that the window shows a path as a user's.)
+  mkdir -p "$screen/prefix/drive_c/results"
   scripts/wine-gui.sh run "$screen" "$build/cli/quelt-extract.exe" "$lot\\lot.cfg" \
-    "$(windows_path "$(cd "$screen" && pwd)/lot-result.txt")" "$lot\\*.dat"
-  scripts/wine-gui.sh run "$screen" "$build/app/quelt.exe" \
-    "$(windows_path "$(cd "$screen" && pwd)/lot-result.txt")" &
+    'C:\results\lot-result.txt' "$lot\\*.dat"
+  scripts/wine-gui.sh run "$screen" "$build/app/quelt.exe" 'C:\results\lot-result.txt' &
   local program=$!
   local -x DISPLAY
   DISPLAY=:$(cat "$screen/display")
@@ -54,7 +54,6 @@ results_shots() {
   xdotool key Escape
   sleep 0.5
   kill "$program" 2>/dev/null || true
-  rm -f "$result"
 }
 for scale in 100:96 150:144; do
   percent=${scale%%:*}
