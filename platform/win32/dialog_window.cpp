@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/controls.h"
+#include "platform/win32/drop.h"
 #include "platform/win32/suggestion_list.h"
 #include "platform/win32/text.h"
 
@@ -135,18 +136,12 @@ INT_PTR TDialogWindow::Notify(const NMHDR& header) {
     return 0;
 }
 
+// Dropped files go to the form when its CanDrop takes them (drop.h, as
+// for frame windows).
 void TDialogWindow::DropFiles(HDROP drop) {
-    std::vector<std::string> paths;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring path(length + 1, L'\0');
-        DragQueryFileW(drop, i, path.data(), length + 1);
-        path.resize(length);
-        paths.push_back(win32::PathFromWide(path));
-    }
-    DragFinish(drop);
-    if (!paths.empty() && owner_.CanDrop(paths)) owner_.Drop(paths);
+    win32::HandleDropFiles(
+        drop, [this](const std::vector<std::string>& paths) { return owner_.CanDrop(paths); },
+        [this](const std::vector<std::string>& paths) { owner_.Drop(paths); });
 }
 
 void TDialogWindow::EnableOwner(TDialog& dialog) {

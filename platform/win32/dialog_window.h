@@ -105,7 +105,6 @@ struct TDialog::TBackendState {
     std::map<int, std::unique_ptr<TSuggestionList>> Suggestions;
     std::map<int, std::vector<std::wstring>> ItemTips;  // list box id to its lines' tips
     std::map<int, HWND> ItemTipWindows;
-    std::vector<int> Timers;
 
     ~TBackendState();
 };
