@@ -60,7 +60,7 @@ UINT AlignFlags(TAlign align) {
 
 TTableControl::TTableControl(HWND parent, int id, const RECT& pixels, unsigned style)
     : style_(style), dpi_(win32::DpiOf(parent)), defaultWidth_(Scaled(kDefaultColumnWidth, dpi_)) {
-    win32::RegisterControlClass(kHostClass, HostProc);
+    win32::RegisterControlClass(kHostClass, HostProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     win32::RegisterControlClass(kPaneClass, PaneProc);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const DWORD border = (style & kBorder) ? WS_EX_CLIENTEDGE : 0;
@@ -71,18 +71,20 @@ TTableControl::TTableControl(HWND parent, int id, const RECT& pixels, unsigned s
     if (!host_) return;
 
     const DWORD select = (style & kTableRowSelect) ? 0 : LVS_SINGLESEL;
+    // The image lists are the control's own to free, not the list views'.
     list_ = CreateWindowExW(0, WC_LISTVIEWW, L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
-                                LVS_OWNERDATA | LVS_SHOWSELALWAYS | select,
+                                LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | select,
                             0, 0, 0, 0, host_, reinterpret_cast<HMENU>(kListId), instance, nullptr);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     if (style & (kTableFrozenFirstColumn | kTableRowNumbers)) {
         pane_ = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                 0, 0, host_, nullptr, instance, nullptr);
-        fixed_ =
-            CreateWindowExW(0, WC_LISTVIEWW, L"",
-                            WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, 0,
-                            0, 0, 0, pane_, reinterpret_cast<HMENU>(kFixedId), instance, nullptr);
+        fixed_ = CreateWindowExW(0, WC_LISTVIEWW, L"",
+                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA |
+                                     LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
+                                 0, 0, 0, 0, pane_, reinterpret_cast<HMENU>(kFixedId), instance,
+                                 nullptr);
         ListView_SetExtendedListViewStyle(fixed_, LVS_EX_DOUBLEBUFFER);
         SetWindowPos(pane_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
