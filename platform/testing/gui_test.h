@@ -227,8 +227,8 @@ int TableColumns(const TTable& table);
 // A click on a cell, and a double click on it.
 void ClickTableCell(const TTable& table, int row, int column);
 void DoubleClickTableCell(const TTable& table, int row, int column);
-// Selects the cells from (top, left) to (bottom, right) and no others, as
-// a drag over them does; the current cell stays where it is.
+// Selects the range of cells from (top, left) to (bottom, right) and no
+// others; the current cell stays where it is.
 void SelectTableCells(const TTable& table, int top, int left, int bottom, int right);
 bool IsTableCellSelected(const TTable& table, int row, int column);
 // Scrolls cell (row, column) into view, as the scroll bars do, and where
