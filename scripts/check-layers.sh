@@ -19,8 +19,8 @@
 # includes a header of Windows. The same holds for the tests: a GUI test goes
 # through the test driver (platform/testing/, whose Qt side is
 # platform/qt/testing/), so that it runs on every backend; only the Qt
-# backend's own tests (tests/gui/qt/) look into Qt. The files not there yet
-# are listed once, in qt_not_yet below.
+# backend's own tests (tests/gui/qt/) and benchmarks (bench/gui/qt/) look
+# into Qt.
 #
 #   scripts/check-layers.sh [SOURCE_DIR]
 set -euo pipefail
@@ -74,19 +74,16 @@ for layer in "${!allowed[@]}"; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   done < <(find "$layer" -name '*.h' -o -name '*.cpp' | sort)
 done
-# Still written on Qt directly, each to move onto the platform layer:
-#   tests/gui/results/, bench/gui/
-#                               the Results window's tests and benchmarks,
-#                               which look into its widgets, to go through
-#                               the test driver
-qt_not_yet="tests/gui/results bench/gui"
 # The Qt backend's own tests: what only Qt shows (widget classes and looks,
-# accessibility events, Qt's real dialogs, the help viewer).
-qt_backend_tests="tests/gui/qt"
+# accessibility events, Qt's real dialogs, the help viewer) and the tools
+# that take the documentation's pictures; and its own benchmarks, which time
+# Qt's painting of the Results window (paint events, scroll bars, grabbed
+# pictures), something only the backend sees.
+qt_backend_own="tests/gui/qt bench/gui/qt"
 
-not_yet() {
+backend_own() {
   local file=${1#./} entry
-  for entry in $qt_not_yet $qt_backend_tests; do
+  for entry in $qt_backend_own; do
     [[ $file == "$entry" || $file == "$entry"/* ]] && return 0
   done
   return 1
@@ -94,7 +91,7 @@ not_yet() {
 
 while IFS= read -r hit; do
   file=${hit%%:*}
-  not_yet "$file" && continue
+  backend_own "$file" && continue
   echo "check-layers: $hit: Qt outside platform/qt/" >&2
   status=1
 done < <(find . -path ./build -prune -o -path './build-*' -prune -o -path ./platform/qt -prune \
@@ -114,7 +111,7 @@ done < <(find platform resources config/form adjust/form results/window app -pat
 # The Qt backend's tests are its own: no other test builds on them.
 while IFS= read -r hit; do
   file=${hit%%:*}
-  [[ $file == tests/gui/qt/* ]] && continue
+  backend_own "$file" && continue
   echo "check-layers: $hit: a test outside tests/gui/qt/ uses the Qt backend's tests" >&2
   status=1
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"tests/gui/qt/' \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build tree: the Google Benchmark programs in
-# BUILD/bench (and BUILD/bench/gui when built), then the end-to-end timings of
+# BUILD/bench (and BUILD/bench/gui with the Qt backend's own in
+# BUILD/bench/gui/qt when built; the GUI ones offscreen), then the end-to-end timings of
 # quelt-extract against cat and mawk, of its result formats against its CSV,
 # of quelt-report against pandas, then the delay and idle cost of
 # quelt-extract --watch, and the Windows build of quelt-extract under Wine
@@ -17,10 +18,10 @@ if [ ! -d "$build/bench" ]; then
 fi
 
 shopt -s nullglob
-for exe in "$build"/bench/*_bench "$build"/bench/gui/*_bench; do
+for exe in "$build"/bench/*_bench "$build"/bench/gui/*_bench "$build"/bench/gui/qt/*_bench; do
   [ -x "$exe" ] || continue
   echo "== $(basename "$exe")"
-  "$exe" --benchmark_counters_tabular=true
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$exe" --benchmark_counters_tabular=true
 done
 
 echo "== extract_vs_cat"

@@ -2,12 +2,12 @@
 // against quelt-extract over the same files: the time from pressing Process
 // to "Processing Complete" must stay within 1.5 times the command-line tool's
 // (its process start included), the posted steps and the window's event loop
-// between two data files being all the form adds.
+// between two data files being all the form adds. Written against the
+// platform layer alone, it times the form on whichever backend it is built
+// with (offscreen on Qt: QT_QPA_PLATFORM=offscreen, as scripts/run-bench.sh
+// runs it).
 //
 //   process_form_bench [--files=N] [benchmark options]
-
-#include <QApplication>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "app/process.h"
+#include "platform/event_loop.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -36,22 +37,22 @@ constexpr double kAllowedRatio = 1.5;
 // No message box, dialog or help is asked for in a good run.
 class TQuietServices : public quelt::TServices {
   public:
-    quelt::TAnswer MessageBox(QWidget*, const std::string& text, const std::string&,
+    quelt::TAnswer MessageBox(quelt::TWindowHandle, const std::string& text, const std::string&,
                               quelt::TButtons, quelt::TIcon) override {
         std::fprintf(stderr, "process_form_bench: unexpected message: %s\n", text.c_str());
         return quelt::TAnswer::No;
     }
-    std::optional<std::string> FileOpen(QWidget*, const quelt::TFileRequest&) override {
+    std::optional<std::string> FileOpen(quelt::TWindowHandle, const quelt::TFileRequest&) override {
         return std::nullopt;
     }
-    std::optional<std::string> FileSave(QWidget*, const quelt::TFileRequest&) override {
+    std::optional<std::string> FileSave(quelt::TWindowHandle, const quelt::TFileRequest&) override {
         return std::nullopt;
     }
     std::string ReadSetting(const std::string&, const std::string&,
                             const std::string& defaultValue) override {
         return defaultValue;
     }
-    void Help(QWidget*, const std::string&, quelt::THelpCommand, int) override {}
+    void Help(quelt::TWindowHandle, const std::string&, quelt::THelpCommand, int) override {}
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
 };
@@ -81,16 +82,15 @@ double RunForm(const std::string& result) {
     TQuietServices services;
     quelt::TProcess form(services, nullptr);
     Clock::time_point start, end;
-    QTimer::singleShot(0, [&] {
+    // Runs once the form's own loop runs, with its controls in place.
+    const quelt::TPostedTask press([&] {
         form.SetPathText(quelt::res::kProcessConfigFile, gData->Config());
         form.SetPathText(quelt::res::kProcessResultFile, result);
         form.SetPathText(quelt::res::kProcessDataFiles, gData->Pattern());
         start = Clock::now();
         form.Dispatch(quelt::res::kProcessButton);
     });
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    quelt::TTimer poll([&] {
         if (!form.IsOpen() || form.RunInProgress()) return;
         end = Clock::now();
         if (form.GetText(quelt::res::kProcessStatus) != "Processing Complete")
@@ -98,7 +98,8 @@ double RunForm(const std::string& result) {
                          form.GetText(quelt::res::kProcessStatus).c_str());
         form.EndDialog(quelt::kIdCancel);
     });
-    poll.start();
+    poll.SetInterval(1);
+    poll.Start();
     form.Execute();
     return std::chrono::duration<double>(end - start).count();
 }
@@ -139,15 +140,12 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg.substr(0, 8) == "--files=") files = std::atoi(argv[i] + 8);
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+    const quelt::TApplication app(argc, argv, "quelt");
     benchmark::Initialize(&argc, argv);
 
     const fs::path cwd = fs::current_path();
-    TDataSet data{fs::temp_directory_path() /
-                  ("quelt-process-bench-" + std::to_string(QCoreApplication::applicationPid()))};
+    const auto stamp = Clock::now().time_since_epoch().count();
+    TDataSet data{fs::temp_directory_path() / ("quelt-process-bench-" + std::to_string(stamp))};
     gData = &data;
     const std::string generate =
         Quoted(QUELT_GEN_DATASET) + " " + Quoted(data.Root.string()) + " " + std::to_string(files);

@@ -152,6 +152,22 @@ bool ShownTextFits(const TDialog& dialog, int id);
 
 // A click on tab `tab` of tabs control `id`.
 void ClickTab(const TDialog& dialog, int id, int tab);
+
+// Control `id` of a template anywhere in `window` (on a page of a frame
+// window's tabs, say); nullptr when there is none. A click on it as Click
+// does, and whether it (a check box, a radio button) is checked.
+TWindowHandle FindControl(TWindowHandle window, int id);
+void ClickControl(TWindowHandle control);
+bool IsControlChecked(TWindowHandle control);
+
+// The text of pane `pane` (the name TStatusBar::AddPane gave it) of the
+// status bar of frame window `window`, as shown.
+std::string StatusPaneText(TWindowHandle window, std::string_view pane);
+
+// Moves the pointer to (x, y) of canvas control `canvas` (pixels from its
+// top-left corner), as the user does, and returns the tooltip shown then;
+// "" when none shows.
+std::string CanvasToolTipAt(TWindowHandle canvas, int x, int y);
 // An empty child window of `parent`, owned by it: a page for a tabs
 // control, a window to place.
 TWindowHandle BlankPage(TWindowHandle parent);
@@ -198,6 +214,33 @@ void TableKey(const TDialog& dialog, int id, TKey key);
 // Adds row `row` to the selection, as a click on it with Control held does.
 void AddTableRowToSelection(const TDialog& dialog, int id, int row);
 
+// The same for a table a window hands out (TTable*, as a frame window's
+// page has it) rather than by a dialog's id.
+TTableCell TableCell(const TTable& table, int row, int column);
+std::string TableCellToolTip(const TTable& table, int row, int column);
+TTableColumn TableCaption(const TTable& table, int column);
+// The caption at the left of row `row`: its number, counted from 1, in a
+// table with kTableRowNumbers; "" in one without.
+std::string TableRowCaption(const TTable& table, int row);
+int TableRows(const TTable& table);
+int TableColumns(const TTable& table);
+// A click on a cell, and a double click on it.
+void ClickTableCell(const TTable& table, int row, int column);
+void DoubleClickTableCell(const TTable& table, int row, int column);
+// Selects the range of cells from (top, left) to (bottom, right) and no
+// others; the current cell stays where it is.
+void SelectTableCells(const TTable& table, int top, int left, int bottom, int right);
+bool IsTableCellSelected(const TTable& table, int row, int column);
+// Scrolls cell (row, column) into view, as the scroll bars do, and where
+// the scroll bars stand (the backend's units; 0, 0 at the top-left).
+struct TScrollPosition {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TScrollPosition&) const = default;
+};
+void ScrollTableTo(const TTable& table, int row, int column);
+TScrollPosition TableScrollPosition(const TTable& table);
+
 // ---- Menus of a window (a frame window's, a dialog's) --------------------------------
 
 // One item of a menu as shown: "-" for a separator.
@@ -212,10 +255,15 @@ struct TMenuItemView {
 // `index` ("-" for each separator).
 std::vector<std::string> MenuBarTexts(TWindowHandle window);
 std::vector<std::string> PopupTexts(TWindowHandle window, int index);
+// The items of pop-up `index` with their commands.
+std::vector<TMenuItemView> PopupItems(TWindowHandle window, int index);
 // The item of `command`, anywhere in the menu bar; whether there is one.
 bool HasMenuItem(TWindowHandle window, int command);
 TMenuItemView MenuItem(TWindowHandle window, int command);
 std::string MenuItemStatusTip(TWindowHandle window, int command);
+// The key that chooses the item while the window is active, as "Ctrl+R"
+// or "F1"; "" for none.
+std::string MenuItemShortcut(TWindowHandle window, int command);
 // Chooses the item of `command`, as a click on it does (nothing when it is
 // disabled).
 void TriggerMenuItem(TWindowHandle window, int command);

@@ -1,6 +1,7 @@
 // The test driver on Qt (platform/testing/gui_test.h): QTest's synthetic
 // keys and clicks, delivered to the controls' widgets or through their
 // window as the window system would, and what the widgets show, read back.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -15,12 +16,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
@@ -272,6 +277,41 @@ TWindowHandle BlankPage(TWindowHandle parent) {
     return new QWidget(parent);
 }
 
+TWindowHandle FindControl(TWindowHandle window, int id) {
+    if (!window) return nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (ControlIdOf(w) == id) return w;
+    return nullptr;
+}
+
+void ClickControl(TWindowHandle control) {
+    if (control) QTest::mouseClick(control, Qt::LeftButton);
+}
+
+bool IsControlChecked(TWindowHandle control) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    return button && button->isChecked();
+}
+
+std::string StatusPaneText(TWindowHandle window, std::string_view pane) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    QStatusBar* bar = main ? main->statusBar() : nullptr;
+    auto* label = bar ? bar->findChild<QLabel*>(QStringFromUtf8(pane)) : nullptr;
+    if (!label) throw std::logic_error("no status bar pane " + std::string(pane));
+    return Utf8FromQString(label->text());
+}
+
+// Qt hides a tooltip 300 ms after it is told to; what shows is known then.
+std::string CanvasToolTipAt(TWindowHandle canvas, int x, int y) {
+    if (!canvas) throw std::logic_error("no canvas");
+    const QPointF at(x, y);
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    PumpEvents(400);
+    return QToolTip::isVisible() ? Utf8FromQString(QToolTip::text()) : std::string();
+}
+
 // ---- List boxes ----------------------------------------------------------------------
 
 namespace {
@@ -376,6 +416,12 @@ TTableView& TableView(const TDialog& dialog, int id) {
     return *view;
 }
 
+TTableView& TableView(const TTable& table) {
+    auto* view = dynamic_cast<TTableView*>(const_cast<TTable*>(&table));
+    if (!view) throw std::logic_error("a table of another backend");
+    return *view;
+}
+
 TColor FromQColor(const QColor& c) {
     return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
             static_cast<std::uint8_t>(c.blue()), static_cast<std::uint8_t>(c.alpha())};
@@ -396,7 +442,11 @@ TCheck FromCheckState(const QVariant& state) {
 }  // namespace
 
 TTableCell TableCell(const TDialog& dialog, int id, int row, int column) {
-    const QModelIndex index = TableView(dialog, id).model()->index(row, column);
+    return TableCell(TableView(dialog, id), row, column);
+}
+
+TTableCell TableCell(const TTable& table, int row, int column) {
+    const QModelIndex index = TableView(table).model()->index(row, column);
     TTableCell cell;
     cell.Text = Utf8FromQString(index.data(Qt::DisplayRole).toString());
     if (const QVariant b = index.data(Qt::BackgroundRole); b.isValid())
@@ -416,12 +466,20 @@ TTableCell TableCell(const TDialog& dialog, int id, int row, int column) {
 }
 
 std::string TableCellToolTip(const TDialog& dialog, int id, int row, int column) {
-    const QModelIndex index = TableView(dialog, id).model()->index(row, column);
+    return TableCellToolTip(TableView(dialog, id), row, column);
+}
+
+std::string TableCellToolTip(const TTable& table, int row, int column) {
+    const QModelIndex index = TableView(table).model()->index(row, column);
     return Utf8FromQString(index.data(Qt::ToolTipRole).toString());
 }
 
 TTableColumn TableCaption(const TDialog& dialog, int id, int column) {
-    const QAbstractItemModel* model = TableView(dialog, id).model();
+    return TableCaption(TableView(dialog, id), column);
+}
+
+TTableColumn TableCaption(const TTable& table, int column) {
+    const QAbstractItemModel* model = TableView(table).model();
     TTableColumn caption;
     caption.Text = Utf8FromQString(model->headerData(column, Qt::Horizontal).toString());
     caption.ToolTip =
@@ -430,12 +488,26 @@ TTableColumn TableCaption(const TDialog& dialog, int id, int column) {
     return caption;
 }
 
+std::string TableRowCaption(const TTable& table, int row) {
+    TTableView& view = TableView(table);
+    if (view.verticalHeader()->isHidden()) return {};
+    return Utf8FromQString(view.model()->headerData(row, Qt::Vertical).toString());
+}
+
 int TableRows(const TDialog& dialog, int id) {
-    return TableView(dialog, id).model()->rowCount();
+    return TableRows(TableView(dialog, id));
+}
+
+int TableRows(const TTable& table) {
+    return TableView(table).model()->rowCount();
 }
 
 int TableColumns(const TDialog& dialog, int id) {
-    return TableView(dialog, id).model()->columnCount();
+    return TableColumns(TableView(dialog, id));
+}
+
+int TableColumns(const TTable& table) {
+    return TableView(table).model()->columnCount();
 }
 
 void ClickTableCaption(const TDialog& dialog, int id, int column) {
@@ -468,6 +540,53 @@ void AddTableRowToSelection(const TDialog& dialog, int id, int row) {
     TTableView& view = TableView(dialog, id);
     view.selectionModel()->select(view.model()->index(row, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+namespace {
+// The middle of a cell, scrolled into view first.
+QPoint CellPoint(TTableView& view, int row, int column) {
+    const QModelIndex index = view.model()->index(row, column);
+    if (!index.isValid())
+        throw std::logic_error("no cell " + std::to_string(row) + ", " + std::to_string(column));
+    view.scrollTo(index);
+    return view.visualRect(index).center();
+}
+}  // namespace
+
+void ClickTableCell(const TTable& table, int row, int column) {
+    TTableView& view = TableView(table);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, CellPoint(view, row, column));
+}
+
+void DoubleClickTableCell(const TTable& table, int row, int column) {
+    TTableView& view = TableView(table);
+    const QPoint at = CellPoint(view, row, column);
+    // A double click comes after the press and release of a first click.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+}
+
+void SelectTableCells(const TTable& table, int top, int left, int bottom, int right) {
+    TTableView& view = TableView(table);
+    const QAbstractItemModel& model = *view.model();
+    view.selectionModel()->select(
+        QItemSelection(model.index(top, left), model.index(bottom, right)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+bool IsTableCellSelected(const TTable& table, int row, int column) {
+    TTableView& view = TableView(table);
+    return view.selectionModel()->isSelected(view.model()->index(row, column));
+}
+
+void ScrollTableTo(const TTable& table, int row, int column) {
+    TTableView& view = TableView(table);
+    view.scrollTo(view.model()->index(row, column));
+}
+
+TScrollPosition TableScrollPosition(const TTable& table) {
+    TTableView& view = TableView(table);
+    return {view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()};
 }
 
 // ---- Menus ---------------------------------------------------------------------------
@@ -516,6 +635,12 @@ std::vector<std::string> PopupTexts(TWindowHandle window, int index) {
     return TextsOf(PopupOf(window, index));
 }
 
+std::vector<TMenuItemView> PopupItems(TWindowHandle window, int index) {
+    std::vector<TMenuItemView> items;
+    for (const QAction* a : PopupOf(window, index).actions()) items.push_back(ViewOf(*a));
+    return items;
+}
+
 bool HasMenuItem(TWindowHandle window, int command) {
     return FindMenuAction(MenuBarOf(window), command) != nullptr;
 }
@@ -526,6 +651,11 @@ TMenuItemView MenuItem(TWindowHandle window, int command) {
 
 std::string MenuItemStatusTip(TWindowHandle window, int command) {
     return Utf8FromQString(ActionOf(window, command).statusTip());
+}
+
+std::string MenuItemShortcut(TWindowHandle window, int command) {
+    return Utf8FromQString(
+        ActionOf(window, command).shortcut().toString(QKeySequence::PortableText));
 }
 
 void TriggerMenuItem(TWindowHandle window, int command) {

@@ -1,12 +1,7 @@
 // The charts of a column: the run chart's points and its limit lines, the
 // histogram's bins against the limits, the hover text on the canvas, saving
-// as PNG. (How the charts are drawn: tests/core/results/chart.)
-
-#include <QApplication>
-#include <QImage>
-#include <QMouseEvent>
-#include <QToolTip>
-#include <QWidget>
+// as PNG. (How the charts are drawn: tests/core/results/chart; the picture
+// saved, pixel by pixel: tests/gui/qt/results_window_qt_test.cpp.)
 
 #include <gtest/gtest.h>
 
@@ -14,7 +9,9 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/frame_window.h"
 #include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
 #include "results/chart/chart_stack.h"
 #include "results/window/result_charts.h"
 #include "tests/gui/results/results_test_support.h"
@@ -53,14 +50,16 @@ class ResultCharts : public ::testing::Test {
 
     // The canvas shown at 800 x 600, on a window of its own.
     void ShowView() {
-        host.resize(800, 600);
-        charts.ViewHandle()->resize(800, 600);
-        host.show();
+        host.SetClient(charts.ViewHandle());
+        host.Resize(800, 600);
+        host.Show();
+        ASSERT_TRUE(testing::WaitUntilShown(host.Window()));
     }
 
     TResultsScratch scratch;
-    QWidget host;
-    TResultCharts charts{&host};
+    testing::TScriptedServices services;
+    TFrameWindow host{services, "Charts", nullptr};
+    TResultCharts charts{host.Window()};
 };
 
 TEST_F(ResultCharts, RunChartOfActAgainstNominalAndLimits) {
@@ -141,40 +140,37 @@ TEST_F(ResultCharts, HistogramBinsEndOnTheLimitsAndANumberOnALimitIsWithin) {
     EXPECT_EQ(histogram.Marks().Nominal, 10.00);
 }
 
-void MoveTo(QWidget* widget, QPointF at) {
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
 TEST_F(ResultCharts, HoveringOverAPointNamesItsFile) {
     Show(kResult, 0);
     ShowView();
-    EXPECT_EQ(
-        QString::fromStdString(charts.PointTip(1)).split('\n').mid(0, 3),
-        QStringList({"b.dat (row 2)", "ADR:10 SY:X ACT 25.032", "Out of tolerance (ACT 25.032)"}));
+    EXPECT_TRUE(charts.PointTip(1).starts_with(
+        "b.dat (row 2)\nADR:10 SY:X ACT 25.032\nOut of tolerance (ACT 25.032)"))
+        << charts.PointTip(1);
     // The canvas lays the chart out as it paints it; the pointer near d.dat's point.
     testing::PumpUntil([&] { return charts.RunChart().Frame().HasRoom(); });
     ASSERT_TRUE(charts.RunChart().Frame().HasRoom());
+    const auto tipAt = [&](double x, double y) {
+        return testing::CanvasToolTipAt(charts.ViewHandle(), static_cast<int>(x),
+                                        static_cast<int>(y));
+    };
     const platform::TPoint d = charts.RunChart().Frame().ToPixel(4, 24.975);
-    MoveTo(charts.ViewHandle(), QPointF(d.X - 3, d.Y + 2));
-    EXPECT_EQ(QToolTip::text().toStdString(), charts.PointTip(3));
-    EXPECT_TRUE(QToolTip::text().startsWith("d.dat (row 4)\nADR:10 SY:X ACT 24.975\n"));
+    const std::string tip = tipAt(d.X - 3, d.Y + 2);
+    EXPECT_EQ(tip, charts.PointTip(3));
+    EXPECT_TRUE(tip.starts_with("d.dat (row 4)\nADR:10 SY:X ACT 24.975\n")) << tip;
     // Away from every point: no tip.
-    MoveTo(charts.ViewHandle(), QPointF(d.X - 60, charts.RunChart().Frame().Plot().Y + 3));
-    EXPECT_TRUE(testing::PumpUntil([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(tipAt(d.X - 60, charts.RunChart().Frame().Plot().Y + 3), "");
     // Over a bin of the histogram, in the canvas's lower half: the histogram
     // answers for its own part of the canvas.
     const chart::THistogramChart& histogram = charts.Histogram();
     ASSERT_TRUE(histogram.Frame().HasRoom());
     const chart::TBins& bins = histogram.Bins();
-    const platform::TRect lower = chart::TChartStack::LowerHalf(
-        {double(charts.ViewHandle()->width()), double(charts.ViewHandle()->height())});
+    const TWindowSize size = host.Size();
+    const platform::TRect lower =
+        chart::TChartStack::LowerHalf({double(size.Width), double(size.Height)});
     const platform::TPoint bin = histogram.Frame().ToPixel(bins.First + bins.Width / 2, 0.5);
-    MoveTo(charts.ViewHandle(), QPointF(bin.X, bin.Y + lower.Y));
-    EXPECT_EQ(QToolTip::text().toStdString(), histogram.TipAt(bin));
-    EXPECT_TRUE(QToolTip::text().endsWith(": " + QString::number(bins.Counts[0])))
-        << QToolTip::text().toStdString();
+    const std::string binTip = tipAt(bin.X, bin.Y + lower.Y);
+    EXPECT_EQ(binTip, histogram.TipAt(bin));
+    EXPECT_TRUE(binTip.ends_with(": " + std::to_string(bins.Counts[0]))) << binTip;
 }
 
 TEST_F(ResultCharts, ANewReadingKeepsTheColumn) {
@@ -193,32 +189,6 @@ TEST_F(ResultCharts, ChartsAreDrawnOnlyWhileShown) {
     EXPECT_FALSE(charts.RunChart().HasColumn());
     charts.SetActive(true);
     EXPECT_TRUE(charts.RunChart().HasColumn());
-}
-
-TEST_F(ResultCharts, ThePictureSavedShowsBothCharts) {
-    Show(kResult, 0);
-    ShowView();
-    QWidget* view = charts.ViewHandle();
-    testing::PumpUntil([&] { return view->isVisible(); });
-    ASSERT_TRUE(charts.SavePng(scratch.Path("charts.png")));
-    const QImage image(QString::fromStdString(scratch.Text("charts.png")));
-    ASSERT_FALSE(image.isNull());
-    // The whole canvas: the run chart above, the histogram below, with the
-    // red of the points out of tolerance in the upper half and of the bins
-    // beyond in the lower.
-    EXPECT_EQ(image.size(), view->size());
-    const platform::TRect lower =
-        chart::TChartStack::LowerHalf({double(view->width()), double(view->height())});
-    bool redAbove = false, redBelow = false;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 40 && c.blue() < 40)
-                (y < lower.Y ? redAbove : redBelow) = true;
-        }
-    EXPECT_TRUE(redAbove);
-    EXPECT_TRUE(redBelow);
-    EXPECT_FALSE(charts.SavePng(scratch.Path("no folder/charts.png")));
 }
 
 }  // namespace

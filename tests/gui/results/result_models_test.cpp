@@ -1,16 +1,21 @@
 // The Results window's models: the table model's texts, colours, fonts and
-// tooltips cell by cell, and the summary model's order.
-
-#include <QFont>
-#include <QItemSelectionModel>
+// tooltips cell by cell, and the summary model's order, each as the table
+// control of its page shows it.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
-#include "platform/qt/table_view.h"
+#include "platform/frame_window.h"
+#include "platform/page.h"
+#include "platform/table.h"
+#include "platform/testing/gui_test.h"
+#include "platform/testing/scripted_services.h"
+#include "resources/resource_ids.h"
+#include "resources/templates.h"
 #include "results/window/result_table_model.h"
 #include "results/window/summary_model.h"
 #include "tests/gui/results/results_test_support.h"
@@ -25,43 +30,67 @@ using quelt::testing_support::PrintTo;
 
 using testing::kResult;
 using testing::Loaded;
+using testing::TableCell;
+using testing::TableCellToolTip;
 using testing::TResultsScratch;
+
+// A page of the Results window (its template) in a window of its own, the
+// model shown in its table.
+class TTablePage {
+  public:
+    TTablePage(const TDialogTemplate& tmpl, int id, TTableModel& model)
+        : page_(std::make_unique<TPage>(host_.Window(), tmpl)), table_(*page_->TableOf(id)) {
+        table_.SetModel(&model);
+        host_.SetClient(page_->Handle());
+        host_.Resize(800, 500);
+        host_.Show();
+    }
+    ~TTablePage() { table_.SetModel(nullptr); }
+    TTable& Table() const { return table_; }
+
+  private:
+    testing::TScriptedServices services_;
+    TFrameWindow host_{services_, "Table", nullptr};
+    std::unique_ptr<TPage> page_;
+    TTable& table_;
+};
 
 class ResultModels : public ::testing::Test {
   protected:
     ResultModels() {
         model.SetData(figures->Source);
         model.SetFigures(figures);
-        table.SetModel(&model);
+        table.Reset();
     }
 
-    QString Text(int row, int column, int role = Qt::DisplayRole) const {
-        return table.data(table.index(row, column), role).toString();
-    }
+    std::string Text(int row, int column) const { return TableCell(table, row, column).Text; }
+    std::string Tip(int row, int column) const { return TableCellToolTip(table, row, column); }
 
     TResultsScratch scratch;
     std::shared_ptr<const TResultFigures> figures = Loaded(scratch.Write("result.txt", kResult));
     TResultTableModel model;
-    // The model as the table control's Qt maker shows it.
-    QWidget host;
-    TTableAdapter table{&host, nullptr};
+    TTablePage page{res::kResultsTablePageTemplate, res::kResultsTable, model};
+    TTable& table = page.Table();
 };
 
 struct TCellCase {
     const char* Name;
     int Row, Column;
     const char* Display;
-    std::optional<QColor> Background;  // none: no background of its own
+    std::optional<TColor> Background;  // none: no background of its own
     std::vector<const char*> Tip;      // lines the tooltip holds, in order
 };
 
-QColor Q(TColor c) {
-    return QColor(c.R, c.G, c.B, c.A);
-}
+constexpr TColor kOut = TResultTableModel::kOutColor;
+constexpr TColor kPale = TResultTableModel::kOutFeatureColor;
+constexpr TColor kGrey = TResultTableModel::kNotInFileColor;
 
-const QColor kOut = Q(TResultTableModel::kOutColor);
-const QColor kPale = Q(TResultTableModel::kOutFeatureColor);
-const QColor kGrey = Q(TResultTableModel::kNotInFileColor);
+// Readable colours in failures.
+std::string Named(const std::optional<TColor>& c) {
+    if (!c) return "none";
+    return std::to_string(c->R) + "," + std::to_string(c->G) + "," + std::to_string(c->B) + "," +
+           std::to_string(c->A);
+}
 
 const TCellCase kCellCases[] = {
     {"InTolerance",
@@ -122,17 +151,14 @@ class TableCells : public ResultModels, public ::testing::WithParamInterface<TCe
 TEST_P(TableCells, TextColourAndTooltip) {
     const TCellCase& c = GetParam();
     EXPECT_EQ(Text(c.Row, c.Column), c.Display);
-    const QVariant background = table.data(table.index(c.Row, c.Column), Qt::BackgroundRole);
-    if (c.Background)
-        EXPECT_EQ(background.value<QColor>(), *c.Background);
-    else
-        EXPECT_FALSE(background.isValid()) << background.value<QColor>().name().toStdString();
-    const QString tip = Text(c.Row, c.Column, Qt::ToolTipRole);
-    qsizetype at = 0;
+    const std::optional<TColor> background = TableCell(table, c.Row, c.Column).Background;
+    EXPECT_EQ(background, c.Background) << Named(background);
+    const std::string tip = Tip(c.Row, c.Column);
+    std::size_t at = 0;
     for (const char* line : c.Tip) {
-        const qsizetype found = tip.indexOf(QString::fromUtf8(line), at);
-        EXPECT_GE(found, at) << line << " in\n" << tip.toStdString();
-        if (found >= 0) at = found;
+        const std::size_t found = tip.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << " in\n" << tip;
+        if (found != std::string::npos) at = found;
     }
 }
 
@@ -140,34 +166,28 @@ INSTANTIATE_TEST_SUITE_P(ResultModels, TableCells, ::testing::ValuesIn(kCellCase
                          quelt::testing_support::CaseName);
 
 TEST_F(ResultModels, ShapeAndHeaders) {
-    EXPECT_EQ(table.rowCount(), 4);
-    EXPECT_EQ(table.columnCount(), 9);
-    EXPECT_EQ(table.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "File Name");
-    EXPECT_EQ(table.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "ADR:10 SY:X\nACT");
-    EXPECT_EQ(table.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "ADR:10 SY:X ACT");
-    EXPECT_EQ(table.headerData(3, Qt::Vertical, Qt::DisplayRole).toInt(), 4);
+    EXPECT_EQ(testing::TableRows(table), 4);
+    EXPECT_EQ(testing::TableColumns(table), 9);
+    EXPECT_EQ(testing::TableCaption(table, 0).Text, "File Name");
+    EXPECT_EQ(testing::TableCaption(table, 1).Text, "ADR:10 SY:X\nACT");
+    EXPECT_EQ(testing::TableCaption(table, 1).ToolTip, "ADR:10 SY:X ACT");
+    EXPECT_EQ(testing::TableRowCaption(table, 3), "4");
     // Numbers right, error text and blanks left.
-    EXPECT_EQ(table.data(table.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
-              Qt::AlignRight);
-    EXPECT_EQ(table.data(table.index(2, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignLeft,
-              Qt::AlignLeft);
+    EXPECT_EQ(TableCell(table, 0, 1).Align, TAlign::Right);
+    EXPECT_EQ(TableCell(table, 2, 1).Align, TAlign::Left);
 }
 
 TEST_F(ResultModels, FileNamesMarkRowsOutOfToleranceAndErrorRows) {
-    const auto font = [&](int row, int column) {
-        return table.data(table.index(row, column), Qt::FontRole).value<QFont>();
-    };
     EXPECT_EQ(Text(1, 0), "b.dat");
-    EXPECT_TRUE(font(1, 0).bold());
-    EXPECT_EQ(table.data(table.index(1, 0), Qt::ForegroundRole).value<QColor>(),
-              Q(TResultTableModel::kOutNameColor));
-    EXPECT_EQ(Text(1, 0, Qt::ToolTipRole), "b.dat\nOut of tolerance: ADR:10 SY:X, ADR:20 SY:D");
-    EXPECT_FALSE(font(0, 0).bold());
-    EXPECT_EQ(Text(0, 0, Qt::ToolTipRole), "a.dat");
+    EXPECT_TRUE(TableCell(table, 1, 0).Bold);
+    EXPECT_EQ(TableCell(table, 1, 0).Foreground, TResultTableModel::kOutNameColor);
+    EXPECT_EQ(Tip(1, 0), "b.dat\nOut of tolerance: ADR:10 SY:X, ADR:20 SY:D");
+    EXPECT_FALSE(TableCell(table, 0, 0).Bold);
+    EXPECT_EQ(Tip(0, 0), "a.dat");
     // The error row: in italics from the file name to the last cell.
     EXPECT_EQ(Text(2, 0), "c.dat");
-    for (int column : {0, 1, 8}) EXPECT_TRUE(font(2, column).italic()) << column;
-    EXPECT_FALSE(font(1, 1).italic());
+    for (int column : {0, 1, 8}) EXPECT_TRUE(TableCell(table, 2, column).Italic) << column;
+    EXPECT_FALSE(TableCell(table, 1, 1).Italic);
 }
 
 TEST_F(ResultModels, BeforeItsFiguresTheTableShowsItsCellsWithoutVerdicts) {
@@ -175,23 +195,23 @@ TEST_F(ResultModels, BeforeItsFiguresTheTableShowsItsCellsWithoutVerdicts) {
     table.Reset();
     EXPECT_FALSE(model.HasFigures());
     EXPECT_EQ(Text(1, 1), "25.032");
-    EXPECT_FALSE(table.data(table.index(1, 1), Qt::BackgroundRole).isValid());
-    EXPECT_EQ(table.data(table.index(1, 8), Qt::BackgroundRole).value<QColor>(), kGrey);
-    EXPECT_EQ(Text(1, 1, Qt::ToolTipRole), "b.dat\nADR:10 SY:X ACT\nValue 25.032");
+    EXPECT_EQ(TableCell(table, 1, 1).Background, std::nullopt);
+    EXPECT_EQ(TableCell(table, 1, 8).Background, kGrey);
+    EXPECT_EQ(Tip(1, 1), "b.dat\nADR:10 SY:X ACT\nValue 25.032");
     // Figures of another reading of the file do not belong to this table.
     EXPECT_FALSE(model.SetFigures(Loaded(scratch.Text("result.txt"))));
     EXPECT_FALSE(model.HasFigures());
     EXPECT_TRUE(model.SetFigures(figures));
-    table.Changed();
-    EXPECT_EQ(table.data(table.index(1, 1), Qt::BackgroundRole).value<QColor>(), kOut);
+    table.Refresh();
+    EXPECT_EQ(TableCell(table, 1, 1).Background, kOut);
 }
 
 TEST_F(ResultModels, NothingShownWithoutData) {
     model.SetData(nullptr);
     table.Reset();
-    EXPECT_EQ(table.rowCount(), 0);
-    EXPECT_EQ(table.columnCount(), 0);
-    EXPECT_FALSE(table.data(table.index(0, 0), Qt::DisplayRole).isValid());
+    EXPECT_EQ(testing::TableRows(table), 0);
+    EXPECT_EQ(testing::TableColumns(table), 0);
+    // (No cell read outside the table, as Qt's view asks it: tests/gui/qt.)
 }
 
 // ---- Summary ------------------------------------------------------------------
@@ -208,26 +228,30 @@ class SummaryOrder : public ::testing::Test {
   protected:
     SummaryOrder() {
         model.SetData(Loaded(scratch.Write("summary.txt", kSummaryResult)));
-        summary.SetModel(&model);
+        summary.Reset();
     }
 
     std::vector<int> Columns() const {
         std::vector<int> columns;
-        for (int row = 0; row < summary.rowCount(); ++row)
+        for (int row = 0; row < testing::TableRows(summary); ++row)
             columns.push_back(model.ValueColumnOf(row));
         return columns;
     }
-    QString Cell(int row, const char* heading) const {
-        for (int c = 0; c < summary.columnCount(); ++c)
-            if (summary.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == heading)
-                return summary.data(summary.index(row, c), Qt::DisplayRole).toString();
-        return "no column " + QString::fromUtf8(heading);
+    int ColumnOf(const char* heading) const {
+        for (int c = 0; c < testing::TableColumns(summary); ++c)
+            if (testing::TableCaption(summary, c).Text == heading) return c;
+        return -1;
+    }
+    std::string Cell(int row, const char* heading) const {
+        const int column = ColumnOf(heading);
+        return column < 0 ? "no column " + std::string(heading)
+                          : TableCell(summary, row, column).Text;
     }
 
     TResultsScratch scratch;
     TSummaryModel model;
-    QWidget host;
-    TTableAdapter summary{&host, nullptr};
+    TTablePage page{res::kResultsSummaryPageTemplate, res::kResultsSummary, model};
+    TTable& summary = page.Table();
 };
 
 TEST_F(SummaryOrder, FileOrderOrOutOfToleranceFirstWithFeaturesKeptTogether) {
@@ -240,7 +264,7 @@ TEST_F(SummaryOrder, FileOrderOrOutOfToleranceFirstWithFeaturesKeptTogether) {
     EXPECT_EQ(Cell(0, "Kind"), "ACT");
     EXPECT_EQ(Cell(0, "Out"), "2");
     EXPECT_EQ(Cell(2, "Out"), "1");
-    for (int row = 0; row < summary.rowCount(); ++row)
+    for (int row = 0; row < testing::TableRows(summary); ++row)
         EXPECT_EQ(model.RowOf(model.ValueColumnOf(row)), row);
     model.SetOutOfToleranceFirst(false);
     summary.Reset();
@@ -248,33 +272,24 @@ TEST_F(SummaryOrder, FileOrderOrOutOfToleranceFirstWithFeaturesKeptTogether) {
 }
 
 TEST_F(SummaryOrder, TheSelectedLineStaysSelectedWhenTheOrderChanges) {
-    TTableView view(nullptr, kTableRowSelect);
-    view.SetModel(&model);
-    view.selectionModel()->setCurrentIndex(
-        view.model()->index(4, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    testing::ClickTableCell(summary, 4, 0);
     ASSERT_EQ(model.ValueColumnOf(4), 4);  // 3 C ACT
+    ASSERT_EQ(summary.SelectedRows(), std::vector<int>{4});
     model.SetOutOfToleranceFirst(true);
-    view.Reload();
-    EXPECT_EQ(view.CurrentRow(), 0);
-    EXPECT_EQ(view.SelectedRows(), std::vector<int>{0});
+    summary.Reload();
+    EXPECT_EQ(summary.CurrentRow(), 0);
+    EXPECT_EQ(summary.SelectedRows(), std::vector<int>{0});
 }
 
 TEST_F(SummaryOrder, OutOfToleranceCountsInRed) {
     model.SetOutOfToleranceFirst(true);
     summary.Reset();
-    int out = -1, feature = -1;
-    for (int c = 0; c < summary.columnCount(); ++c) {
-        const QString heading = summary.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (heading == "Out") out = c;
-        if (heading == "Feature") feature = c;
-    }
+    const int out = ColumnOf("Out"), feature = ColumnOf("Feature");
     ASSERT_GE(out, 0);
-    EXPECT_EQ(summary.data(summary.index(0, out), Qt::BackgroundRole).value<QColor>(),
-              Q(TResultTableModel::kOutColor));
-    EXPECT_EQ(summary.data(summary.index(1, feature), Qt::BackgroundRole).value<QColor>(),
-              Q(TResultTableModel::kOutFeatureColor));
+    EXPECT_EQ(TableCell(summary, 0, out).Background, TResultTableModel::kOutColor);
+    EXPECT_EQ(TableCell(summary, 1, feature).Background, TResultTableModel::kOutFeatureColor);
     // 1 A, last now, has no verdict.
-    EXPECT_FALSE(summary.data(summary.index(5, out), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(TableCell(summary, 5, out).Background, std::nullopt);
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 // many as asked for), and the result of the last completed Process run shown
 // in each new one.
 
-#include <QAction>
-#include <QKeySequence>
-#include <QStatusBar>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,7 +53,7 @@ class ResultsMenu : public ::testing::Test {
         return status;
     }
     TResultsWindow* OpenResults() {
-        window.MenuAction(res::kCmFunctionsResults)->trigger();
+        testing::TriggerMenuItem(window.Window(), res::kCmFunctionsResults);
         const auto open = window.ResultsWindows();
         return open.empty() ? nullptr : open.back();
     }
@@ -69,21 +65,22 @@ class ResultsMenu : public ::testing::Test {
 };
 
 TEST_F(ResultsMenu, ItemAfterProcessWithItsAcceleratorAndHint) {
-    QAction* item = window.MenuAction(res::kCmFunctionsResults);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
-    EXPECT_EQ(item->statusTip(), "Shows a result file's tolerances, statistics and charts");
+    const TWindowHandle main = window.Window();
+    ASSERT_TRUE(testing::HasMenuItem(main, res::kCmFunctionsResults));
+    EXPECT_EQ(testing::MenuItemShortcut(main, res::kCmFunctionsResults), "Ctrl+R");
+    EXPECT_EQ(testing::MenuItemStatusTip(main, res::kCmFunctionsResults),
+              "Shows a result file's tolerances, statistics and charts");
     // No other item has an accelerator.
     for (int command :
          {res::kCmFunctionsConfig, res::kCmFunctionsProcess, res::kCmFunctionsAdjust, kCmFrameExit})
-        EXPECT_TRUE(window.MenuAction(command)->shortcut().isEmpty()) << command;
+        EXPECT_EQ(testing::MenuItemShortcut(main, command), "") << command;
 }
 
 TEST_F(ResultsMenu, BeforeAnyRunTheWindowOpensEmptyAndSeveralCanBeOpen) {
     TResultsWindow* first = OpenResults();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->IsVisible());
-    EXPECT_EQ(testing::MainWindowOf(*first)->parentWidget(), nullptr);  // a window of its own
+    EXPECT_EQ(testing::OwnerOf(first->Window()), nullptr);  // a window of its own
     EXPECT_EQ(first->Shown(), nullptr);
     EXPECT_EQ(first->StatusBar().Message(), "File / Open... chooses a result file.");
     TResultsWindow* second = OpenResults();
@@ -99,7 +96,7 @@ TEST_F(ResultsMenu, BeforeAnyRunTheWindowOpensEmptyAndSeveralCanBeOpen) {
 TEST_F(ResultsMenu, WindowsStillOpenAtTheEndKeepTheirSize) {
     {
         TQueltDlgWindow main(services);
-        main.MenuAction(res::kCmFunctionsResults)->trigger();
+        testing::TriggerMenuItem(main.Window(), res::kCmFunctionsResults);
         main.ResultsWindows().front()->Resize(640, 420);
     }
     TResultsWindow next(services);

@@ -1,24 +1,16 @@
 #pragma once
-// Shared by the Results window's tests: a scratch folder that is also the
-// settings folder (no test reads or writes the user's quelt.ini), and a small
-// result file whose every cell is known.
-
-#include <QAction>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QSettings>
-#include <QString>
+// Shared by the Results window's tests: a scratch folder, the window's menu
+// items by the texts shown, and a small result file whose every cell is
+// known.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/frame_window.h"
-#include "platform/qt/table_view.h"
-#include "platform/qt/testing/qt_test.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/user_settings.h"
@@ -32,10 +24,6 @@ namespace fs = std::filesystem;
 
 class TResultsScratch {
   public:
-    TResultsScratch() {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QString::fromStdString((dir_.Path() / "config").string()));
-    }
     fs::path Path(std::string_view name) const { return dir_.Path() / name; }
     std::string Text(std::string_view name) const { return Path(name).string(); }
     std::string Write(std::string_view name, std::string_view bytes) const {
@@ -55,34 +43,42 @@ class TResultsScratch {
     testing_support::TScratchDir dir_;
 };
 
-// The scripted services with the user's settings in quelt/quelt.ini of the
-// settings folder (TResultsScratch's, made first), as the desktop keeps them.
+// The scripted services with the user's settings in the INI file `file`,
+// as the desktop keeps them.
 class TIniScriptedServices : public TScriptedServices {
   public:
+    explicit TIniScriptedServices(const fs::path& file) : ini_(file.string()) {}
     TUserSettings& UserSettings() override { return ini_; }
 
   private:
     TIniUserSettings ini_;
 };
 
-// The item `item` of menu `menu` of a frame window, by the texts shown: an
-// accelerator named after a TAB is not part of the text.
-inline QAction* MenuItem(const TFrameWindow& window, const QString& menu, const QString& item) {
-    for (QAction* top : MainWindowOf(window)->menuBar()->actions()) {
-        if (top->text() != menu || !top->menu()) continue;
-        for (QAction* action : top->menu()->actions())
-            if (action->text().section('\t', 0, 0) == item) return action;
+// The item `item` of menu `menu` of a frame window, by the texts shown (an
+// accelerator named after a TAB is not part of the text): its command,
+// 0 when there is none.
+inline int MenuCommand(const TFrameWindow& window, std::string_view menu, std::string_view item) {
+    const std::vector<std::string> menus = MenuBarTexts(window.Window());
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        if (menus[m] != menu) continue;
+        for (const TMenuItemView& view : PopupItems(window.Window(), static_cast<int>(m)))
+            if (std::string_view(view.Text).substr(0, view.Text.find('\t')) == item)
+                return view.Command;
     }
-    ADD_FAILURE() << "no menu item " << menu.toStdString() << " / " << item.toStdString();
-    static QAction none;
-    return &none;
+    ADD_FAILURE() << "no menu item " << menu << " / " << item;
+    return 0;
 }
 
-// The Qt view behind a table control.
-inline TTableView& ViewOf(TTable* table) {
-    auto* view = dynamic_cast<TTableView*>(table);
-    EXPECT_NE(view, nullptr);
-    return *view;
+// What the user sees of that item, and a click on it.
+inline TMenuItemView MenuItem(const TFrameWindow& window, std::string_view menu,
+                              std::string_view item) {
+    const int command = MenuCommand(window, menu, item);
+    return command ? testing::MenuItem(window.Window(), command) : TMenuItemView{};
+}
+inline void ChooseMenuItem(const TFrameWindow& window, std::string_view menu,
+                           std::string_view item) {
+    if (const int command = MenuCommand(window, menu, item))
+        TriggerMenuItem(window.Window(), command);
 }
 
 // Three features: 10 X with ACT, NOM, UTOL, LTOL and DEV; 20 D with ACT and

@@ -3,16 +3,6 @@
 // shows, its state in the status bar, and its end on Stop Watch, on an error
 // and when the window closes.
 
-#include <QAction>
-#include <QApplication>
-#include <QDoubleSpinBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +10,6 @@
 #include <ostream>
 #include <string>
 
-#include "platform/qt/table_view.h"
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -47,8 +36,11 @@ using testing::TResultsScratch;
 using testing::TScriptedServices;
 using testing::WhenModalOpens;
 
-QAction* FileItem(const TFrameWindow& window, const QString& item) {
+testing::TMenuItemView FileItem(const TFrameWindow& window, std::string_view item) {
     return testing::MenuItem(window, "&File", item);
+}
+void ChooseFileItem(const TFrameWindow& window, std::string_view item) {
+    testing::ChooseMenuItem(window, "&File", item);
 }
 
 // ---- The dialog -------------------------------------------------------------
@@ -71,12 +63,12 @@ const TCheckCase kCheckCases[] = {
     {"AllThere", "a.cfg", "r.txt", "*.dat", nullptr, TWatchDialog::kConfigField},
 };
 
-// The dialog's controls as a user works them.
-QLineEdit* Field(const TWatchDialog& dialog, TWatchDialog::TField field) {
-    return dialog.ControlAs<QLineEdit>(TWatchDialog::EditOf(field));
+// The dialog's fields as a user fills them, and as they show.
+void Fill(const TWatchDialog& dialog, TWatchDialog::TField field, std::string_view text) {
+    testing::SetEditText(dialog, TWatchDialog::EditOf(field), text);
 }
-QDoubleSpinBox* IntervalField(const TWatchDialog& dialog) {
-    return dialog.ControlAs<QDoubleSpinBox>(res::kWatchInterval);
+std::string Shown(const TWatchDialog& dialog, TWatchDialog::TField field) {
+    return dialog.GetText(TWatchDialog::EditOf(field));
 }
 
 class WatchDialogChecks : public ::testing::TestWithParam<TCheckCase> {};
@@ -86,15 +78,15 @@ TEST_P(WatchDialogChecks, NameTheFirstEmptyFieldAndKeepTheDialogOpen) {
     TScriptedServices services;
     TWatchDialog dialog(services);
     const int result = testing::ExecuteWith(dialog, [&] {
-        Field(dialog, TWatchDialog::kConfigField)->setText(c.Config);
-        Field(dialog, TWatchDialog::kResultField)->setText(c.Result);
-        Field(dialog, TWatchDialog::kDataField)->setText(c.Data);
-        QTest::mouseClick(dialog.ControlAs<QPushButton>(kIdOk), Qt::LeftButton);
+        Fill(dialog, TWatchDialog::kConfigField, c.Config);
+        Fill(dialog, TWatchDialog::kResultField, c.Result);
+        Fill(dialog, TWatchDialog::kDataField, c.Data);
+        testing::Click(dialog, kIdOk);
         if (c.Status == nullptr) {
             EXPECT_EQ(dialog.GetText(res::kWatchStatus), "");
             return;
         }
-        EXPECT_TRUE(dialog.Window()->isVisible());
+        EXPECT_TRUE(testing::IsShown(dialog.Window()));
         EXPECT_EQ(dialog.GetText(res::kWatchStatus), c.Status);
         EXPECT_EQ(dialog.FocusedId(), TWatchDialog::EditOf(c.Focus));
     });
@@ -127,12 +119,12 @@ TEST(WatchDialog, BrowseOpensTheDialogsOfTheProcessForm) {
     testing::ExecuteWith(dialog, [&] {
         for (int button : {res::kWatchBrowseConfig, res::kWatchBrowseResult, res::kWatchBrowseData,
                            res::kWatchBrowseConfig})
-            QTest::mouseClick(dialog.ControlAs<QPushButton>(button), Qt::LeftButton);
-        EXPECT_EQ(Field(dialog, TWatchDialog::kConfigField)->text(), "/lot/housing.cfg");
-        EXPECT_EQ(Field(dialog, TWatchDialog::kResultField)->text(), "/lot/lot7.txt");
-        EXPECT_EQ(Field(dialog, TWatchDialog::kDataField)->text(), "/lot/data a.dat b.dat");
-        QTest::mouseClick(dialog.ControlAs<QPushButton>(res::kWatchHelp), Qt::LeftButton);
-        EXPECT_TRUE(dialog.Window()->isVisible());
+            testing::Click(dialog, button);
+        EXPECT_EQ(Shown(dialog, TWatchDialog::kConfigField), "/lot/housing.cfg");
+        EXPECT_EQ(Shown(dialog, TWatchDialog::kResultField), "/lot/lot7.txt");
+        EXPECT_EQ(Shown(dialog, TWatchDialog::kDataField), "/lot/data a.dat b.dat");
+        testing::Click(dialog, res::kWatchHelp);
+        EXPECT_TRUE(testing::IsShown(dialog.Window()));
     });
     EXPECT_EQ(services.PendingExpectations(), 0u);
     // The data files field is read as the Process form's run reads it.
@@ -147,14 +139,14 @@ TEST(WatchDialog, RelativeNamesAreTakenFromTheStartFolder) {
     TScriptedServices services;
     TWatchDialog dialog(services);
     testing::ExecuteWith(dialog, [&] {
-        Field(dialog, TWatchDialog::kConfigField)->setText("cfg/a.cfg");
-        Field(dialog, TWatchDialog::kResultField)->setText("/out/r.txt");
-        Field(dialog, TWatchDialog::kDataField)->setText("data a.dat");
+        Fill(dialog, TWatchDialog::kConfigField, "cfg/a.cfg");
+        Fill(dialog, TWatchDialog::kResultField, "/out/r.txt");
+        Fill(dialog, TWatchDialog::kDataField, "data a.dat");
         TWatchSettings list = dialog.Settings("/start");
         EXPECT_EQ(list.ConfigPath, "/start/cfg/a.cfg");
         EXPECT_EQ(list.ResultPath, "/out/r.txt");
         EXPECT_EQ(list.Sources[0].Directory, "/start/data/a.dat");
-        Field(dialog, TWatchDialog::kDataField)->setText("data/*.dat");
+        Fill(dialog, TWatchDialog::kDataField, "data/*.dat");
         TWatchSettings pattern = dialog.Settings("/start");
         EXPECT_EQ(pattern.Sources[0].Pattern, "/start/data/*.dat");
         EXPECT_EQ(pattern.Sources[0].Directory, "/start/data/*.dat");
@@ -162,14 +154,13 @@ TEST(WatchDialog, RelativeNamesAreTakenFromTheStartFolder) {
 }
 
 // The interval as quelt-extract --interval takes it: seconds, fractions
-// allowed, from 0.01 to 3600.
+// allowed, from 0.01 to 3600. (Its unit as the field shows it: tests/gui/qt.)
 TEST(WatchDialog, OffersTheIntervalWithinTheRangeOfTheCommandLine) {
     TScriptedServices services;
     TWatchDialog dialog(services);
     EXPECT_EQ(dialog.Settings("/start").Interval, 2000ms);
     testing::ExecuteWith(dialog, [&] {
-        EXPECT_EQ(IntervalField(dialog)->value(), 2.0);
-        EXPECT_EQ(IntervalField(dialog)->suffix(), " s");
+        EXPECT_EQ(dialog.GetNumber(res::kWatchInterval), 2.0);
         EXPECT_EQ(dialog.Settings("/start").Interval, 2000ms);
         for (const auto& [set, want] :
              {std::pair{1500ms, 1500ms}, std::pair{0ms, 10ms},
@@ -177,7 +168,7 @@ TEST(WatchDialog, OffersTheIntervalWithinTheRangeOfTheCommandLine) {
             dialog.SetInterval(set);
             EXPECT_EQ(dialog.Settings("/start").Interval, want) << set.count();
         }
-        IntervalField(dialog)->setValue(0.25);
+        dialog.SetNumber(res::kWatchInterval, 0.25);
         EXPECT_EQ(dialog.Settings("/start").Interval, 250ms);
     });
     EXPECT_EQ(dialog.Settings("/start").Interval, 250ms) << "as it was when it closed";
@@ -201,27 +192,21 @@ class ResultsWatch : public ::testing::Test {
 
     // File / Watch... with the fields as given, then OK.
     void StartWatch(const char* config, const char* result, const char* data) {
-        WhenModalOpens([=](QWidget* modal) {
+        WhenModalOpens([=](TWindowHandle modal) {
             auto* dialog = testing::FormOf<TWatchDialog>(modal);
             ASSERT_NE(dialog, nullptr);
-            Field(*dialog, TWatchDialog::kConfigField)->setText(config);
-            Field(*dialog, TWatchDialog::kResultField)->setText(result);
-            Field(*dialog, TWatchDialog::kDataField)->setText(data);
+            Fill(*dialog, TWatchDialog::kConfigField, config);
+            Fill(*dialog, TWatchDialog::kResultField, result);
+            Fill(*dialog, TWatchDialog::kDataField, data);
             dialog->CmOk();
         });
-        FileItem(window, "&Watch...")->trigger();
+        ChooseFileItem(window, "&Watch...");
         ASSERT_TRUE(window.Watch().Running());
     }
     int Rows() const { return window.TableModel().RowCount(); }
-    QString Name(int row) const {
-        const QAbstractItemModel& m = *testing::ViewOf(window.Table()).model();
-        return m.data(m.index(row, 0), Qt::DisplayRole).toString();
-    }
+    std::string Name(int row) const { return testing::TableCell(*window.Table(), row, 0).Text; }
     std::string StatusBarText() const {
-        return testing::MainWindowOf(window)
-            ->findChild<QLabel*>(QStringLiteral("watchState"))
-            ->text()
-            .toStdString();
+        return testing::StatusPaneText(window.Window(), "watchState");
     }
 
     TResultsScratch scratch;
@@ -237,8 +222,8 @@ TEST_F(ResultsWatch, AddsARowForEachNewDataFileThatTheWindowShows) {
     ASSERT_TRUE(PumpUntil([&] { return Rows() == 1; }, 8000));
     EXPECT_EQ(Name(0), "a.dat");
     EXPECT_EQ(window.Shown()->Path, scratch.Path("lot.txt"));
-    EXPECT_FALSE(FileItem(window, "&Watch...")->isEnabled());
-    EXPECT_TRUE(FileItem(window, "S&top Watch")->isEnabled());
+    EXPECT_FALSE(FileItem(window, "&Watch...").Enabled);
+    EXPECT_TRUE(FileItem(window, "S&top Watch").Enabled);
 
     scratch.Write("data/b.dat", testing::DataFile("12.1", "-0.2"));
     ASSERT_TRUE(PumpUntil([&] { return Rows() == 2; }, 8000));
@@ -246,15 +231,15 @@ TEST_F(ResultsWatch, AddsARowForEachNewDataFileThatTheWindowShows) {
     EXPECT_EQ(window.WatchText(), "Watching 1 folder \u2014 2 rows \u2014 last: b.dat");
     EXPECT_EQ(StatusBarText(), window.WatchText());
 
-    FileItem(window, "S&top Watch")->trigger();
-    EXPECT_FALSE(FileItem(window, "S&top Watch")->isEnabled());
+    ChooseFileItem(window, "S&top Watch");
+    EXPECT_FALSE(FileItem(window, "S&top Watch").Enabled);
     EXPECT_EQ(StatusBarText(), "Stopping the watch ...");
     ASSERT_TRUE(PumpUntil([&] { return !window.Watch().Running(); }));
     EXPECT_EQ(window.Watch().State().End, TWatchEnd::Stopped);
     EXPECT_EQ(window.WatchText(), "Watch ended \u2014 2 rows \u2014 last: b.dat");
     EXPECT_EQ(StatusBarText(), window.WatchText());
-    EXPECT_TRUE(FileItem(window, "&Watch...")->isEnabled());
-    EXPECT_FALSE(FileItem(window, "S&top Watch")->isEnabled());
+    EXPECT_TRUE(FileItem(window, "&Watch...").Enabled);
+    EXPECT_FALSE(FileItem(window, "S&top Watch").Enabled);
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path("lot.txt")),
               std::string(testing::kHeaderRow) + "a.dat,12.345,0.005\r\nb.dat,12.1,-0.2\r\n");
 }
@@ -267,31 +252,31 @@ TEST_F(ResultsWatch, DialogStartsWithTheFileShownAndTheLastInterval) {
     window.Open(shown);
     ASSERT_TRUE(PumpUntil([&] { return window.Figures() != nullptr; }));
     window.SetWatchInterval(750ms);
-    QString result;
+    std::string result;
     double interval = 0;
-    WhenModalOpens([&](QWidget* modal) {
+    WhenModalOpens([&](TWindowHandle modal) {
         auto* dialog = testing::FormOf<TWatchDialog>(modal);
         ASSERT_NE(dialog, nullptr);
-        result = Field(*dialog, TWatchDialog::kResultField)->text();
-        interval = IntervalField(*dialog)->value();
-        Field(*dialog, TWatchDialog::kConfigField)->setText("test.cfg");
-        Field(*dialog, TWatchDialog::kDataField)->setText("data/*.dat");
-        IntervalField(*dialog)->setValue(0.3);
+        result = Shown(*dialog, TWatchDialog::kResultField);
+        interval = dialog->GetNumber(res::kWatchInterval);
+        Fill(*dialog, TWatchDialog::kConfigField, "test.cfg");
+        Fill(*dialog, TWatchDialog::kDataField, "data/*.dat");
+        dialog->SetNumber(res::kWatchInterval, 0.3);
         dialog->CmOk();
     });
-    FileItem(window, "&Watch...")->trigger();
-    EXPECT_EQ(result.toStdString(), shown);
+    ChooseFileItem(window, "&Watch...");
+    EXPECT_EQ(result, shown);
     EXPECT_EQ(interval, 0.75);
     ASSERT_TRUE(window.Watch().Running());
     EXPECT_EQ(window.Watch().Settings().ResultPath, shown);
     EXPECT_EQ(window.Watch().Settings().Interval, 300ms);
     window.Watch().Stop();
 
-    WhenModalOpens([&](QWidget* modal) {
-        interval = IntervalField(*testing::FormOf<TWatchDialog>(modal))->value();
+    WhenModalOpens([&](TWindowHandle modal) {
+        interval = testing::FormOf<TWatchDialog>(modal)->GetNumber(res::kWatchInterval);
         testing::FormOf<TWatchDialog>(modal)->EndDialog(kIdCancel);
     });
-    FileItem(window, "&Watch...")->trigger();
+    ChooseFileItem(window, "&Watch...");
     EXPECT_EQ(interval, 0.3);
 }
 
@@ -306,7 +291,7 @@ TEST_F(ResultsWatch, AnEndedWatchLeavesTheStatusBarWhenAnotherFileIsOpened) {
     ASSERT_TRUE(PumpUntil([&] { return window.Shown()->Path == fs::path(other); }));
     EXPECT_EQ(StatusBarText(), "Watching 1 folder \u2014 0 rows");
 
-    FileItem(window, "S&top Watch")->trigger();
+    ChooseFileItem(window, "S&top Watch");
     ASSERT_TRUE(PumpUntil([&] { return !window.Watch().Running(); }));
     EXPECT_EQ(StatusBarText(), "Watch ended \u2014 0 rows");
     window.Open(scratch.Text("lot.txt"));

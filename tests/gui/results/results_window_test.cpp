@@ -3,19 +3,6 @@
 // file name column, the charts following the selection, Open in Spreadsheet,
 // Save Chart As, help, and the settings it keeps.
 
-#include <QAction>
-#include <QCheckBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QScrollBar>
-#include <QSettings>
-#include <QStatusBar>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -24,8 +11,8 @@
 
 #include "formats/result_format.h"
 #include "platform/frame_window.h"
-#include "platform/qt/table_view.h"
 #include "platform/status_bar.h"
+#include "platform/table.h"
 #include "platform/tabs.h"
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
@@ -43,14 +30,13 @@ namespace {
 // Table cases show as their names in test listings.
 using quelt::testing_support::PrintTo;
 
+using testing::ChooseMenuItem;
 using testing::kResult;
 using testing::LargeResult;
-using testing::MainWindowOf;
 using testing::MenuItem;
 using testing::PumpUntil;
 using testing::TResultsScratch;
 using testing::TScriptedServices;
-using testing::ViewOf;
 
 // Every format quelt writes, together first, then each by itself.
 constexpr const char* kOpenFilter =
@@ -69,15 +55,14 @@ class ResultsWindow : public ::testing::Test {
     void OpenAndWait(const std::string& path) {
         const int before = window.ReadCount();
         services.ExpectFileOpen(kOpenRequest, {path});
-        MenuItem(window, "&File", "&Open...")->trigger();
+        ChooseMenuItem(window, "&File", "&Open...");
         ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() > before; }));
     }
-    QString Cell(int row, int column) const {
-        const QAbstractItemModel& m = *Table().model();
-        return m.data(m.index(row, column), Qt::DisplayRole).toString();
+    std::string Cell(int row, int column) const {
+        return testing::TableCell(Table(), row, column).Text;
     }
-    TTableView& Table() const { return ViewOf(window.Table()); }
-    TTableView& Summary() const { return ViewOf(window.SummaryView()); }
+    TTable& Table() const { return *window.Table(); }
+    TTable& Summary() const { return *window.SummaryView(); }
 
     TResultsScratch scratch;
     TScriptedServices services;
@@ -87,8 +72,8 @@ class ResultsWindow : public ::testing::Test {
 TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     EXPECT_EQ(window.Caption(), "Results");
     EXPECT_EQ(window.Shown(), nullptr);
-    EXPECT_FALSE(MenuItem(window, "&File", "&Reload")->isEnabled());
-    EXPECT_FALSE(MenuItem(window, "&File", "Open in &Spreadsheet")->isEnabled());
+    EXPECT_FALSE(MenuItem(window, "&File", "&Reload").Enabled);
+    EXPECT_FALSE(MenuItem(window, "&File", "Open in &Spreadsheet").Enabled);
     const std::string path = scratch.Write("lot 7.txt", kResult);
     OpenAndWait(path);
     ASSERT_NE(window.Shown(), nullptr);
@@ -99,16 +84,9 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
     EXPECT_EQ(window.Tabs()->TabCount(), 3);
     EXPECT_EQ(window.Tabs()->TabText(TResultsWindow::kSummaryTab), "S&ummary");
     EXPECT_EQ(window.SummaryModel().RowCount(), 8);
-    EXPECT_TRUE(MenuItem(window, "&File", "&Reload")->isEnabled());
-    // The file name column is frozen: the second view shows it alone.
-    QTableView* frozen = Table().FrozenView();
-    EXPECT_FALSE(frozen->isColumnHidden(0));
-    for (int c = 1; c < window.TableModel().ColumnCount(); ++c)
-        EXPECT_TRUE(frozen->isColumnHidden(c)) << c;
-    EXPECT_EQ(frozen->selectionModel(), Table().selectionModel());
-    // Cells are selected in ranges, several at once.
-    EXPECT_EQ(Table().selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(Table().selectionBehavior(), QAbstractItemView::SelectItems);
+    EXPECT_TRUE(MenuItem(window, "&File", "&Reload").Enabled);
+    // (The frozen file name column and the ways of selecting, as Qt shows
+    // them: tests/gui/qt/results_window_qt_test.cpp.)
 }
 
 // The window reads every format quelt writes: the same table from the
@@ -117,7 +95,7 @@ TEST_F(ResultsWindow, OpensEmptyAndShowsTheResultChosenInFileOpen) {
 TEST_F(ResultsWindow, OpensEveryFormatQueltWritesAndLeavesATornRowOut) {
     OpenAndWait(scratch.Write("r.txt", kResult));
     const int rows = window.TableModel().RowCount();
-    const QString act = Cell(1, 1);
+    const std::string act = Cell(1, 1);
     std::vector<std::vector<std::string>> cells;
     {
         std::string text(kResult);
@@ -156,10 +134,9 @@ TEST_F(ResultsWindow, OpensEveryFormatQueltWritesAndLeavesATornRowOut) {
 
     OpenAndWait(scratch.Write("torn.txt", std::string(kResult) + "e.dat,-0.0"));
     EXPECT_EQ(window.TableModel().RowCount(), rows);
-    bool said = false;
-    for (const QLabel* label : MainWindowOf(window)->findChildren<QLabel*>())
-        said = said || label->text().contains("the unfinished last row left out");
-    EXPECT_TRUE(said);
+    const std::string line =
+        testing::ControlText(testing::FindControl(window.Window(), res::kResultsSummaryLine));
+    EXPECT_NE(line.find("the unfinished last row left out"), std::string::npos) << line;
 }
 
 struct TFailureCase {
@@ -226,18 +203,15 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
     window.Live().SetPollInterval(c.Watcher ? TLiveResult::kDefaultPollMs : 100);
     window.Show();
     OpenAndWait(scratch.Write("live.txt", LargeResult(300, 20)));
-    TTableView& table = Table();
-    const QAbstractItemModel& model = *table.model();
-    table.selectionModel()->select(QItemSelection(model.index(150, 40), model.index(152, 42)),
-                                   QItemSelectionModel::ClearAndSelect);
-    table.selectionModel()->setCurrentIndex(model.index(151, 41), QItemSelectionModel::NoUpdate);
-    table.setColumnWidth(41, 150);
-    table.scrollTo(model.index(200, 80));
-    const int horizontal = table.horizontalScrollBar()->value();
-    const int vertical = table.verticalScrollBar()->value();
-    ASSERT_GT(horizontal, 0);
-    ASSERT_GT(vertical, 0);
-    const QString before = Cell(0, 1);
+    TTable& table = Table();
+    table.SetCurrent(151, 41);
+    testing::SelectTableCells(table, 150, 40, 152, 42);
+    table.SetColumnWidth(41, 150);
+    testing::ScrollTableTo(table, 200, 80);
+    const testing::TScrollPosition scrolled = testing::TableScrollPosition(table);
+    ASSERT_GT(scrolled.X, 0);
+    ASSERT_GT(scrolled.Y, 0);
+    const std::string before = Cell(0, 1);
 
     // A new value in every row, and one row more.
     const std::string next = LargeResult(301, 20, 0.001);
@@ -247,16 +221,15 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
         scratch.Replace("live.txt", next);
     ASSERT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }, 8000));
     EXPECT_NE(Cell(0, 1), before);
-    EXPECT_EQ(model.rowCount(), 301);
-    EXPECT_EQ(table.currentIndex(), model.index(151, 41));
-    EXPECT_TRUE(table.selectionModel()->isSelected(model.index(150, 40)));
-    EXPECT_TRUE(table.selectionModel()->isSelected(model.index(152, 42)));
-    EXPECT_FALSE(table.selectionModel()->isSelected(model.index(153, 42)));
-    EXPECT_EQ(table.columnWidth(41), 150);
-    EXPECT_EQ(table.horizontalScrollBar()->value(), horizontal);
-    EXPECT_EQ(table.verticalScrollBar()->value(), vertical);
-    EXPECT_EQ(table.FrozenView()->verticalScrollBar()->value(), vertical);
-    EXPECT_TRUE(table.FrozenView()->isColumnHidden(1));
+    EXPECT_EQ(testing::TableRows(table), 301);
+    EXPECT_EQ(table.CurrentRow(), 151);
+    EXPECT_EQ(table.CurrentColumn(), 41);
+    EXPECT_TRUE(testing::IsTableCellSelected(table, 150, 40));
+    EXPECT_TRUE(testing::IsTableCellSelected(table, 152, 42));
+    EXPECT_FALSE(testing::IsTableCellSelected(table, 153, 42));
+    EXPECT_EQ(table.ColumnWidth(41), 150);
+    EXPECT_EQ(testing::TableScrollPosition(table), scrolled);
+    // (The frozen file name column follows the scroll: tests/gui/qt.)
     EXPECT_TRUE(window.StatusBar().Message().starts_with("Changed on disk: read again"));
 }
 
@@ -294,7 +267,7 @@ TEST_F(ResultsWindow, AFileUnreadableForAWhileLeavesTheTableAsItWas) {
 
 TEST_F(ResultsWindow, ReloadReadsTheFileAgain) {
     OpenAndWait(scratch.Write("result.txt", kResult));
-    MenuItem(window, "&File", "&Reload")->trigger();
+    ChooseMenuItem(window, "&File", "&Reload");
     EXPECT_TRUE(PumpUntil([&] { return window.ReadCount() == 2; }));
     EXPECT_TRUE(window.StatusBar().Message().starts_with("Read at"));
 }
@@ -353,43 +326,47 @@ TEST_F(ResultsWindow, AFileOpenedWhileAnotherIsReadIsTheOneShown) {
 
 TEST_F(ResultsWindow, TheChartsFollowTheSelectedColumn) {
     OpenAndWait(scratch.Write("result.txt", kResult));
-    const QAbstractItemModel& model = *Table().model();
-    Table().setCurrentIndex(model.index(1, 6));  // 20 D ACT
+    testing::ClickTableCell(Table(), 1, 6);  // 20 D ACT
     EXPECT_EQ(window.Charts()->Column(), 5);
-    Table().setCurrentIndex(model.index(1, 0));  // a file name: the column stays
+    testing::ClickTableCell(Table(), 1, 0);  // a file name: the column stays
     EXPECT_EQ(window.Charts()->Column(), 5);
-    Summary().setCurrentIndex(Summary().model()->index(7, 0));  // 30 R ACT
+    window.Tabs()->SetCurrentTab(TResultsWindow::kSummaryTab);
+    testing::ClickTableCell(Summary(), 7, 0);  // 30 R ACT
     EXPECT_EQ(window.Charts()->Column(), 7);
     window.Tabs()->SetCurrentTab(TResultsWindow::kChartsTab);
     EXPECT_EQ(window.Charts()->RunChart().Title(), "ADR:30 SY:R ACT in row order");
     // A double click on a summary line goes to its column in the table.
-    const QModelIndex line = Summary().model()->index(2, 0);  // 10 X UTOL
-    emit Summary().doubleClicked(line);
+    window.Tabs()->SetCurrentTab(TResultsWindow::kSummaryTab);
+    testing::DoubleClickTableCell(Summary(), 2, 0);  // 10 X UTOL
     EXPECT_EQ(window.Tabs()->CurrentTab(), TResultsWindow::kTableTab);
-    EXPECT_EQ(Table().currentIndex().column(), 3);
+    EXPECT_EQ(Table().CurrentColumn(), 3);
 }
 
 TEST_F(ResultsWindow, OutOfToleranceFirstFromTheCheckBoxOrTheViewMenu) {
     OpenAndWait(scratch.Write("result.txt", kResult));
-    QCheckBox* box = MainWindowOf(window)->findChild<QCheckBox*>();
+    window.Show();
+    window.Tabs()->SetCurrentTab(TResultsWindow::kSummaryTab);
+    const TWindowHandle box = testing::FindControl(window.Window(), res::kResultsOutFirst);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Out-of-tolerance features &first");
-    QAction* item = MenuItem(window, "&View", "&Out-of-Tolerance Features First");
-    EXPECT_TRUE(item->isCheckable());
-    box->click();
+    EXPECT_EQ(testing::ControlText(box), "Out-of-tolerance features &first");
+    const int item = testing::MenuCommand(window, "&View", "&Out-of-Tolerance Features First");
+    EXPECT_FALSE(testing::MenuItem(window.Window(), item).Checked);
+    testing::ClickControl(box);
     EXPECT_TRUE(window.SummaryModel().OutOfToleranceFirst());
     EXPECT_TRUE(window.OutOfToleranceFirst());
-    EXPECT_TRUE(item->isChecked());
-    item->trigger();
+    EXPECT_TRUE(testing::IsControlChecked(box));
+    // A checkable item: its mark follows the box.
+    EXPECT_TRUE(testing::MenuItem(window.Window(), item).Checked);
+    testing::TriggerMenuItem(window.Window(), item);
     EXPECT_FALSE(window.SummaryModel().OutOfToleranceFirst());
-    EXPECT_FALSE(box->isChecked());
-    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(testing::IsControlChecked(box));
+    EXPECT_FALSE(testing::MenuItem(window.Window(), item).Checked);
 }
 
 TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
     OpenAndWait(scratch.Write("result.txt", kResult));
     services.ExpectFileSave(kChartRequest, {scratch.Text("chart.png")});
-    MenuItem(window, "&File", "Save &Chart As...")->trigger();
+    ChooseMenuItem(window, "&File", "Save &Chart As...");
     EXPECT_EQ(window.Tabs()->CurrentTab(), TResultsWindow::kChartsTab);
     EXPECT_EQ(testing_support::ReadBytes(scratch.Path("chart.png")).substr(0, 8),
               std::string("\x89PNG\r\n\x1a\n", 8));
@@ -397,7 +374,7 @@ TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
     services.ExpectFileSave(kChartRequest, {scratch.Text("no folder/chart.png")});
     services.ExpectMessage("Error Writing Chart File", "Error", TButtons::Ok, TIcon::None,
                            TAnswer::Ok);
-    MenuItem(window, "&File", "Save &Chart As...")->trigger();
+    ChooseMenuItem(window, "&File", "Save &Chart As...");
 }
 
 // ---- The desktop ----------------------------------------------------------------
@@ -405,60 +382,54 @@ TEST_F(ResultsWindow, SaveChartAsWritesAPng) {
 TEST_F(ResultsWindow, OpenInSpreadsheetHandsTheFileToTheDesktop) {
     const std::string path = scratch.Write("result.txt", kResult);
     OpenAndWait(path);
-    QAction* item = MenuItem(window, "&File", "Open in &Spreadsheet");
-    item->trigger();
+    const auto item = [&] { ChooseMenuItem(window, "&File", "Open in &Spreadsheet"); };
+    item();
     ASSERT_FALSE(services.Calls().empty());
     EXPECT_EQ(services.Calls().back().What, "OpenDocument(path=\"" + path + "\")");
     services.SetOpenDocumentAnswer(false);
     services.ExpectMessage("No program could be started for the result file", "Error", TButtons::Ok,
                            TIcon::None, TAnswer::Ok);
-    item->trigger();
+    item();
 }
 
 TEST_F(ResultsWindow, HelpOpensTheResultsSectionOrTheContents) {
     services.SetSetting("Application", "HelpDir", "/usr/share/quelt/help/quelt.html");
     services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Context,
                         res::kHelpContextResults);
-    MenuItem(window, "&Help", "&Results Window Help")->trigger();
+    ChooseMenuItem(window, "&Help", "&Results Window Help");
     services.ExpectHelp("/usr/share/quelt/help/quelt.html", THelpCommand::Contents);
-    MenuItem(window, "&Help", "&Contents")->trigger();
-    EXPECT_EQ(MenuItem(window, "&Help", "&Results Window Help")->shortcut(),
-              QKeySequence(QKeySequence::HelpContents));
+    ChooseMenuItem(window, "&Help", "&Contents");
+    EXPECT_EQ(testing::MenuItemShortcut(
+                  window.Window(), testing::MenuCommand(window, "&Help", "&Results Window Help")),
+              "F1");
 }
 
-// Kept as the desktop keeps the user's settings, in quelt/quelt.ini: the
-// geometry as Qt saves it, so that sizes kept before still apply.
+// Kept as the desktop keeps the user's settings, in quelt/quelt.ini. (The
+// geometry in the form Qt saves it, and sizes a Qt main window kept before:
+// tests/gui/qt/results_window_qt_test.cpp.)
 TEST(ResultsWindowSettings, GeometryAndOrderAreKeptInQueltIni) {
     TResultsScratch scratch;
-    testing::TIniScriptedServices services;
+    const std::filesystem::path ini = scratch.Path("config/quelt/quelt.ini");
+    testing::TIniScriptedServices services(ini);
     {
         TResultsWindow window(services);
         window.Resize(700, 450);
         window.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Window()));
+        ASSERT_TRUE(testing::WaitUntilShown(window.Window()));
         window.SetOutOfToleranceFirst(true);
         window.Close();
     }
-    const std::filesystem::path ini = scratch.Path("config/quelt/quelt.ini");
     ASSERT_TRUE(std::filesystem::is_regular_file(ini));
     EXPECT_FALSE(std::filesystem::exists(scratch.Path("config/Tamrel.ini")));
     const std::string text = testing_support::ReadBytes(ini);
     EXPECT_NE(text.find("[ResultsWindow]"), std::string::npos) << text;
-    EXPECT_NE(text.find("Geometry=@ByteArray("), std::string::npos) << text;
+    EXPECT_NE(text.find("Geometry="), std::string::npos) << text;
     EXPECT_NE(text.find("OutOfToleranceFirst=true"), std::string::npos) << text;
 
     TResultsWindow next(services);
     EXPECT_EQ(next.Size(), (TWindowSize{700, 450}));
     EXPECT_TRUE(next.OutOfToleranceFirst());
-    EXPECT_TRUE(MenuItem(next, "&View", "&Out-of-Tolerance Features First")->isChecked());
-
-    // What a Qt main window saved before is read as it was.
-    QMainWindow before;
-    before.resize(610, 380);
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "quelt", "quelt")
-        .setValue("ResultsWindow/Geometry", before.saveGeometry());
-    TResultsWindow again(services);
-    EXPECT_EQ(again.Size(), (TWindowSize{610, 380}));
+    EXPECT_TRUE(MenuItem(next, "&View", "&Out-of-Tolerance Features First").Checked);
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 // buttons), then Functions / Results, which opens on that run's result: its
 // table, its summary with the features out of tolerance first, and the run
 // chart of the flange diameter, where part p04 is out of tolerance; and the
-// table once more, smaller, for the help file.
+// table once more, smaller, for the help file; and File / Watch... on that
+// result, its config and data files filled in.
 //
 //   quelt-results-screenshots EXAMPLES_FOLDER OUTPUT_FOLDER
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QScreen>
 #include <QSettings>
@@ -25,6 +27,7 @@
 
 #include "app/main_window.h"
 #include "app/process.h"
+#include "platform/qt/dialog_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/table_view.h"
 #include "platform/tabs.h"
@@ -166,6 +169,22 @@ int main(int argc, char** argv) {
     const QModelIndex flange = table.model()->index(3, 6);
     table.scrollTo(flange, QAbstractItemView::PositionAtCenter);
     ok = Save(results->Window(), out + "/help/images/results-window.png") && ok;
+
+    // The Watch dialog as File / Watch... opens it on the result shown.
+    QTimer::singleShot(0, [&] {
+        PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
+        QWidget* modal = QApplication::activeModalWidget();
+        quelt::TDialog* watch = modal ? quelt::TDialogWindow::OwnerOf(modal) : nullptr;
+        if (!watch) {
+            ok = false;
+            return;
+        }
+        watch->SetPathText(quelt::res::kWatchConfig, (examples / "lot" / "lot.cfg").string());
+        watch->SetPathText(quelt::res::kWatchData, (examples / "lot" / "*.dat").string());
+        ok = Save(modal, out + "/screenshot-watch.png") && ok;
+        watch->EndDialog(quelt::kIdCancel);
+    });
+    results->Dispatch(quelt::res::kCmResultsWatch);
 
     results->Close();
     std::error_code ec;
