@@ -43,8 +43,10 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DQUELT_WITH_WORKBOOK_READER=OFF -DZLIB_USE_STATIC_LIBS=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
 # Only DLLs that every Windows has may be imported, by every program of the
-# build (the compiler's own checks left out).
+# build (the compiler's own checks and the Wine prefixes of the screenshots
+# left out).
 mapfile -t exes < <(find "$build" -name '*.exe' ! -path '*/CMakeFiles/*' ! -path '*/_CPack_Packages/*' \
+  ! -path '*/drive_c/*' \
   ! -path "$build/installer/*" ! -name '*-setup.exe' | sort)
 scripts/check-windows-imports.sh "${exes[@]}"
 echo "check-windows: built $build/cli/quelt-extract.exe, quelt-adjust.exe, quelt-config.exe and quelt-report.exe"

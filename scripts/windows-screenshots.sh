@@ -70,4 +70,5 @@ for scale in 100:96 150:144; do
     "$percent"
   results_shots "$screen" "$percent"
   scripts/wine-gui.sh stop "$screen"
+  rm -rf "$screen"
 done
