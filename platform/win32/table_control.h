@@ -17,6 +17,7 @@
 
 #include <uxtheme.h>
 
+#include "platform/dialog_template.h"
 #include "platform/table.h"
 
 namespace quelt {
@@ -35,6 +36,7 @@ class TTableControl : public TTable {
     HWND ListView() const { return list_; }
     HWND FixedView() const { return fixed_; }
     HWND ToolTip() const { return tip_; }
+    bool HasRowNumbers() const { return (style_ & kTableRowNumbers) != 0; }
     // The area of cell (row, column) in the main list view's client
     // coordinates, as it is drawn; and the check box within it.
     RECT CellRect(int row, int column) const;

@@ -797,4 +797,177 @@ bool DropFiles(TWindowHandle target, const std::vector<std::string>& paths) {
     return taken;
 }
 
+// ---- Windows of their own: controls anywhere, status panes, canvases ----------------
+
+TWindowHandle FindControl(TWindowHandle window, int id) {
+    struct TSearch {
+        int Id;
+        HWND Found;
+    } search{id, nullptr};
+    if (!window || id == -1) return nullptr;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<TSearch*>(data);
+            if (GetDlgCtrlID(child) != s.Id) return TRUE;
+            s.Found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+void ClickControl(TWindowHandle control) {
+    if (!control) return;
+    if (ClassOf(control) == L"BUTTON") {
+        if (IsWindowEnabled(control)) SendMessageW(control, BM_CLICK, 0, 0);
+    } else {
+        ClickAt(control, Middle(control));
+    }
+    ProcessPendingEvents();
+}
+
+bool IsControlChecked(TWindowHandle control) {
+    return control && ClassOf(control) == L"BUTTON" &&
+           SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::string StatusPaneText(TWindowHandle window, std::string_view pane) {
+    for (HWND bar = FindWindowExW(window, nullptr, STATUSCLASSNAMEW, nullptr); bar;
+         bar = FindWindowExW(window, bar, STATUSCLASSNAMEW, nullptr)) {
+        TStatusBar* status = StatusBarOfControl(bar);
+        if (!status) continue;
+        for (int i = 0;; ++i) {
+            const std::string name = StatusBarPaneName(bar, i);
+            if (name.empty()) break;
+            if (name == pane) return status->PaneText(i);
+        }
+    }
+    throw std::logic_error("no status pane " + std::string(pane));
+}
+
+// The pointer's move reaches the canvas, which asks its drawing and hands
+// the text to its tooltip; the tooltip's text for the canvas is read back.
+std::string CanvasToolTipAt(TWindowHandle canvas, int x, int y) {
+    if (!canvas) return {};
+    SendMessageW(canvas, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    struct TSearch {
+        HWND Canvas;
+        std::wstring Text;
+    } search{canvas, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<TSearch*>(data);
+            if (ClassOf(window) != L"TOOLTIPS_CLASS32") return TRUE;
+            wchar_t text[1024] = {};
+            TTTOOLINFOW info{};
+            info.cbSize = TTTOOLINFOW_V2_SIZE;
+            info.hwnd = s.Canvas;
+            info.uId = 1;
+            info.lpszText = text;
+            SendMessageW(window, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&info));
+            if (text[0] == 0) return TRUE;
+            s.Text = text;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return win32::Utf8FromWide(search.Text);
+}
+
+// ---- Tables a window hands out -------------------------------------------------------
+
+namespace {
+TTableControl& ControlOf(const TTable& table) {
+    auto* control = dynamic_cast<TTableControl*>(const_cast<TTable*>(&table));
+    if (!control || !control->Model()) throw std::logic_error("no table control with a model");
+    return *control;
+}
+}  // namespace
+
+TTableCell TableCell(const TTable& table, int row, int column) {
+    return ControlOf(table).Model()->Cell(row, column);
+}
+
+std::string TableCellToolTip(const TTable& table, int row, int column) {
+    return ControlOf(table).Model()->CellToolTip(row, column);
+}
+
+TTableColumn TableCaption(const TTable& table, int column) {
+    return ControlOf(table).Model()->Column(column);
+}
+
+std::string TableRowCaption(const TTable& table, int row) {
+    return ControlOf(table).HasRowNumbers() ? std::to_string(row + 1) : std::string();
+}
+
+int TableRows(const TTable& table) {
+    return ControlOf(table).Model()->RowCount();
+}
+
+int TableColumns(const TTable& table) {
+    return ControlOf(table).Model()->ColumnCount();
+}
+
+void ClickTableCell(const TTable& table, int row, int column) {
+    ControlOf(table).ClickCell(row, column, false, 0);
+    ProcessPendingEvents();
+}
+
+void DoubleClickTableCell(const TTable& table, int row, int column) {
+    TTableControl& control = ControlOf(table);
+    control.ClickCell(row, column, false, 0);
+    const RECT cell = control.CellRect(row, column);
+    const LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    SendMessageW(control.ListView(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(control.ListView(), WM_LBUTTONUP, 0, at);
+    ProcessPendingEvents();
+}
+
+// The Win32 table selects whole rows: the rows of the range, each with every
+// cell of it; a table of cells (no kTableRowSelect) keeps one, the last.
+void SelectTableCells(const TTable& table, int top, int, int bottom, int) {
+    HWND list = ControlOf(table).ListView();
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+    for (int row = top; row <= bottom; ++row)
+        ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+    ProcessPendingEvents();
+}
+
+bool IsTableCellSelected(const TTable& table, int row, int) {
+    return (ListView_GetItemState(ControlOf(table).ListView(), row, LVIS_SELECTED) &
+            LVIS_SELECTED) != 0;
+}
+
+void ScrollTableTo(const TTable& table, int row, int column) {
+    TTableControl& control = ControlOf(table);
+    HWND list = control.ListView();
+    ListView_EnsureVisible(list, row, FALSE);
+    RECT client{};
+    GetClientRect(list, &client);
+    const RECT cell = control.CellRect(row, column);
+    if (cell.right > client.right)
+        ListView_Scroll(list, cell.right - client.right, 0);
+    else if (cell.left < 0)
+        ListView_Scroll(list, cell.left, 0);
+    ProcessPendingEvents();
+}
+
+TScrollPosition TableScrollPosition(const TTable& table) {
+    HWND list = ControlOf(table).ListView();
+    return {GetScrollPos(list, SB_HORZ), GetScrollPos(list, SB_VERT)};
+}
+
+// ---- More of menus ---------------------------------------------------------------------
+
+std::vector<TMenuItemView> PopupItems(TWindowHandle window, int index) {
+    return ItemsOf(PopupOf(window, index));
+}
+
+std::string MenuItemShortcut(TWindowHandle window, int command) {
+    const std::string text = MenuItem(window, command).Text;
+    const std::size_t tab = text.find('\t');
+    return tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
 }  // namespace quelt::testing
