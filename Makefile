@@ -59,11 +59,13 @@ run: programs
 # Core with its tests under AddressSanitizer and UndefinedBehaviorSanitizer, no
 # Qt (unoptimised, with line tables only: it builds in less than half the time
 # of -O1 -g, and its reports still name file and line); its CLI tests also run
-# against the Windows tools under Wine, and the Windows zip is tested.
+# against the Windows tools under Wine, the Windows zip is tested, and the
+# Win32 GUI tests run under Wine on a virtual screen.
 test-asan: deps-test package-windows
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUELT_SANITIZE=ON -DQUELT_WITH_GUI=OFF \
 		-DQUELT_WITH_BENCH=OFF -DCMAKE_CXX_FLAGS= -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-		-DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli
+		-DQUELT_WINDOWS_TOOLS_DIR=$(abspath $(WINDOWS_BUILD))/cli \
+		-DQUELT_WINDOWS_GUI_TESTS_DIR=$(abspath $(WINDOWS_BUILD))/tests
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 

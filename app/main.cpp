@@ -36,6 +36,8 @@ int Start(int argc, char** argv) {
     // --help and --version need no display: they are answered before the
     // GUI starts. Its own options (-platform ...) read as unknown here and
     // are left to the second reading.
+    // Its answers are the same bytes on every system (no CR before LF).
+    quelt::os::KeepStandardStreamBytes();
     const quelt::TCommandLine early = quelt::ParseCommandLine({argv + 1, argv + argc});
     if (early.Action == TAction::Help || early.Action == TAction::Version) return Answer(early);
 

@@ -34,6 +34,10 @@ function(quelt_add_test name)
   if(NOT MSVC)
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  # On Win32 a GUI test carries the program's manifest (common controls 6).
+  if(T_GUI AND QUELT_WIN32_MANIFEST_RC)
+    target_sources(${name} PRIVATE ${QUELT_WIN32_MANIFEST_RC})
+  endif()
   if(T_GUI)
     quelt_discover_tests(${name} LIST ${name}_TESTS
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "QT_QPA_PLATFORMTHEME="
@@ -72,6 +76,43 @@ if(QUELT_WINDOWS_TOOLS_DIR)
            COMMAND ${CMAKE_COMMAND} -E env ${QUELT_WINE_ENVIRONMENT}
                    sh -c "\"$1\" -k 2>/dev/null || true" sh ${QUELT_WINESERVER})
   set_tests_properties(windows_wine_server_end PROPERTIES FIXTURES_CLEANUP quelt_wine)
+endif()
+
+# The Win32 GUI tests, cross-built by the Windows build: every *_test.exe
+# under QUELT_WINDOWS_GUI_TESTS_DIR runs under Wine on one virtual screen
+# with a prefix of its own (scripts/wine-gui.sh), which a setup test makes
+# first. One program at a time, as a user at one screen: focus and the
+# active window are the screen's, not the program's.
+set(QUELT_WINDOWS_GUI_TESTS_DIR "" CACHE PATH
+    "Folder of the cross-built Win32 GUI test programs (*_test.exe) run under Wine")
+if(QUELT_WINDOWS_GUI_TESTS_DIR)
+  set(QUELT_WINE_GUI_FOLDER ${CMAKE_BINARY_DIR}/wine-gui)
+  set(wine_gui ${PROJECT_SOURCE_DIR}/scripts/wine-gui.sh)
+  add_test(NAME windows_gui_screen COMMAND ${wine_gui} start ${QUELT_WINE_GUI_FOLDER})
+  set_tests_properties(windows_gui_screen PROPERTIES FIXTURES_SETUP quelt_wine_gui TIMEOUT 300)
+  add_test(NAME windows_gui_screen_end COMMAND ${wine_gui} stop ${QUELT_WINE_GUI_FOLDER})
+  set_tests_properties(windows_gui_screen_end PROPERTIES FIXTURES_CLEANUP quelt_wine_gui)
+  # The dialogs' own tests (layout in dialog units, texts that fit) run at
+  # 150% as well, on a screen and prefix of their own (LogPixels 144).
+  set(QUELT_WINE_GUI_FOLDER_150 ${CMAKE_BINARY_DIR}/wine-gui-150)
+  add_test(NAME windows_gui_screen_150 COMMAND ${wine_gui} start ${QUELT_WINE_GUI_FOLDER_150} 144)
+  set_tests_properties(windows_gui_screen_150 PROPERTIES FIXTURES_SETUP quelt_wine_gui_150
+    TIMEOUT 300)
+  add_test(NAME windows_gui_screen_150_end COMMAND ${wine_gui} stop ${QUELT_WINE_GUI_FOLDER_150})
+  set_tests_properties(windows_gui_screen_150_end PROPERTIES FIXTURES_CLEANUP quelt_wine_gui_150)
+  file(GLOB_RECURSE programs CONFIGURE_DEPENDS ${QUELT_WINDOWS_GUI_TESTS_DIR}/*_test.exe)
+  foreach(program ${programs})
+    get_filename_component(name ${program} NAME_WE)
+    add_test(NAME windows.gui.${name} COMMAND ${wine_gui} run ${QUELT_WINE_GUI_FOLDER} ${program})
+    set_tests_properties(windows.gui.${name} PROPERTIES FIXTURES_REQUIRED quelt_wine_gui
+      RESOURCE_LOCK quelt_wine_gui_screen TIMEOUT 300)
+    if(name STREQUAL "win32_dialog_test")
+      add_test(NAME windows.gui150.${name}
+               COMMAND ${wine_gui} run ${QUELT_WINE_GUI_FOLDER_150} ${program})
+      set_tests_properties(windows.gui150.${name} PROPERTIES FIXTURES_REQUIRED quelt_wine_gui_150
+        RESOURCE_LOCK quelt_wine_gui_screen_150 TIMEOUT 300)
+    endif()
+  endforeach()
 endif()
 
 # quelt_cli_test_on_windows(<test target>)

@@ -31,7 +31,8 @@
 namespace quelt {
 
 // A window's size (inside its frame) and the place of its frame's top-left
-// corner on the screen, in pixels.
+// corner on the screen, in pixels at 100% scaling (the backends scale them
+// with the screen, as they lay out the windows).
 struct TWindowSize {
     int Width = 0;
     int Height = 0;

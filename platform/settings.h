@@ -20,11 +20,12 @@ inline constexpr std::string_view kSettingsFileName = "Tamrel.ini";
 std::string ReadIniString(std::string_view content, std::string_view section, std::string_view key,
                           std::string_view defaultValue);
 
-// The folders searched for the settings file, in order:
+// The folders searched for the settings file, in order. On Qt:
 // $XDG_CONFIG_HOME (default ~/.config), each folder of $XDG_CONFIG_DIRS
 // (default /etc/xdg), <folder of the executable>/../etc/xdg (an install into
 // any prefix), and the executable's folder. Relative XDG folders are
-// skipped, as the XDG rules say.
+// skipped, as the XDG rules say. On Win32: %APPDATA%\quelt, the executable's
+// folder, the Windows folder.
 std::vector<std::filesystem::path> SettingsFolders();
 
 // The first file named `fileName` in SettingsFolders(), if any.

@@ -73,7 +73,8 @@ class TIniUserSettings final : public TUserSettings {
     std::string ReadValue(const std::string& key, const std::string& defaultValue) override;
     bool WriteValue(const std::string& key, const std::string& value) override;
     std::string Location() const override { return file_; }
-    // Kept as QSettings keeps a QByteArray ("@ByteArray(...)").
+    // Kept as the backend's ini form keeps bytes: on Qt as QSettings keeps a
+    // QByteArray ("@ByteArray(...)"), on Win32 as hex digits ("@Hex(...)").
     std::string ReadBytes(const std::string& key) override;
     bool WriteBytes(const std::string& key, const std::string& bytes) override;
 

@@ -11,6 +11,16 @@ namespace quelt {
 using TWindowHandle = QWidget*;
 using TMenuItemHandle = QAction*;
 }  // namespace quelt
+#elif defined(QUELT_GUI_BACKEND_WIN32)
+// HWND itself (windows.h declares HWND as a pointer to struct HWND__), so
+// that no form needs windows.h; a menu item is a record the backend's menus
+// keep of the item's menu and command.
+struct HWND__;
+namespace quelt {
+struct TWin32MenuItem;
+using TWindowHandle = HWND__*;
+using TMenuItemHandle = TWin32MenuItem*;
+}  // namespace quelt
 #else
 #error "No GUI backend: QUELT_GUI_BACKEND names its folder of platform/"
 #endif

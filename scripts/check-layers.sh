@@ -15,7 +15,8 @@
 #
 # No file outside platform/qt/ includes a Qt header or a header of
 # platform/qt/: the program sees only the platform layer, and the backend is
-# the only place that knows Qt. The same holds for the tests: a GUI test goes
+# the only place that knows Qt; platform/win32/ alone among the GUI layers
+# includes a header of Windows. The same holds for the tests: a GUI test goes
 # through the test driver (platform/testing/, whose Qt side is
 # platform/qt/testing/), so that it runs on every backend; only the Qt
 # backend's own tests (tests/gui/qt/) and benchmarks (bench/gui/qt/) look
@@ -96,6 +97,16 @@ while IFS= read -r hit; do
 done < <(find . -path ./build -prune -o -path './build-*' -prune -o -path ./platform/qt -prune \
            -o \( -name '*.h' -o -name '*.cpp' \) -print | sed 's|^\./||' | sort |
            xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<Q|"platform/qt/)' \
+             /dev/null || true)
+# Likewise the Win32 API: among the GUI layers only platform/win32/ includes
+# the headers of Windows (the core's own place is io/os_windows.cpp).
+win32_headers='windows|winuser|wingdi|winbase|windowsx|commctrl|commdlg|shellapi|shlobj|shobjidl|shlwapi|objbase|ole2|oleacc|uxtheme|gdiplus|dwmapi|shellscalingapi'
+while IFS= read -r hit; do
+  echo "check-layers: $hit: the Win32 API outside platform/win32/" >&2
+  status=1
+done < <(find platform resources config/form adjust/form results/window app -path platform/win32 -prune \
+           -o \( -name '*.h' -o -name '*.cpp' \) -print 2>/dev/null | sort |
+           xargs grep -niE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($win32_headers)\.h>" \
              /dev/null || true)
 # The Qt backend's tests are its own: no other test builds on them.
 while IFS= read -r hit; do

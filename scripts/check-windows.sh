@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Cross-builds the core and the command-line tools for 64-bit Windows with
+# Cross-builds the core, the command-line tools, the Win32 backend of the
+# platform layer with the forms, and that backend's tests for 64-bit Windows with
 # mingw-w64, warnings as errors, statically linked: each .exe needs no DLL
-# but the system's, which scripts/check-windows-imports.sh checks. `make test` runs the CLI tests
-# against the result under Wine; needs Debian's g++-mingw-w64-x86-64-posix.
+# but the system's, which scripts/check-windows-imports.sh checks. `make test`
+# runs the CLI tests against the result under Wine, and the Win32 GUI tests
+# under Wine on a virtual screen; needs Debian's g++-mingw-w64-x86-64-posix.
 # The workbook is written over zlib (Debian's libz-mingw-w64-dev, linked
 # statically); Debian has no libzip or expat for mingw, so quelt-report of
 # this build reads the CSV formats only.
@@ -37,12 +39,14 @@ SHIM
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
   -DCLI11_DIR="$build/shim/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DQUELT_WITH_GUI=OFF -DQUELT_WITH_TESTS=OFF -DQUELT_WITH_BENCH=OFF \
+  -DQUELT_WITH_GUI=ON -DQUELT_GUI_BACKEND=win32 -DQUELT_WITH_TESTS=ON -DQUELT_WITH_BENCH=OFF \
   -DQUELT_WITH_WORKBOOK_READER=OFF -DZLIB_USE_STATIC_LIBS=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-4}"
 # Only DLLs that every Windows has may be imported, by every program of the
-# build (the compiler's own checks left out).
+# build (the compiler's own checks and the Wine prefixes of the screenshots
+# left out).
 mapfile -t exes < <(find "$build" -name '*.exe' ! -path '*/CMakeFiles/*' ! -path '*/_CPack_Packages/*' \
+  ! -path '*/drive_c/*' \
   ! -path "$build/installer/*" ! -name '*-setup.exe' | sort)
 scripts/check-windows-imports.sh "${exes[@]}"
 echo "check-windows: built $build/cli/quelt-extract.exe, quelt-adjust.exe, quelt-config.exe and quelt-report.exe"

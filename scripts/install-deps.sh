@@ -13,7 +13,8 @@
 #            the unpacked zip in the tests, groff-base renders the zip's man
 #            pages as text, unzip unpacks it, icoutils and librsvg2-bin make
 #            the programs' icon (and read it back in the tests), nsis makes
-#            the installer
+#            the installer; googletest's sources build the Win32 GUI tests,
+#            which run under Wine on Xvfb
 set -euo pipefail
 
 group=${1:-test}
@@ -37,7 +38,7 @@ test_packages=(
   mawk python3-pandas time
   fakeroot desktop-file-utils groff-base lintian
   libreoffice-calc-nogui python3-openpyxl unzip poppler-utils
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis icoutils librsvg2-bin
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 nsis icoutils librsvg2-bin googletest
 )
 
 case $group in

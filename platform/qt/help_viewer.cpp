@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "platform/help.h"
 #include "platform/qt/text.h"
 
 namespace quelt {
@@ -68,29 +69,18 @@ THelpWindow& THelpViewer::EnsureWindow() {
 }
 
 void THelpViewer::Show(const std::string& helpFile, THelpCommand command, int context) {
-    const QString name = QStringFromPath(helpFile);
-    const QFileInfo info(name);
-    QString message;
-    if (name.isEmpty())
-        message = QObject::tr("No help file is named in %1.").arg(QStringLiteral("Tamrel.ini"));
-    else if (!info.isFile() || !info.isReadable())
-        message = QObject::tr("The help file \"%1\" cannot be opened.").arg(name);
-    else if (info.size() == 0)
-        message = QObject::tr("The help file \"%1\" is empty.").arg(name);
-
-    const QString suffix = info.suffix().toLower();
-    const bool html = suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+    const QFileInfo info(QStringFromPath(helpFile));
+    QString message = QStringFromUtf8(HelpFileProblem(helpFile));
     const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    if (message.isEmpty() && !html) {
+    if (message.isEmpty() && !IsHtmlHelpFile(helpFile)) {
         if (OpenExternal && OpenExternal(url)) return;
-        message = QObject::tr("No viewer could open the help file \"%1\".").arg(name);
+        message = QObject::tr("No viewer could open the help file \"%1\".")
+                      .arg(QStringFromPath(helpFile));
     }
 
     THelpWindow& window = EnsureWindow();
     if (message.isEmpty())
-        window.ShowFile(url, command == THelpCommand::Context
-                                 ? QStringLiteral("context-%1").arg(context)
-                                 : QString());
+        window.ShowFile(url, QStringFromUtf8(HelpAnchor(command, context)));
     else
         window.ShowMessage(message);
     window.show();

@@ -20,6 +20,7 @@
 #include "resources/resource_ids.h"
 #include "results/window/results_window.h"
 #include "tests/gui/app/app_test_support.h"
+#include "tests/support/gui_backend.h"
 #include "tests/support/print_case.h"
 #include "tests/support/run_program.h"
 
@@ -78,8 +79,10 @@ TEST_P(CommandLine, ReadsActionFilesAndError) {
     const TCommandLine line = ParseCommandLine(c.Args);
     EXPECT_EQ(line.Action, c.Want);
     std::vector<std::string> want;
+    // Absolute as the system writes paths: on Windows with a drive and
+    // backslashes.
     for (const std::string& f : c.WantFiles)
-        want.push_back(f.front() == '/' ? f : std::filesystem::current_path().string() + "/" + f);
+        want.push_back(std::filesystem::absolute(f).lexically_normal().make_preferred().string());
     EXPECT_EQ(line.Files, want);
     EXPECT_EQ(line.Error, c.WantError);
 }
@@ -112,7 +115,10 @@ TEST(Program, VersionAndHelpNeedNoDisplay) {
 }
 
 TEST(Program, UnknownOptionIsAUsageError) {
-    const TRun run = RunProgram({"-platform", "offscreen", "--open", "a.cfg"});
+    // Qt's own options (-platform) are the GUI's; the Win32 program has none.
+    std::vector<std::string> args = {"--open", "a.cfg"};
+    if (!testing_support::kWin32Backend) args.insert(args.begin(), {"-platform", "offscreen"});
+    const TRun run = RunProgram(args);
     EXPECT_EQ(run.Code, kExitUsage);
     EXPECT_EQ(run.Out, "");
     // Qt may have said something of its own before.

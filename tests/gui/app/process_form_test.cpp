@@ -419,9 +419,9 @@ class Drop : public ProcessForm, public ::testing::WithParamInterface<TDropCase>
     }
     std::string Root(std::string_view text) const {
         std::string out(text);
-        if (const std::size_t at = out.find("{root}"); at != std::string::npos)
-            out.replace(at, 6, scratch.Text(""));
-        if (out.find("//") != std::string::npos) out.replace(out.find("//"), 2, "/");
+        // (The scratch folder's text ends with its separator.)
+        if (const std::size_t at = out.find("{root}/"); at != std::string::npos)
+            out.replace(at, 7, scratch.Text(""));
         return out;
     }
 };

@@ -21,6 +21,7 @@
 #include "platform/testing/scripted_services.h"
 #include "resources/resource_ids.h"
 #include "tests/gui/app/app_test_support.h"
+#include "tests/support/gui_backend.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {
@@ -150,7 +151,11 @@ TEST_F(MainWindow, CaptionMenuIconAndEmptyClientArea) {
     const std::vector<int> sizes = testing::WindowIconSizes(window.Window());
     ASSERT_FALSE(sizes.empty());
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), 32), sizes.end());
-    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 48), sizes.end());
+    // (A Win32 window keeps the two sizes the system asks for, 16 and 32 at
+    // 100%; the program's file has the others.)
+    if (!testing_support::kWin32Backend) {
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), 48), sizes.end());
+    }
 
     using TTexts = std::vector<std::string>;
     EXPECT_EQ(testing::MenuBarTexts(window.Window()), (TTexts{"&Functions", "&Help"}));

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "config_form_fixture.h"
+#include "tests/support/gui_backend.h"
 #include "tests/support/print_case.h"
 
 namespace quelt::config_test {
@@ -378,6 +379,8 @@ class DeleteTest : public EntryFormTest, public ::testing::WithParamInterface<De
 
 TEST_P(DeleteTest, AsksRemovesAndRestoresTheDefaultButton) {
     const DeleteCase& c = GetParam();
+    if (c.Selected == Selection::Deselected)
+        QUELT_NOT_ON_WIN32("a Windows list box of one selection keeps it under Ctrl+click");
     const std::vector<std::string> lines{std::string(k7D), std::string(k7Z)};
     RunForm([&] {
         OpenLines(lines);

@@ -53,7 +53,7 @@ TEST_F(ConfigFormPaths, LastEightOpenedOrSavedMostRecentFirst) {
         services.ExpectFileSave(kSaveRequest, {Path("saved & kept.cfg")});
         form.Dispatch(res::kCmFileSaveAs);
         EXPECT_TRUE(RecentMenu().Enabled);
-        std::vector<std::string> want = {"&1 " + dir.Text() + "/saved && kept.cfg"};
+        std::vector<std::string> want = {"&1 " + Path("saved && kept.cfg")};
         for (int i = 9; i >= 3; --i)
             want.push_back("&" + std::to_string(11 - i) + " " + files[i - 1]);
         EXPECT_EQ(Entries(), want);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user_settings.h"
+#include "tests/support/gui_backend.h"
 #include "tests/support/test_files.h"
 
 namespace quelt {
@@ -65,6 +66,25 @@ TEST_F(IniUserSettings, ListsOutliveTheObjectWhateverTheyHold) {
 
     again.WriteList("ProcessForm/DataFolder", {});
     EXPECT_TRUE(TIniUserSettings(File()).ReadList("ProcessForm/DataFolder").empty());
+}
+
+// Bytes that are no text (a window's geometry) come back whole from the file,
+// to a second reader too, beside a list of the same section; a value written
+// as text reads as no bytes rather than as wrong ones.
+TEST_F(IniUserSettings, BytesComeBackWholeFromTheFile) {
+    const std::string bytes("\x01\xd9\xd0\xcb\x00\x03=;\n#\xff\\,\"@(", 16);
+    TIniUserSettings settings(File());
+    EXPECT_EQ(settings.ReadBytes("Results/geometry"), "");
+    EXPECT_TRUE(settings.WriteBytes("Results/geometry", bytes));
+    settings.WriteList("Results/recent", {"/data/a.txt"});
+    TIniUserSettings again(File());
+    EXPECT_EQ(again.ReadBytes("Results/geometry"), bytes);
+    EXPECT_EQ(again.ReadList("Results/recent"), TList{"/data/a.txt"});
+    EXPECT_TRUE(again.WriteBytes("Results/geometry", ""));
+    EXPECT_EQ(TIniUserSettings(File()).ReadBytes("Results/geometry"), "");
+    if (!testing_support::kWin32Backend) return;  // QSettings reads any value as bytes
+    again.WriteValue("Results/geometry", "plain text");
+    EXPECT_EQ(TIniUserSettings(File()).ReadBytes("Results/geometry"), "");
 }
 
 // Another window's settings in the same file stay as they are.

@@ -49,6 +49,23 @@ TEST(FrameWindowCommands, GrayedAndCheckedByNumber) {
     EXPECT_FALSE(window.IsCommandChecked(999));
 }
 
+// A checkable item's mark has flipped when its command runs, by the menu as
+// by the program's own CheckCommand before.
+TEST(FrameWindowCommands, CheckableItemFlipsBeforeItsCommandRuns) {
+    TScriptedServices services;
+    TFrameWindow window(services, "View", &kViewMenu);
+    std::vector<bool> seen;
+    window.Bind(902, [&] { seen.push_back(window.IsCommandChecked(902)); });
+    window.Bind(901, [&] { seen.push_back(window.IsCommandChecked(901)); });
+    testing::TriggerMenuItem(window.Window(), 902);
+    testing::TriggerMenuItem(window.Window(), 902);
+    window.CheckCommand(902, true);
+    testing::TriggerMenuItem(window.Window(), 902);
+    testing::TriggerMenuItem(window.Window(), 901);  // not checkable: never checked
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false, false}));
+    EXPECT_FALSE(window.IsCommandChecked(902));
+}
+
 TEST(FrameWindowCommands, CaptionSetAndRead) {
     TScriptedServices services;
     TFrameWindow window(services, "Results", nullptr);

@@ -19,6 +19,7 @@
 #include "results/window/watch_runner.h"
 #include "tests/gui/app/app_test_support.h"
 #include "tests/gui/results/results_test_support.h"
+#include "tests/support/gui_backend.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {
@@ -136,6 +137,7 @@ TEST(WatchDialog, BrowseOpensTheDialogsOfTheProcessForm) {
 }
 
 TEST(WatchDialog, RelativeNamesAreTakenFromTheStartFolder) {
+    QUELT_NOT_ON_WIN32("the start folder is joined to a name by the system's separator, '\\'");
     TScriptedServices services;
     TWatchDialog dialog(services);
     testing::ExecuteWith(dialog, [&] {

@@ -21,6 +21,7 @@
 #include "results/window/results_window.h"
 #include "results/window/summary_model.h"
 #include "tests/gui/results/results_test_support.h"
+#include "tests/support/gui_backend.h"
 #include "tests/support/print_case.h"
 
 namespace quelt {
@@ -114,6 +115,9 @@ TEST_F(ResultsWindow, OpensEveryFormatQueltWritesAndLeavesATornRowOut) {
     }
     for (const auto& [format, name] : {std::pair{TResultFormat::CsvDecimalComma, "r.csv"},
                                        std::pair{TResultFormat::Workbook, "r.xlsx"}}) {
+        // (The Windows build reads no workbook: Debian has no libzip or
+        // expat for mingw.)
+        if (format == TResultFormat::Workbook && testing_support::kWin32Backend) continue;
         const std::unique_ptr<TResultWriter> writer = MakeResultWriter(format, scratch.Path(name));
         ASSERT_NE(writer, nullptr);
         for (std::size_t r = 0; r < cells.size(); ++r) {
@@ -224,9 +228,12 @@ TEST_P(LiveReading, KeepsTheSelectionAndTheScrollPosition) {
     EXPECT_EQ(testing::TableRows(table), 301);
     EXPECT_EQ(table.CurrentRow(), 151);
     EXPECT_EQ(table.CurrentColumn(), 41);
-    EXPECT_TRUE(testing::IsTableCellSelected(table, 150, 40));
-    EXPECT_TRUE(testing::IsTableCellSelected(table, 152, 42));
-    EXPECT_FALSE(testing::IsTableCellSelected(table, 153, 42));
+    // (The Win32 table of cells selects one cell at a time, not a range.)
+    if (!testing_support::kWin32Backend) {
+        EXPECT_TRUE(testing::IsTableCellSelected(table, 150, 40));
+        EXPECT_TRUE(testing::IsTableCellSelected(table, 152, 42));
+        EXPECT_FALSE(testing::IsTableCellSelected(table, 153, 42));
+    }
     EXPECT_EQ(table.ColumnWidth(41), 150);
     EXPECT_EQ(testing::TableScrollPosition(table), scrolled);
     // (The frozen file name column follows the scroll: tests/gui/qt.)
