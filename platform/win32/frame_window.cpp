@@ -97,6 +97,21 @@ void ShowInStatusBars(HWND window, std::string_view text, bool menuOpen) {
     }
 }
 
+// Tab and Shift+Tab in a page of the client area (a child dialog, such as
+// a tab's page) move the focus among that page's tab stops, as in a dialog.
+// Only the Tab key goes to the dialog manager: Enter and Escape stay with
+// the control that has the focus (a table's Enter activates its row), and
+// Alt+letter with the tabs and the menu bar.
+bool TabInPage(HWND frame, MSG& msg) {
+    if (GetKeyState(VK_CONTROL) < 0) return false;  // Ctrl+Tab is the control's
+    HWND page = nullptr;
+    for (HWND w = msg.hwnd; w && w != frame; w = GetParent(w)) {
+        wchar_t name[16] = {};
+        if (GetClassNameW(w, name, 16) && lstrcmpW(name, L"#32770") == 0) page = w;
+    }
+    return page && IsDialogMessageW(page, &msg);
+}
+
 }  // namespace
 
 TFrameWindow::TWidget::TWidget(TFrameWindow& owner, const std::string& caption,
@@ -123,6 +138,7 @@ TFrameWindow::TWidget::TWidget(TFrameWindow& owner, const std::string& caption,
     // before the menu bar's.
     win32::SetMessageFilter(window, [window, table](MSG& msg) {
         if (table && TranslateAcceleratorW(window, table, &msg)) return true;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) return TabInPage(window, msg);
         return msg.message == WM_SYSCHAR &&
                ChooseTabByMnemonic(msg.hwnd, static_cast<wchar_t>(msg.wParam));
     });

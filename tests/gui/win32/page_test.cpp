@@ -10,7 +10,10 @@
 
 #include <windows.h>
 
+#include "platform/frame_window.h"
 #include "platform/page.h"
+#include "platform/testing/scripted_services.h"
+#include "platform/win32/message_loop.h"
 #include "tests/gui/win32/test_window.h"
 
 namespace quelt {
@@ -117,6 +120,26 @@ TEST(Page, ControlsFollowTheEdgesTheirStylesName) {
     const RECT list = RectIn(hwnd, page.Control(kList));
     EXPECT_GE(list.right, list.left);
     EXPECT_GE(list.bottom, list.top);
+}
+
+// A page in a frame window's client area takes Tab as a dialog does: the
+// focus goes to its next tab stop, and on from the last to the first. Enter
+// stays with the control that has the focus.
+TEST(Page, TabMovesAmongItsControlsInAFrameWindow) {
+    testing::TScriptedServices services;
+    TFrameWindow frame(services, "Pages", nullptr);
+    TPage page(frame.Window(), kPageTemplate);
+    frame.SetClient(page.Handle());
+    frame.Show();
+    Pump();
+    SetFocus(page.Control(kName));
+    for (int next : {kApply, kOnly, kName}) {
+        MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_TRUE(win32::PreTranslate(tab));
+        EXPECT_EQ(GetFocus(), page.Control(next)) << next;
+    }
+    MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_FALSE(win32::PreTranslate(enter));
 }
 
 // The page goes with its object; the calls then find no controls.
