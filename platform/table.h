@@ -114,7 +114,9 @@ class TTable {
     virtual void SetColumnWidth(int column, int width) = 0;
     virtual void SetDefaultColumnWidth(int width) = 0;
     // The width in pixels of `text` in the cells' font, or with `caption`
-    // in the column captions' font.
+    // in the column captions' font and as a caption shows it: the widest of
+    // its lines where captions show several, the lines side by side where
+    // a caption shows one.
     virtual int TextWidth(std::string_view text, bool caption = false) const = 0;
 };
 

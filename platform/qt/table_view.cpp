@@ -338,7 +338,11 @@ void TTableView::SetDefaultColumnWidth(int width) {
 
 int TTableView::TextWidth(std::string_view text, bool caption) const {
     const QFontMetrics metrics = caption ? horizontalHeader()->fontMetrics() : fontMetrics();
-    return metrics.horizontalAdvance(QStringFromContent(text));
+    if (!caption) return metrics.horizontalAdvance(QStringFromContent(text));
+    int widest = 0;  // a caption shows each of its lines on a line of its own
+    for (const QString& line : QStringFromContent(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
 }
 
 // Enter on the current cell activates it; without a current cell it goes on

@@ -1187,11 +1187,13 @@ void TTableControl::SetDefaultColumnWidth(int width) {
     SetColumnWidths(std::vector<int>(static_cast<std::size_t>(columns_), defaultWidth_));
 }
 
-int TTableControl::TextWidth(std::string_view text, bool) const {
-    // The captions are in the cells' font.
+int TTableControl::TextWidth(std::string_view text, bool caption) const {
+    // The captions are in the cells' font, their lines side by side.
+    std::wstring wide = WideFromContent(text);
+    if (caption) std::replace(wide.begin(), wide.end(), L'\n', L' ');
     HDC dc = GetDC(host_);
     const HGDIOBJ old = SelectObject(dc, font_);
-    const int width = ExtentOf(dc, WideFromContent(text));
+    const int width = ExtentOf(dc, wide);
     SelectObject(dc, old);
     ReleaseDC(host_, dc);
     return width;

@@ -386,11 +386,14 @@ void TResultsWindow::ShowFileState() {
     status_->SetPaneText(filePane_, state);
 }
 
-// Value columns as wide as a number or a column title of the usual sizes;
+// Value columns as wide as a number or a column title of the usual sizes
+// (as the table shows a title: on two lines, or on one where captions show
+// one line);
 // the file names as wide as the longest of the first rows, up to a limit.
 void TResultsWindow::FitColumns() {
     table_->SetDefaultColumnWidth(
-        std::max(table_->TextWidth("-0000.0000"), table_->TextWidth("ADR:0000 SY:XX", true)) + 16);
+        std::max(table_->TextWidth("-0000.0000"), table_->TextWidth("ADR:0000 SY:XX\nUTOL", true)) +
+        16);
     int name = table_->TextWidth(results::kFileNameTitle, true);
     const results::TTable& t = shown_->Table;
     const std::size_t rows = std::min<std::size_t>(t.RowCount(), kNameRowsMeasured);

@@ -15,6 +15,7 @@
 #include "platform/testing/gui_test.h"
 #include "platform/testing/scripted_services.h"
 #include "platform/user_settings.h"
+#include "tests/support/gui_backend.h"
 
 namespace quelt {
 namespace {
@@ -204,6 +205,15 @@ TEST(TableCallbacks, TheCurrentCellIsToldAndTextMeasured) {
         EXPECT_EQ(table.TextWidth(""), 0);
         EXPECT_GT(table.TextWidth("-0000.0000"), table.TextWidth("-0.0"));
         EXPECT_GT(table.TextWidth("ADR:0000 SY:XX", true), table.TextWidth("ADR", true));
+
+        // A caption of two lines is as wide as it is shown: Qt's captions show
+        // each line on its own, a Windows header shows them side by side.
+        const int title = table.TextWidth("ADR:0000 SY:XX", true);
+        const int both = table.TextWidth("ADR:0000 SY:XX\nUTOL", true);
+        if (testing_support::kWin32Backend)
+            EXPECT_GT(both, title + table.TextWidth("UTOL", true) / 2);
+        else
+            EXPECT_EQ(both, title);
     });
 }
 
