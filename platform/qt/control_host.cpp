@@ -49,16 +49,6 @@ void TControlHost::ForgetControls() {
     ordered_.clear();
 }
 
-TWindowHandle TControlHost::Control(int id) const {
-    if (id == -1) return nullptr;
-    auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
-}
-
-TWindowHandle TControlHost::ControlAt(std::size_t index) const {
-    return index < ordered_.size() ? ordered_[index] : nullptr;
-}
-
 std::string TControlHost::GetText(int id) const {
     return Utf8FromQString(ControlText(Control(id)));
 }

@@ -144,31 +144,6 @@ void TDialog::Teardown() {
     delete window;  // drops commands still queued for it
 }
 
-void TDialog::Bind(int command, THandler handler) {
-    commands_.Bind(command, std::move(handler));
-}
-
-TCommandTable& TDialog::Notifications(TNotify code) {
-    return notifications_[static_cast<std::size_t>(code)];
-}
-
-void TDialog::BindNotify(int id, TNotify code, THandler handler) {
-    Notifications(code).Bind(id, std::move(handler));
-}
-
-bool TDialog::Dispatch(int command) {
-    if (commands_.Dispatch(command)) return true;
-    if (command == kIdOk || command == kIdCancel) {
-        CloseWindow(command);
-        return true;
-    }
-    return false;
-}
-
-void TDialog::DispatchNotify(int id, TNotify code) {
-    Notifications(code).Dispatch(id);
-}
-
 void TDialog::PostCommand(int command) {
     if (!window_) return;
     QPointer<TDialogWindow> target = window_;
@@ -178,10 +153,6 @@ void TDialog::PostCommand(int command) {
             if (target && target->Running()) Dispatch(command);
         },
         Qt::QueuedConnection);
-}
-
-void TDialog::PostClose() {
-    PostCommand(kIdCancel);
 }
 
 bool TDialog::CloseWindow(int result) {
@@ -210,17 +181,6 @@ void TDialog::SetSubmenu(int command, const std::vector<TMenuEntry>& entries) {
     if (!window_) return;
     if (auto* bar = window_->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
         SetSubmenuItems(*bar, command, entries, [this](int c) { Dispatch(c); });
-}
-
-TAnswer TDialog::MessageBox(const std::string& text, const std::string& caption, TButtons buttons,
-                            TIcon icon) {
-    return services_.MessageBox(window_, text, caption, buttons, icon);
-}
-
-void TDialog::ShowHelp(int context, int helpButton, int defaultButton) {
-    ShowHelpFile(services_, window_, THelpCommand::Context, context);
-    SetButtonStyle(helpButton, TButtonStyle::Push);
-    SetButtonStyle(defaultButton, TButtonStyle::DefPush);
 }
 
 void TDialog::SetTimer(int id, int milliseconds) {

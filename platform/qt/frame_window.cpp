@@ -68,23 +68,6 @@ TWindowHandle TFrameWindow::Window() const {
     return widget_.get();
 }
 
-void TFrameWindow::Bind(int command, THandler handler) {
-    commands_.Bind(command, std::move(handler));
-}
-
-bool TFrameWindow::Dispatch(int command) {
-    if (commands_.Dispatch(command)) return true;
-    if (command == kCmFrameExit) {
-        Close();
-        return true;
-    }
-    return false;
-}
-
-void TFrameWindow::ShowHelpContents() {
-    ShowHelpFile(services_, widget_.get(), THelpCommand::Contents, 0);
-}
-
 void TFrameWindow::SetIcon(const TIconTemplate& icon) {
     icon_ = &icon;
     widget_->setWindowIcon(QIconOf(icon));

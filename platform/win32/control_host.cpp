@@ -172,16 +172,6 @@ void TControlHost::ForgetControls() {
     win32::States().erase(this);
 }
 
-TWindowHandle TControlHost::Control(int id) const {
-    if (id == -1) return nullptr;
-    auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
-}
-
-TWindowHandle TControlHost::ControlAt(std::size_t index) const {
-    return index < ordered_.size() ? ordered_[index] : nullptr;
-}
-
 std::string TControlHost::GetText(int id) const {
     HWND control = Control(id);
     return control ? win32::Utf8FromWide(win32::WindowTextOf(control)) : std::string();

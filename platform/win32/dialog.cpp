@@ -297,40 +297,11 @@ void TDialog::Teardown() {
     delete window;
 }
 
-void TDialog::Bind(int command, THandler handler) {
-    commands_.Bind(command, std::move(handler));
-}
-
-TCommandTable& TDialog::Notifications(TNotify code) {
-    return notifications_[static_cast<std::size_t>(code)];
-}
-
-void TDialog::BindNotify(int id, TNotify code, THandler handler) {
-    Notifications(code).Bind(id, std::move(handler));
-}
-
-bool TDialog::Dispatch(int command) {
-    if (commands_.Dispatch(command)) return true;
-    if (command == kIdOk || command == kIdCancel) {
-        CloseWindow(command);
-        return true;
-    }
-    return false;
-}
-
-void TDialog::DispatchNotify(int id, TNotify code) {
-    Notifications(code).Dispatch(id);
-}
-
 void TDialog::PostCommand(int command) {
     if (!window_) return;
     HWND hwnd = window_->Hwnd();
     PostMessageW(hwnd, kMsgPostedCommand, static_cast<WPARAM>(command),
                  GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
-void TDialog::PostClose() {
-    PostCommand(kIdCancel);
 }
 
 bool TDialog::CloseWindow(int result) {
@@ -369,17 +340,6 @@ void TDialog::SetSubmenu(int command, const std::vector<TMenuEntry>& entries) {
     if (!window_ || !backend_->Menu) return;
     win32::SetSubmenuItems(backend_->Menu, command, entries);
     DrawMenuBar(window_->Hwnd());
-}
-
-TAnswer TDialog::MessageBox(const std::string& text, const std::string& caption, TButtons buttons,
-                            TIcon icon) {
-    return services_.MessageBox(Window(), text, caption, buttons, icon);
-}
-
-void TDialog::ShowHelp(int context, int helpButton, int defaultButton) {
-    ShowHelpFile(services_, Window(), THelpCommand::Context, context);
-    SetButtonStyle(helpButton, TButtonStyle::Push);
-    SetButtonStyle(defaultButton, TButtonStyle::DefPush);
 }
 
 void TDialog::SetTimer(int id, int milliseconds) {

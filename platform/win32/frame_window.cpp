@@ -271,23 +271,6 @@ TWindowHandle TFrameWindow::Window() const {
     return widget_->Window();
 }
 
-void TFrameWindow::Bind(int command, THandler handler) {
-    commands_.Bind(command, std::move(handler));
-}
-
-bool TFrameWindow::Dispatch(int command) {
-    if (commands_.Dispatch(command)) return true;
-    if (command == kCmFrameExit) {
-        Close();
-        return true;
-    }
-    return false;
-}
-
-void TFrameWindow::ShowHelpContents() {
-    ShowHelpFile(services_, widget_->Window(), THelpCommand::Contents, 0);
-}
-
 void TFrameWindow::SetIcon(const TIconTemplate& icon) {
     icon_ = &icon;
     win32::SetIconOf(widget_->Window(), icon);
