@@ -43,6 +43,18 @@ TEST(SpcConstants, MatchThePublishedTables) {
     EXPECT_THROW(ChartConstants(26), std::out_of_range);
 }
 
+// d2(n), the mean range of n standard normal values: the integral of
+// 1 - Phi(x)^n - (1 - Phi(x))^n over x.
+double MeanRangeOfNormal(int n) {
+    const double step = 0.001;
+    double sum = 0;
+    for (double x = -10; x < 10; x += step) {
+        const double phi = 0.5 * std::erfc(-(x + step / 2) / std::sqrt(2.0));
+        sum += (1 - std::pow(phi, n) - std::pow(1 - phi, n)) * step;
+    }
+    return sum;
+}
+
 // Every row agrees with the formulas the tables come from, to their
 // rounding: a mistyped digit anywhere shows here.
 TEST(SpcConstants, AgreeWithTheirFormulas) {
@@ -52,6 +64,7 @@ TEST(SpcConstants, AgreeWithTheirFormulas) {
         const double c4 =
             std::sqrt(2.0 / (n - 1)) * std::exp(std::lgamma(n / 2) - std::lgamma((n - 1) / 2));
         EXPECT_NEAR(c.C4, c4, 0.00006);
+        EXPECT_NEAR(c.D2, MeanRangeOfNormal(c.N), 0.0006);
         EXPECT_NEAR(c.A2, 3 / (c.D2 * std::sqrt(n)), 0.0015);
         EXPECT_NEAR(c.A3, 3 / (c4 * std::sqrt(n)), 0.0006);
         const double sSpread = 3 * std::sqrt(1 - c4 * c4) / c4;
