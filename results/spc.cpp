@@ -165,13 +165,38 @@ std::optional<TControlLimits> MeanStdDevLimits(std::span<const double> values, i
     return WithSigma({centre, centre - c.A3 * s, centre + c.A3 * s}, {s, c.B3 * s, c.B4 * s});
 }
 
-std::vector<double> SubgroupMeans(std::span<const double> values, int subgroup) {
-    std::vector<double> means;
-    if (subgroup < 1) return means;
+namespace {
+
+template <typename F>
+std::vector<double> PerSubgroup(std::span<const double> values, int subgroup, F figure) {
+    std::vector<double> figures;
+    if (subgroup < 1) return figures;
     const std::size_t size = static_cast<std::size_t>(subgroup);
     for (std::size_t g = 0; g + size <= values.size(); g += size)
-        means.push_back(Mean(values.subspan(g, size)));
-    return means;
+        figures.push_back(figure(values.subspan(g, size)));
+    return figures;
+}
+
+}  // namespace
+
+std::vector<double> SubgroupMeans(std::span<const double> values, int subgroup) {
+    return PerSubgroup(values, subgroup, Mean);
+}
+
+std::vector<double> SubgroupRanges(std::span<const double> values, int subgroup) {
+    return PerSubgroup(values, subgroup, Range);
+}
+
+std::vector<double> SubgroupStdDevs(std::span<const double> values, int subgroup) {
+    if (subgroup < 2) return {};
+    return PerSubgroup(values, subgroup, SampleStdDev);
+}
+
+std::vector<double> MovingRanges(std::span<const double> values) {
+    std::vector<double> ranges;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        ranges.push_back(std::fabs(values[i] - values[i - 1]));
+    return ranges;
 }
 
 namespace {

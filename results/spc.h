@@ -156,8 +156,13 @@ std::optional<TControlLimits> MeanRangeLimits(std::span<const double> values, in
 std::optional<TControlLimits> MeanStdDevLimits(std::span<const double> values, int subgroup,
                                                std::optional<TPointRange> reference = {});
 
-// The means of the consecutive subgroups (the points of the X-bar chart).
+// The points of the charts: the means, ranges and standard deviations of
+// the whole consecutive subgroups, and |x[i] - x[i-1]| from the second
+// value on (the moving-range chart's point i - 1).
 std::vector<double> SubgroupMeans(std::span<const double> values, int subgroup);
+std::vector<double> SubgroupRanges(std::span<const double> values, int subgroup);
+std::vector<double> SubgroupStdDevs(std::span<const double> values, int subgroup);
+std::vector<double> MovingRanges(std::span<const double> values);
 
 // The run rules, by their usual numbers:
 // 1 one point beyond 3 sigma;

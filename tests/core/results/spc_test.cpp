@@ -189,6 +189,8 @@ TEST(SpcLimits, MeanAndRangeForFive) {
     EXPECT_FALSE(MeanRangeLimits(values, 5, TPointRange{1, 3}));
     EXPECT_FALSE(MeanRangeLimits(values, 1));
     EXPECT_EQ(SubgroupMeans(values, 5), (std::vector<double>{3, 6, 0}));
+    EXPECT_EQ(SubgroupRanges(values, 5), (std::vector<double>{4, 8, 0}));
+    EXPECT_EQ(MovingRanges(kSeries), (std::vector<double>{2, 1, 3, 1}));
 }
 
 TEST(SpcLimits, MeanAndStdDevForTen) {
@@ -206,6 +208,10 @@ TEST(SpcLimits, MeanAndStdDevForTen) {
     EXPECT_NEAR(limits->Spread.Centre, sBar, 1e-6);
     EXPECT_NEAR(limits->Spread.Lower, 0.284 * sBar, 1e-5);
     EXPECT_NEAR(limits->Spread.Upper, 1.716 * sBar, 1e-5);
+    const auto s = SubgroupStdDevs(values, 10);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_NEAR(s[0], 3.027650, 1e-6);
+    EXPECT_NEAR(s[1], 6.055301, 1e-6);
 }
 
 // Points in sigmas about a centre line of 0. Each rule alone, at its count
