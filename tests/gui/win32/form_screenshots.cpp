@@ -34,6 +34,7 @@
 #include "platform/win32/text.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
+#include "tests/gui/win32/screen_capture.h"
 
 namespace {
 
@@ -45,32 +46,13 @@ void Pump() {
 }
 
 // The PNG encoder of GDI+.
-const CLSID kPngEncoder = {
-    0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-
 // The window as the screen shows it, frame included.
 bool Capture(HWND window, const std::filesystem::path& file) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    bool saved = false;
-    {
-        Gdiplus::Bitmap picture(bitmap, nullptr);
-        saved = picture.Save(file.wstring().c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "could not write", file.string().c_str(),
-                width, height);
-    return saved;
+    const quelt::win32::testing::TCapture c = quelt::win32::testing::CaptureScreen(
+        quelt::win32::testing::AreaOf(window, false), file.wstring());
+    std::printf("%s %s (%dx%d)\n", c.Saved ? "wrote" : "could not write", file.string().c_str(),
+                c.Width, c.Height);
+    return c.Saved;
 }
 
 // Services with no boxes: every file dialog picks `Chosen`, every question

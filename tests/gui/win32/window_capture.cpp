@@ -15,55 +15,17 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/gui/win32/screen_capture.h"
+
 namespace {
 
 // The PNG encoder of GDI+.
-const CLSID kPngEncoder = {
-    0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-
 // An open pop-up menu (class #32768) of any program, if one shows.
-HWND OpenMenu() {
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (IsWindowVisible(window) && lstrcmpW(name, L"#32768") == 0) {
-                *reinterpret_cast<HWND*>(data) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 bool Capture(HWND window, const std::wstring& file) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    if (HWND menu = OpenMenu()) {
-        RECT m{};
-        GetWindowRect(menu, &m);
-        UnionRect(&r, &r, &m);
-    }
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    bool saved = false;
-    {
-        Gdiplus::Bitmap picture(bitmap, nullptr);
-        saved = picture.Save(file.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    std::printf("%s (%dx%d)\n", saved ? "wrote" : "could not write", width, height);
-    return saved;
+    const quelt::win32::testing::TCapture c =
+        quelt::win32::testing::CaptureScreen(quelt::win32::testing::AreaOf(window, true), file);
+    std::printf("%s (%dx%d)\n", c.Saved ? "wrote" : "could not write", c.Width, c.Height);
+    return c.Saved;
 }
 
 }  // namespace
